@@ -1,0 +1,39 @@
+#include "Cli.h"
+
+#include <iostream>
+
+#include "CliInfo.h"
+
+namespace cli {
+namespace {
+
+void Usage(std::ostream& out)
+{
+    out << "usage: kestrone COMMAND [OPTIONS]\n"
+           "\n"
+           "commands:\n"
+           "  info ADDRESS        show the interface's identity\n"
+           "\n"
+           "options:\n"
+           "  --json              print the result as JSON\n"
+           "  --timeout S         seconds to wait for each answer (default 6)\n"
+           "  --retry N           times each request is sent (default 2)\n"
+           "  --trace             write the protocol trace to standard error\n";
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        Usage(args.empty() ? err : out);
+        return args.empty() ? 2 : 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "info")
+        return RunInfo(rest, out, err);
+    err << "kestrone: unknown command \"" << args[0] << "\" (try kestrone --help)\n";
+    return 2;
+}
+
+}  // namespace cli

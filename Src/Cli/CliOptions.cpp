@@ -1,0 +1,102 @@
+#include "CliOptions.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "NCFLib.h"
+
+namespace cli {
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int& out)
+{
+    try {
+        size_t used = 0;
+        const long v = std::stol(text, &used, 10);
+        if (used != text.size() || v < low || v > high)
+            return false;
+        out = int(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TraceToStderr(const char* text, size_t length, void*) { fwrite(text, 1, length, stderr); }
+
+}  // namespace
+
+bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& options, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name, int low, int high, std::optional<int>& into) {
+            int v = 0;
+            if (i + 1 >= args.size() || !ParseInt(args[i + 1], low, high, v)) {
+                error = std::string(name) + " needs a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high);
+                return false;
+            }
+            into = v;
+            ++i;
+            return true;
+        };
+        if (a == "--json") options.json = true;
+        else if (a == "--trace") options.trace = true;
+        else if (a == "--timeout") { if (!value("--timeout", 1, 600, options.timeout)) return false; }
+        else if (a == "--retry") { if (!value("--retry", 1, 100, options.retry)) return false; }
+        else if (a.size() > 1 && a[0] == '-') { error = "unknown option " + a; return false; }
+        else options.positional.push_back(a);
+    }
+    return true;
+}
+
+void ApplyLibraryOptions(const CommonOptions& options)
+{
+    NCFSetTraceSink(options.trace ? TraceToStderr : nullptr, nullptr);
+    if (options.timeout)
+        NCFSetMaxTimeout(*options.timeout);
+    if (options.retry)
+        NCFSetMaxRetry(*options.retry);
+}
+
+std::optional<uint32_t> ParseAddress(const std::string& text)
+{
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+        return std::nullopt;
+    return address.s_addr;
+}
+
+std::string AddressText(uint32_t address)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    in_addr a{address};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
+}
+
+std::string MacDigits(const uint8_t mac[6])
+{
+    char text[13];
+    snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    return text;
+}
+
+std::string MacText(const uint8_t mac[6])
+{
+    char text[18];
+    snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    return text;
+}
+
+std::string VersionText(uint16_t version)
+{
+    char text[8];
+    snprintf(text, sizeof text, "%x.%02x", unsigned(version >> 8), unsigned(version & 0xFF));
+    return text;
+}
+
+}  // namespace cli

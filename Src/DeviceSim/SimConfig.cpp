@@ -1,0 +1,146 @@
+#include "SimConfig.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "SimWire.h"
+
+namespace sim {
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return "";
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool ParseNumber(const std::string& text, int64_t& out)
+{
+    try {
+        size_t used = 0;
+        out = std::stoll(text, &used, 0);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseBool(const std::string& text, bool& out)
+{
+    if (text == "yes" || text == "true" || text == "1") { out = true; return true; }
+    if (text == "no" || text == "false" || text == "0") { out = false; return true; }
+    return false;
+}
+
+// "fault = NAME[:VALUE]" switches.
+bool ApplyFault(Faults& f, const std::string& spec)
+{
+    const auto colon = spec.find(':');
+    const std::string name = spec.substr(0, colon);
+    const std::string value = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    int64_t n = 0;
+    const bool hasNumber = !value.empty() && ParseNumber(value, n);
+    if (name == "short" && hasNumber) f.shortLength = int(n);
+    else if (name == "upper-letter") f.upperLetter = true;
+    else if (name == "wrong-letter") f.wrongLetter = true;
+    else if (name == "wrong-code") f.wrongCode = true;
+    else if (name == "result" && hasNumber) f.resultWord = int32_t(n);
+    else if (name == "foreign" && hasNumber) f.foreignCount = int(n);
+    else if (name == "foreign-gap" && hasNumber) f.foreignGapMs = int(n);
+    else if (name == "silent") f.silent = true;
+    else if (name == "delay" && hasNumber) f.delayMs = int(n);
+    else if (name == "broadcast-only") f.broadcastOnly = true;
+    else if (name == "only-function" && hasNumber) f.onlyFunction = n;
+    else return false;
+    return true;
+}
+
+bool ApplyKey(DeviceConfig& d, const std::string& key, const std::string& value)
+{
+    int64_t n = 0;
+    bool b = false;
+    if (key == "address") d.address = value;
+    else if (key == "listen") d.listen = value;
+    else if (key == "reply-from") d.replyFrom = value;
+    else if (key == "mac") return ParseMac(value, d.mac);
+    else if (key == "model") d.model = value;
+    else if (key == "hardware" && ParseNumber(value, n)) d.hardwareVersion = uint16_t(n);
+    else if (key == "software" && ParseNumber(value, n)) d.softwareVersion = uint16_t(n);
+    else if (key == "kind") {
+        if (value != "wired" && value != "wireless")
+            return false;
+        d.wireless = value == "wireless";
+    }
+    else if (key == "extended" && ParseBool(value, b)) d.extended = b;
+    else if (key == "level" && ParseNumber(value, n)) d.softwareLevel = uint8_t(n);
+    else if (key == "byte56" && ParseNumber(value, n)) d.kindByte56 = uint8_t(n);
+    else if (key == "nic-extra" && ParseNumber(value, n)) d.nicExtra = uint8_t(n);
+    else if (key == "capabilities" && ParseNumber(value, n)) d.capabilities = uint32_t(n);
+    else if (key == "value32" && ParseNumber(value, n)) d.value32 = uint32_t(n);
+    else if (key == "value46" && ParseNumber(value, n)) d.value46 = uint32_t(n);
+    else if (key == "value50" && ParseNumber(value, n)) d.value50 = uint32_t(n);
+    else if (key == "fault") {
+        std::istringstream list(value);
+        std::string one;
+        while (std::getline(list, one, ','))
+            if (!ApplyFault(d.faults, Trim(one)))
+                return false;
+    }
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseConfig(const std::string& text, std::vector<DeviceConfig>& devices, std::string& error)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    DeviceConfig* current = nullptr;
+    while (std::getline(in, line)) {
+        ++number;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#' || line[0] == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            std::istringstream head(line.substr(1, line.size() - 2));
+            std::string word, name;
+            head >> word >> name;
+            if (word != "device") {
+                error = "line " + std::to_string(number) + ": unknown section";
+                return false;
+            }
+            devices.emplace_back();
+            current = &devices.back();
+            current->name = name.empty() ? "device" + std::to_string(devices.size()) : name;
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (!current || eq == std::string::npos ||
+            !ApplyKey(*current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)))) {
+            error = "line " + std::to_string(number) + ": cannot use \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadConfig(const std::string& path, std::vector<DeviceConfig>& devices, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ParseConfig(text.str(), devices, error);
+}
+
+}  // namespace sim

@@ -1,0 +1,23 @@
+// Every fixed wait of the program goes through this clock so tests can replace it
+// and never sleep for real to get past a wait.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrone {
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds on a monotonic scale; only differences are meaningful.
+    virtual uint64_t NowMs() = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+// The clock in force; the system's steady clock unless a test installed another.
+IClock& Clock();
+
+// Installs a clock (not owned); null restores the system clock. Returns the previous one.
+IClock* SetClock(IClock* clock);
+
+}  // namespace kestrone

@@ -1,0 +1,154 @@
+// NVCP over UDP port 3289: send, wait, accept or drop, retry.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "NcfFrame.h"
+#include "NcfState.h"
+#include "NcfTrace.h"
+#include "NcfTransport.h"
+
+namespace ncf {
+namespace {
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int OpenUdpSocket(bool broadcast)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        RecordError(errno);
+        return -1;
+    }
+    if (broadcast) {
+        const int on = 1;
+        if (setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            RecordError(errno);
+            close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+void CloseUdpSocket(int socket)
+{
+    if (socket >= 0 && close(socket) != 0)
+        RecordError(errno);
+}
+
+int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, int macPosition)
+{
+    LibraryState& s = State();
+    uint8_t* request = s.SendBuffer();
+    if (mac)
+        request[5] = uint8_t(BroadcastType(char(request[5])));
+
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(kNvcpPort);
+    destination.sin_addr.s_addr = address;
+
+    const int waitMs = s.maxTimeout * 1000;
+    AcceptOptions accept;
+    accept.macFilter = mac;
+    accept.macPosition = macPosition;
+
+    for (int attempt = 0;;) {
+        TraceDatagram(request, size_t(length), ">>");
+        const ssize_t sent = sendto(socket, request, size_t(length), 0,
+                                    reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+        if (sent < 0) {
+            RecordError(errno);
+            return NCF_ERR_SEND;
+        }
+        if (sent < length)
+            return NCF_ERR_SEND;
+
+        const int64_t bound = NowMs() + int64_t(waitMs) * kAttemptBoundInWaits;
+        for (;;) {
+            // A full wait after every datagram, but never past the attempt's bound.
+            const int64_t left = bound - NowMs();
+            const int wait = int(std::max<int64_t>(0, std::min<int64_t>(waitMs, left)));
+            pollfd readable{socket, POLLIN, 0};
+            const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
+            if (ready < 0) {
+                if (errno == EINTR)
+                    continue;
+                RecordError(errno);
+                return NCF_ERR_RECEIVE;
+            }
+            if (ready == 0)
+                break;
+
+            sockaddr_in source{};
+            socklen_t sourceLength = sizeof source;
+            const ssize_t received = recvfrom(socket, s.ReceiveBuffer(), kReceiveSize, 0,
+                                              reinterpret_cast<sockaddr*>(&source), &sourceLength);
+            if (received < 0) {
+                RecordError(errno);
+                return NCF_ERR_RECEIVE;
+            }
+            s.receivedLength = int(received);
+            Trace("   recvfrom()=%d\n", int(received));
+            TraceDatagram(s.ReceiveBuffer(), size_t(received), "<<");
+            if (CheckReply(s.ReceiveBuffer(), size_t(received), request, accept)) {
+                AcceptResultWord(s.ReceiveBuffer());
+                s.lastReplySource = source.sin_addr.s_addr;
+                return int(received);
+            }
+        }
+        Trace("timeout\n");
+        if (++attempt >= s.maxRetry)
+            return NCF_ERR_TIMEOUT;
+    }
+}
+
+Channel::Channel(uint32_t address, const uint8_t* mac, CPortSupport* port, bool broadcast)
+    : m_broadcast(broadcast)
+{
+    m_target.address = address;
+    m_target.mac = mac;
+    m_target.port = port;
+}
+
+Channel::Channel(Channel&& other) noexcept : m_target(other.m_target), m_broadcast(other.m_broadcast)
+{
+    other.m_target.socket = -1;
+}
+
+Channel::~Channel() { CloseUdpSocket(m_target.socket); }
+
+int Channel::Open()
+{
+    if (m_target.port)
+        return NCF_OK;
+    m_target.socket = OpenUdpSocket(m_broadcast);
+    return m_target.socket < 0 ? NCF_ERR_SOCKET : NCF_OK;
+}
+
+int SendRecv(const Target& target, int length, int macPosition)
+{
+    State().receivedLength = 0;
+    if (target.address == kBroadcast && !target.mac) {
+        // The port path; a socket here would mean a by-IP call given the broadcast address.
+        (void)macPosition;
+        return NCF_ERR_INVALID;  // the port transport joins with the ports layer
+    }
+    if (target.socket < 0)
+        return NCF_ERR_INVALID;
+    return SendRecvNVCP(target.socket, target.address, length, target.mac, macPosition);
+}
+
+}  // namespace ncf

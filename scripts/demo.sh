@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The main job on simulated devices: installs and builds, starts simulated interfaces on
+# loopback addresses and asks each for its identity with the command-line front end.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh" "$top/build"
+bin="$top/build"
+
+work=$(mktemp -d)
+sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cat > "$work/devices.ini" <<'INI'
+[device wired]
+address = 127.0.77.1
+mac = 00:80:92:4B:00:01
+model = QL-N100
+hardware = 0x0102
+software = 0x0215
+kind = wired
+
+[device wireless]
+address = 127.0.77.2
+mac = 00:80:92:4B:00:02
+model = QL-N100W
+hardware = 0x0103
+software = 0x0301
+kind = wireless
+INI
+
+mkfifo "$work/ready"
+"$bin/Src/DeviceSim/nvcp-sim" --config "$work/devices.ini" --log "$work/requests.log" > "$work/ready" &
+sim_pid=$!
+read -r line < "$work/ready"
+[ "$line" = "ready" ] || { echo "demo: the simulator did not start" >&2; exit 1; }
+
+for address in 127.0.77.1 127.0.77.2; do
+  echo "== kestrone info $address"
+  "$bin/Src/Cli/kestrone" info "$address" --timeout 2
+  echo
+done
