@@ -1,0 +1,178 @@
+#include "NCFFunc.h"
+
+#include <cstring>
+
+#include <QByteArray>
+
+namespace {
+
+// A text as the library takes it: single-byte in the locale's character set, held for the
+// length of one call. Characters the character set cannot hold are converted the way Qt
+// converts them by default.
+class SingleByte {
+public:
+    explicit SingleByte(const QString& text) : m_bytes(text.toLocal8Bit()) {}
+    operator const char*() const { return m_bytes.constData(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// The text in a library buffer of `size` bytes, to its first zero byte and never past
+// the buffer's end.
+QString FromSingleByte(const char* buffer, size_t size)
+{
+    return QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size)));
+}
+
+template <typename Read>
+int ReadText(QString& out, Read read)
+{
+    char buffer[NCF_TEXT_FIELD] = {};
+    const int rc = read(buffer);
+    out = FromSingleByte(buffer, sizeof buffer);
+    return rc;
+}
+
+template <typename Read>
+int ReadIfbStatus(NCF_IFB_STATUS* status, Read read)
+{
+    NCF_IFB_STATUS local{};
+    const int rc = read(&local);
+    if (rc == NCF_OK && status)
+        *status = local;
+    return rc;
+}
+
+}  // namespace
+
+int CNCFFunc::GetMaxTimeout() { return NCFGetMaxTimeout(); }
+int CNCFFunc::SetMaxTimeout(int seconds) { return NCFSetMaxTimeout(seconds); }
+int CNCFFunc::GetMaxRetry() { return NCFGetMaxRetry(); }
+int CNCFFunc::SetMaxRetry(int count) { return NCFSetMaxRetry(count); }
+
+int CNCFFunc::GetNICInfo(uint32_t address, NCF_NIC_INFO* info) { return NCFGetNICInfo(address, info); }
+
+int CNCFFunc::GetNICInfoByHndl(CPortSupport* port, NCF_NIC_INFO* info) { return NCFGetNICInfoByHndl(port, info); }
+
+int CNCFFunc::GetNICInfoByMAC(const uint8_t* mac, uint32_t address, NCF_NIC_INFO* info)
+{
+    return NCFGetNICInfoByMAC(mac, address, info);
+}
+
+int CNCFFunc::GetWiFiStatus(const uint8_t* mac, uint32_t address, NCF_WIFI_STATUS* status)
+{
+    return mac ? NCFGetWiFiStatusByMAC(mac, address, status) : NCFGetWiFiStatus(address, status);
+}
+
+int CNCFFunc::GetWiFiStatusByHndl(CPortSupport* port, NCF_WIFI_STATUS* status)
+{
+    return NCFGetWiFiStatusByHndl(port, status);
+}
+
+int CNCFFunc::GetIFBStatusByIP(uint32_t address, NCF_IFB_STATUS* status)
+{
+    return ReadIfbStatus(status, [&](NCF_IFB_STATUS* local) { return NCFGetIFBStatusByIP(address, local); });
+}
+
+int CNCFFunc::GetIFBStatusByHndl(CPortSupport* port, NCF_IFB_STATUS* status)
+{
+    return ReadIfbStatus(status, [&](NCF_IFB_STATUS* local) { return NCFGetIFBStatusByHndl(port, local); });
+}
+
+int CNCFFunc::GetSettings(const uint8_t* mac, uint32_t address, NCF_TCPIP_SETTINGS* tcpip,
+                          NCF_WIRELESS_SETTINGS* wireless)
+{
+    return mac ? NCFGetSettingsByMAC(mac, address, tcpip, wireless) : NCFGetSettingsByIP(address, tcpip, wireless);
+}
+
+int CNCFFunc::GetSettingsByHndl(CPortSupport* port, NCF_TCPIP_SETTINGS* tcpip, NCF_WIRELESS_SETTINGS* wireless)
+{
+    return NCFGetSettingsByHndl(port, tcpip, wireless);
+}
+
+int CNCFFunc::SetSettings(const uint8_t* mac, uint32_t address, const NCF_TCPIP_SETTINGS* tcpip,
+                          const NCF_WIRELESS_SETTINGS* wireless, const QString& password, const QString& newPassword)
+{
+    const SingleByte pw(password), newPw(newPassword);
+    return mac ? NCFSetSettingsByMAC(mac, address, tcpip, wireless, pw, newPw)
+               : NCFSetSettingsByIP(address, tcpip, wireless, pw, newPw);
+}
+
+int CNCFFunc::SetSettingsByHndl(CPortSupport* port, const NCF_TCPIP_SETTINGS* tcpip,
+                                const NCF_WIRELESS_SETTINGS* wireless, const QString& password,
+                                const QString& newPassword)
+{
+    return NCFSetSettingsByHndl(port, tcpip, wireless, SingleByte(password), SingleByte(newPassword));
+}
+
+int CNCFFunc::SetLocation(uint32_t address, const QString& location, const QString& password)
+{
+    return NCFSetLocation(address, SingleByte(location), SingleByte(password));
+}
+
+int CNCFFunc::SetLocationByHndl(CPortSupport* port, const QString& location, const QString& password)
+{
+    return NCFSetLocationByHndl(port, SingleByte(location), SingleByte(password));
+}
+
+int CNCFFunc::SetAdmin(uint32_t address, const QString& admin, const QString& password)
+{
+    return NCFSetAdmin(address, SingleByte(admin), SingleByte(password));
+}
+
+int CNCFFunc::SetAdminByHndl(CPortSupport* port, const QString& admin, const QString& password)
+{
+    return NCFSetAdminByHndl(port, SingleByte(admin), SingleByte(password));
+}
+
+int CNCFFunc::GetLocation(uint32_t address, QString& location)
+{
+    return ReadText(location, [&](char* text) { return NCFGetLocation(address, text); });
+}
+
+int CNCFFunc::GetAdmin(uint32_t address, QString& admin)
+{
+    return ReadText(admin, [&](char* text) { return NCFGetAdmin(address, text); });
+}
+
+int CNCFFunc::GetLocationByHndl(CPortSupport* port, QString& location)
+{
+    return ReadText(location, [&](char* text) { return NCFGetLocationByHndl(port, text); });
+}
+
+int CNCFFunc::GetAdminByHndl(CPortSupport* port, QString& admin)
+{
+    return ReadText(admin, [&](char* text) { return NCFGetAdminByHndl(port, text); });
+}
+
+int CNCFFunc::ChangePasswd(const uint8_t* mac, uint32_t address, const QString& password, const QString& newPassword)
+{
+    return NCFChangePassed(mac, address, SingleByte(password), SingleByte(newPassword));
+}
+
+int CNCFFunc::ChangePasswdByHndl(CPortSupport* port, const QString& password, const QString& newPassword)
+{
+    return NCFChangePasswdByHndl(port, SingleByte(password), SingleByte(newPassword));
+}
+
+int CNCFFunc::ResetFactoryDefault(uint32_t address, const QString& password)
+{
+    return NCFResetFactoryDefault(address, SingleByte(password));
+}
+
+int CNCFFunc::ResetFactoryDefaultByHndl(CPortSupport* port, const QString& password)
+{
+    return NCFResetFactoryDefaultByHndl(port, SingleByte(password));
+}
+
+int CNCFFunc::ResetFactoryDefaultByMAC(const uint8_t* mac, uint32_t address, const QString& password)
+{
+    return NCFResetFactoryDefaultByMAC(mac, address, SingleByte(password));
+}
+
+int CNCFFunc::SetModelName(const uint8_t* mac, uint32_t address, const QString& modelName, const uint8_t* requestMac,
+                           const QString& password)
+{
+    return NCFSetModelName(mac, address, SingleByte(modelName), requestMac, SingleByte(password));
+}

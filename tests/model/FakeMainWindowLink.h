@@ -1,0 +1,40 @@
+// A main window for tests: a fixed string table, a timeout and a count of the device-list
+// refreshes posted to it. Registered for its lifetime; safe to call from any thread.
+#pragma once
+
+#include <atomic>
+#include <map>
+
+#include "MainWindowLink.h"
+
+class FakeMainWindowLink : public IMainWindowLink {
+public:
+    explicit FakeMainWindowLink(std::map<int, QString> strings = {}, int timeoutSeconds = 6)
+        : m_strings(std::move(strings)), m_timeout(timeoutSeconds)
+    {
+        m_previous = SetMainWindowLink(this);
+    }
+    ~FakeMainWindowLink() override { SetMainWindowLink(m_previous); }
+
+    QString GetString(int id) const override
+    {
+        const auto at = m_strings.find(id);
+        return at == m_strings.end() ? QString() : at->second;
+    }
+    int GetSearchTimeout() const override { return m_timeout; }
+    void PostUpdateDeviceList(int pathType) override
+    {
+        ++m_posts;
+        m_lastPath = pathType;
+    }
+
+    int posts() const { return m_posts; }
+    int lastPath() const { return m_lastPath; }
+
+private:
+    const std::map<int, QString> m_strings;  // never changed after construction
+    const int m_timeout;
+    std::atomic<int> m_posts{0};
+    std::atomic<int> m_lastPath{-1};
+    IMainWindowLink* m_previous = nullptr;
+};
