@@ -1,0 +1,467 @@
+#include "ProfileFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace kestrone {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+bool IsSkipped(std::string_view trimmed) { return trimmed.empty() || trimmed.front() == ';'; }
+
+// The section name of a header line "[name]", or nothing when the line is no header.
+std::optional<std::string_view> HeaderName(std::string_view trimmed)
+{
+    if (trimmed.empty() || trimmed.front() != '[') return std::nullopt;
+    const std::size_t close = trimmed.rfind(']');
+    if (close == std::string_view::npos || close == 0) return std::nullopt;
+    return Trim(trimmed.substr(1, close - 1));
+}
+
+// Key of a "key=value" line, or nothing for a line without "=".
+std::optional<std::string_view> LineKey(std::string_view trimmed)
+{
+    const std::size_t eq = trimmed.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return Trim(trimmed.substr(0, eq));
+}
+
+std::string_view LineValue(std::string_view trimmed)
+{
+    return Trim(trimmed.substr(trimmed.find('=') + 1));
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) -> uint32_t {
+        const auto hi = uint8_t(bytes[bigEndian ? i : i + 1]);
+        const auto lo = uint8_t(bytes[bigEndian ? i + 1 : i]);
+        return (uint32_t(hi) << 8) | lo;
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
+    }
+    return out;
+}
+
+// Decodes one UTF-8 character at `i` and advances past it; malformed bytes give U+FFFD one
+// byte at a time.
+uint32_t NextCodePoint(std::string_view s, std::size_t& i)
+{
+    const auto b0 = uint8_t(s[i]);
+    int extra = 0;
+    uint32_t cp = 0;
+    if (b0 < 0x80) { ++i; return b0; }
+    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; }
+    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; }
+    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; }
+    else { ++i; return kReplacement; }
+    if (i + extra >= s.size()) { ++i; return kReplacement; }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = uint8_t(s[i + k]);
+        if ((b & 0xC0) != 0x80) { ++i; return kReplacement; }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian)
+{
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    auto put = [&](uint32_t u) {
+        const char hi = char(u >> 8), lo = char(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const uint32_t cp = NextCodePoint(utf8, i);
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::size_t Utf16Length(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();)
+        units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
+ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
+{
+    m_sections.clear();
+    m_encoding = Encoding::Utf8;
+    m_crlf = false;
+
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return LoadStatus::Missing;
+    if (std::size_t(st.st_size) > kMaxFileBytes) return LoadStatus::TooLarge;
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
+    std::string bytes;
+    char buffer[65536];
+    bool failed = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) { failed = true; break; }
+        if (n == 0) break;
+        bytes.append(buffer, std::size_t(n));
+        // The file may have grown since stat.
+        if (bytes.size() > kMaxFileBytes) { ::close(fd); return LoadStatus::TooLarge; }
+    }
+    ::close(fd);
+    if (failed) return LoadStatus::Unreadable;
+    Parse(bytes);
+    return LoadStatus::Loaded;
+}
+
+void ProfileFile::Parse(std::string_view bytes)
+{
+    m_sections.clear();
+    m_crlf = false;
+    std::string text;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        m_encoding = Encoding::Utf8Bom;
+        text = bytes.substr(3);
+    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        m_encoding = Encoding::Utf16Le;
+        text = Utf16ToUtf8(bytes.substr(2), false);
+    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+        m_encoding = Encoding::Utf16Be;
+        text = Utf16ToUtf8(bytes.substr(2), true);
+    } else {
+        m_encoding = Encoding::Utf8;
+        text = bytes;
+    }
+
+    m_sections.push_back(Section{});  // lines before the first header
+    std::size_t start = 0;
+    bool firstEnd = true;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::string_view raw(text.data() + start, end - start);
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+            if (firstEnd && !last) m_crlf = true;
+        }
+        if (!last) firstEnd = false;
+        const std::string_view trimmed = Trim(raw);
+        if (const auto name = HeaderName(trimmed)) {
+            Section section;
+            section.name = std::string(*name);
+            section.header = std::string(raw);
+            section.hasHeader = true;
+            m_sections.push_back(std::move(section));
+        } else {
+            m_sections.back().lines.push_back(Line{std::string(raw), std::string(trimmed)});
+        }
+        start = end + 1;
+    }
+}
+
+std::vector<const ProfileFile::Section*> ProfileFile::Occurrences(std::string_view name) const
+{
+    std::vector<const Section*> found;
+    for (const Section& s : m_sections)
+        if (s.hasHeader && EqualNoCase(s.name, name)) found.push_back(&s);
+    return found;
+}
+
+std::vector<std::string> ProfileFile::SectionNames() const
+{
+    std::vector<std::string> names;
+    for (const Section& s : m_sections) {
+        if (!s.hasHeader) continue;
+        bool seen = false;
+        for (const std::string& n : names) seen = seen || EqualNoCase(n, s.name);
+        if (!seen) names.push_back(s.name);
+    }
+    return names;
+}
+
+std::vector<std::string> ProfileFile::SectionLines(std::string_view section) const
+{
+    std::vector<std::string> lines;
+    for (const Section* s : Occurrences(section))
+        for (const Line& line : s->lines)
+            if (!IsSkipped(line.trimmed)) lines.push_back(line.trimmed);
+    return lines;
+}
+
+std::optional<std::string> ProfileFile::FindValue(std::string_view section,
+                                                  std::string_view key) const
+{
+    for (const Section* s : Occurrences(section))
+        for (const Line& line : s->lines) {
+            if (IsSkipped(line.trimmed)) continue;
+            const auto lineKey = LineKey(line.trimmed);
+            if (lineKey && EqualNoCase(*lineKey, key)) return std::string(LineValue(line.trimmed));
+        }
+    return std::nullopt;
+}
+
+bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
+{
+    auto hasLineBreak = [](std::string_view s) {
+        return s.find('\n') != std::string_view::npos || s.find('\r') != std::string_view::npos;
+    };
+    const std::string_view sectionName = Trim(section);
+    const std::string_view keyName = Trim(key);
+    if (sectionName.empty() || hasLineBreak(section) || section.find(']') != std::string_view::npos)
+        return false;
+    if (keyName.empty() || hasLineBreak(key) || key.find('=') != std::string_view::npos ||
+        keyName.front() == '[' || keyName.front() == ';')
+        return false;
+    if (hasLineBreak(value)) return false;
+
+    Section* first = nullptr;
+    for (Section& s : m_sections) {
+        if (!s.hasHeader || !EqualNoCase(s.name, sectionName)) continue;
+        if (!first) first = &s;
+        for (Line& line : s.lines) {
+            if (IsSkipped(line.trimmed)) continue;
+            const auto lineKey = LineKey(line.trimmed);
+            if (!lineKey || !EqualNoCase(*lineKey, keyName)) continue;
+            // Keep the key as it was spelled and rewrite only what follows it.
+            const std::string spelled(*lineKey);
+            line.text = spelled + "=" + std::string(value);
+            line.trimmed = std::string(Trim(line.text));
+            return true;
+        }
+    }
+    Line added{std::string(keyName) + "=" + std::string(value), {}};
+    added.trimmed = std::string(Trim(added.text));
+    if (!first) {
+        Section s;
+        s.name = std::string(sectionName);
+        s.header = "[" + s.name + "]";
+        s.hasHeader = true;
+        s.lines.push_back(std::move(added));
+        m_sections.push_back(std::move(s));
+        return true;
+    }
+    // After the section's last line that is not blank, so that blank separators stay in front
+    // of the next section.
+    auto at = first->lines.end();
+    while (at != first->lines.begin() && std::prev(at)->trimmed.empty()) --at;
+    first->lines.insert(at, std::move(added));
+    return true;
+}
+
+std::string ProfileFile::Serialize() const
+{
+    const char* eol = m_crlf ? "\r\n" : "\n";
+    std::string text;
+    for (const Section& s : m_sections) {
+        if (s.hasHeader) (text += s.header) += eol;
+        for (const Line& line : s.lines) (text += line.text) += eol;
+    }
+    switch (m_encoding) {
+    case Encoding::Utf8: return text;
+    case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + text;
+    case Encoding::Utf16Le: return "\xFF\xFE" + Utf8ToUtf16(text, false);
+    case Encoding::Utf16Be: return "\xFE\xFF" + Utf8ToUtf16(text, true);
+    }
+    return text;
+}
+
+bool ProfileFile::Save(const std::string& path) const
+{
+    if (path.empty()) return false;
+    std::string target = path;
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::string folder = ParentFolder(target);
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, Serialize()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+int ParseProfileInt(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (IsBlank(text[i]) || text[i] == '\n')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > (long long)INT_MAX + 1) value = (long long)INT_MAX + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return int(value);
+}
+
+namespace {
+
+// The value cut to at most capacity - 1 UTF-16 code units without splitting a character.
+std::string CutToCapacity(std::string_view value, std::size_t capacity)
+{
+    if (capacity == 0) return {};
+    std::size_t units = 0, i = 0;
+    while (i < value.size()) {
+        std::size_t next = i;
+        const std::size_t width = NextCodePoint(value, next) >= 0x10000 ? 2 : 1;
+        if (units + width > capacity - 1) break;
+        units += width;
+        i = next;
+    }
+    return std::string(value.substr(0, i));
+}
+
+std::string_view StripQuotes(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t capacity)
+{
+    ProfileFile file;
+    std::optional<std::string> value;
+    if (file.Load(path) == ProfileFile::LoadStatus::Loaded) value = file.FindValue(section, key);
+    return CutToCapacity(value ? StripQuotes(*value) : defaultValue, capacity);
+}
+
+int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue)
+{
+    ProfileFile file;
+    if (file.Load(path) != ProfileFile::LoadStatus::Loaded) return defaultValue;
+    const auto value = file.FindValue(section, key);
+    if (!value || value->empty()) return defaultValue;
+    return ParseProfileInt(*value);
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    ProfileFile file;
+    const auto status = file.Load(path);
+    if (status != ProfileFile::LoadStatus::Loaded && status != ProfileFile::LoadStatus::Missing)
+        return false;
+    return file.SetValue(section, key, value) && file.Save(path);
+}
+
+}  // namespace kestrone
