@@ -1,28 +1,19 @@
 // NVCP over UDP port 3289: send, wait, accept or drop, retry.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <algorithm>
 
+#include "NcfDatagramLink.h"
 #include "NcfFrame.h"
 #include "NcfState.h"
 #include "NcfTrace.h"
 #include "NcfTransport.h"
 
 namespace ncf {
-namespace {
-
-int64_t NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 int OpenUdpSocket(bool broadcast)
 {
@@ -51,14 +42,10 @@ void CloseUdpSocket(int socket)
 int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, int macPosition)
 {
     LibraryState& s = State();
+    DatagramLink& link = Link();
     uint8_t* request = s.SendBuffer();
     if (mac)
         request[5] = uint8_t(BroadcastType(char(request[5])));
-
-    sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(kNvcpPort);
-    destination.sin_addr.s_addr = address;
 
     const int waitMs = s.maxTimeout * 1000;
     AcceptOptions accept;
@@ -67,8 +54,7 @@ int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, i
 
     for (int attempt = 0;;) {
         TraceDatagram(request, size_t(length), ">>");
-        const ssize_t sent = sendto(socket, request, size_t(length), 0,
-                                    reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
+        const ssize_t sent = link.SendTo(socket, request, size_t(length), address);
         if (sent < 0) {
             RecordError(errno);
             return NCF_ERR_SEND;
@@ -76,26 +62,21 @@ int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, i
         if (sent < length)
             return NCF_ERR_SEND;
 
-        const int64_t bound = NowMs() + int64_t(waitMs) * kAttemptBoundInWaits;
+        const int64_t bound = link.NowMs() + int64_t(waitMs) * kAttemptBoundInWaits;
         for (;;) {
             // A full wait after every datagram, but never past the attempt's bound.
-            const int64_t left = bound - NowMs();
+            const int64_t left = bound - link.NowMs();
             const int wait = int(std::max<int64_t>(0, std::min<int64_t>(waitMs, left)));
-            pollfd readable{socket, POLLIN, 0};
-            const int ready = wait > 0 ? poll(&readable, 1, wait) : 0;
+            const int ready = link.WaitReadable(socket, wait);
             if (ready < 0) {
-                if (errno == EINTR)
-                    continue;
                 RecordError(errno);
                 return NCF_ERR_RECEIVE;
             }
             if (ready == 0)
                 break;
 
-            sockaddr_in source{};
-            socklen_t sourceLength = sizeof source;
-            const ssize_t received = recvfrom(socket, s.ReceiveBuffer(), kReceiveSize, 0,
-                                              reinterpret_cast<sockaddr*>(&source), &sourceLength);
+            uint32_t source = 0;
+            const ssize_t received = link.ReceiveFrom(socket, s.ReceiveBuffer(), kReceiveSize, &source);
             if (received < 0) {
                 RecordError(errno);
                 return NCF_ERR_RECEIVE;
@@ -105,7 +86,7 @@ int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, i
             TraceDatagram(s.ReceiveBuffer(), size_t(received), "<<");
             if (CheckReply(s.ReceiveBuffer(), size_t(received), request, accept)) {
                 AcceptResultWord(s.ReceiveBuffer());
-                s.lastReplySource = source.sin_addr.s_addr;
+                s.lastReplySource = source;
                 return int(received);
             }
         }
