@@ -1,0 +1,45 @@
+// An asynchronous IPv4 datagram socket: non-blocking, with a readable notification that
+// calls the virtual OnReceive on the thread that created the socket, from that thread's
+// Qt event loop.
+//
+// Thread contract: Create, Close, the destructor and OnReceive run on the creating
+// thread, which must run a Qt event loop for notifications to arrive.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class QSocketNotifier;
+
+class CAsyncSocket {
+public:
+    CAsyncSocket();
+    virtual ~CAsyncSocket();
+    CAsyncSocket(const CAsyncSocket&) = delete;
+    CAsyncSocket& operator=(const CAsyncSocket&) = delete;
+
+    // Creates the socket on any local address and `port` (0: the system picks one) and
+    // arms the readable notification. False, with LastError set, on failure.
+    bool Create(uint16_t port = 0);
+    void Close();
+    bool IsOpen() const { return m_socket >= 0; }
+
+    bool SetBroadcast(bool enable);
+    // Bytes sent, or -1 with LastError set. Address in network byte order.
+    int SendTo(const void* data, size_t length, uint32_t address, uint16_t port);
+    // Bytes received (one datagram), or -1 with LastError set (EAGAIN when none waits).
+    int ReceiveFrom(void* buffer, size_t size, uint32_t& address, uint16_t& port);
+    // The local port, host byte order; 0 when the socket is closed.
+    uint16_t LocalPort() const;
+    int LastError() const { return m_lastError; }
+
+protected:
+    // A datagram can be read. Called on the creating thread.
+    virtual void OnReceive(int errorCode);
+
+private:
+    int m_socket = -1;
+    int m_lastError = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};

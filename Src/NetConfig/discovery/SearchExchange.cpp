@@ -1,0 +1,151 @@
+// The exchanges of the follow-up queries: one request, one reply, on a socket of the
+// query's own, with short waits so that a stop request ends them at once.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "Clock.h"
+#include "MainWindowLink.h"
+#include "NcfFrame.h"
+#include "SearchFunc.h"
+#include "SearchPrnPos.h"
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 6000;
+constexpr long kWaitStepNs = 500000;  // 0.5 ms: how late a stop request may take effect
+constexpr uint32_t kIfbInfoFunction = 0x03000000;
+
+// A blocking datagram socket for one exchange, closed when the exchange is over.
+class QuerySocket {
+public:
+    explicit QuerySocket(bool broadcast)
+    {
+        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const int on = 1;
+        if (m_fd >= 0 && broadcast && setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~QuerySocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    QuerySocket(const QuerySocket&) = delete;
+    QuerySocket& operator=(const QuerySocket&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int TimeoutMs()
+{
+    const IMainWindowLink* link = MainWindowLink();
+    return link ? link->GetSearchTimeout() * 1000 : kDefaultTimeoutMs;
+}
+
+// The reply letter for a request letter; 0 for letters no reply can match.
+char ReplyLetter(uint8_t sent)
+{
+    switch (sent) {
+    case 'C': case 'I': case 'P': case 'Q': case 'S': return char(std::tolower(sent));
+    default: return 0;
+    }
+}
+
+// The checks a datagram must pass to be the reply to `request`, in their order.
+bool IsReplyTo(const uint8_t* reply, size_t length, const uint8_t* request, const uint8_t* mac)
+{
+    if (length < 14 || std::memcmp(reply, ncf::kMagic, ncf::kMagicLength) != 0)
+        return false;
+    const char letter = ReplyLetter(request[5]);
+    if (letter == 0 || reply[5] != uint8_t(letter) || std::memcmp(reply + 6, request + 6, 4) != 0)
+        return false;
+    const ncf::ByteReader r(reply, length);
+    // Board information replies with a result word above 0xFF00 are device errors, never answers.
+    if (ncf::ByteReader(request, 14).Be32(6) == kIfbInfoFunction && r.Be16(10) > 0xFF00)
+        return false;
+    return !mac || (r.Holds(14, 6) && std::memcmp(reply + 14, mac, 6) == 0);
+}
+
+}  // namespace
+
+int CSearchFunc::BuildRequest(char type, uint32_t function, uint16_t dataLength)
+{
+    std::memset(m_abSend, 0, sizeof m_abSend);
+    ncf::ByteWriter w(m_abSend, sizeof m_abSend);
+    w.Bytes(0, ncf::kMagic, ncf::kMagicLength);
+    w.U8(5, uint8_t(type));
+    w.Be32(6, function);
+    w.Be16(12, dataLength);
+    return 14 + dataLength;
+}
+
+int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const uint8_t* mac)
+{
+    // A stopped search sends nothing more: its worker only finishes the answer in hand.
+    if (m_pOwner && m_pOwner->StopRequested())
+        return SEARCH_RECEIVE_FAILED;
+    const int timeoutMs = TimeoutMs();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = target;
+    to.sin_port = htons(NVCP_UDP_PORT);
+    const ssize_t sent = sendto(socket, m_abSend, size_t(length), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (sent != length)
+        return SEARCH_SEND_FAILED;
+
+    kestrone::IClock& clock = kestrone::Clock();
+    const uint64_t start = clock.NowMs();
+    for (;;) {
+        pollfd readable{socket, POLLIN, 0};
+        const timespec step{0, kWaitStepNs};
+        const int ready = ppoll(&readable, 1, &step, nullptr);
+        if (m_pOwner && m_pOwner->StopRequested())
+            return SEARCH_RECEIVE_FAILED;
+        if (ready < 0 && errno != EINTR)
+            return SEARCH_RECEIVE_FAILED;
+        if (ready <= 0) {
+            if (clock.NowMs() - start > uint64_t(timeoutMs > 0 ? timeoutMs : 0))
+                return SEARCH_TIMEOUT;
+            continue;
+        }
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t received =
+            recvfrom(socket, m_abRecv, sizeof m_abRecv, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (received < 0)
+            return SEARCH_RECEIVE_FAILED;
+        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac))
+            continue;
+        m_wResult = ncf::ByteReader(m_abRecv, size_t(received)).Be16(10);
+        m_dwReplyFrom = from.sin_addr.s_addr;
+        return int(received);
+    }
+}
+
+int CSearchFunc::QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length)
+{
+    const QuerySocket socket(!reachable);
+    if (socket.fd() < 0)
+        return SEARCH_SEND_FAILED;
+    if (reachable)
+        return SearchExchange(socket.fd(), reply.dwFrom, length, nullptr);
+    m_abSend[5] = 'P';
+    return SearchExchange(socket.fd(), reply.dwTarget, length, reply.abMACAddress);
+}
+
+bool CSearchFunc::Succeeded(const SEARCH_REPLY& reply, int length) const
+{
+    return length > 0 && m_wResult == 0 && m_dwReplyFrom == reply.dwFrom;
+}

@@ -1,0 +1,70 @@
+#include "SearchPrnPos.h"
+
+#include <cstring>
+
+#include "NcfFrame.h"
+#include "SearchFunc.h"
+
+CSearchPrnPos::CSearchPrnPos() = default;
+
+CSearchPrnPos::~CSearchPrnPos()
+{
+    StopWorker();
+    {
+        std::lock_guard<std::mutex> hold(m_repliesLock);
+        m_replies.clear();
+    }
+    Close();
+}
+
+bool CSearchPrnPos::StartSearch(uint32_t target)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_repliesLock);
+        m_replies.clear();
+    }
+    if (!StartWorker())
+        return false;
+    if (!Create())
+        return false;
+    if (!SetBroadcast(true)) {
+        Close();
+        return false;
+    }
+    // The discovery query: "P", function code 0, no data.
+    uint8_t request[14] = {};
+    std::memcpy(request, ncf::kMagic, ncf::kMagicLength);
+    request[5] = 'P';
+    if (SendTo(request, sizeof request, target, NVCP_UDP_PORT) != int(sizeof request)) {
+        Close();
+        return false;
+    }
+    m_dwTarget = target;
+    return true;
+}
+
+void CSearchPrnPos::OnReceive(int)
+{
+    uint32_t from = 0;
+    uint16_t port = 0;
+    const int received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port);
+    if (received < 14 || std::memcmp(m_abReceive, ncf::kMagic, ncf::kMagicLength) != 0)
+        return;
+    const size_t length = size_t(received);
+    m_wLastResult = ncf::ByteReader(m_abReceive, length).Be16(10);
+    if (!IsDiscoveryAnswer(m_abReceive, length))
+        return;
+    const SEARCH_REPLY reply = MakeSearchReply(m_abReceive, length, from, m_dwTarget);
+
+    if (m_pWorker) {
+        size_t position;
+        {
+            std::lock_guard<std::mutex> hold(m_repliesLock);
+            m_replies.push_back(reply);
+            position = m_replies.size() - 1;
+        }
+        m_messages.Post(WM_SEARCH_REPLY, position);
+    } else {
+        CSearchFunc(this).ProcessReply(reply);
+    }
+}

@@ -1,0 +1,68 @@
+// One network search: a discovery broadcast toward one destination, sent from an
+// asynchronous socket whose answers arrive on the user-interface thread, and a worker
+// thread that asks each answering device its follow-up questions and fills the store.
+//
+// Thread contract:
+// - The user-interface thread creates, starts and deletes the object; the socket and
+//   OnReceive belong to it, and so do m_dwTarget, m_abReceive and m_wLastResult.
+// - m_replies is appended to by the user-interface thread and copied from by the worker,
+//   both under m_repliesLock.
+// - m_bStop is written by the user-interface thread and read by the worker's exchanges.
+// - The worker owns its CSearchFunc; it touches only the store and the main-window link.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "AsyncSocket.h"
+#include "SearchReply.h"
+#include "ThreadMessageQueue.h"
+
+// Thread messages to a search worker.
+constexpr unsigned WM_SEARCH_STOP = 1041;   // WM_USER + 17, no parameters
+constexpr unsigned WM_SEARCH_REPLY = 1042;  // WM_USER + 18, wParam = position in m_replies
+
+constexpr uint16_t NVCP_UDP_PORT = 3289;
+
+class CSearchPrnPos : public CAsyncSocket {
+public:
+    CSearchPrnPos();
+    // Stops the worker (waiting for it, so a record it is adding reaches the store before
+    // the caller empties it), releases the queue and closes the socket.
+    ~CSearchPrnPos() override;
+
+    // Starts the worker and sends one discovery broadcast to `target` (network order).
+    // False when any step fails; the caller deletes an object that failed to start.
+    bool StartSearch(uint32_t target);
+
+    bool StartWorker();
+    void StopWorker();
+
+    // Read by the worker's exchanges inside their short waits.
+    bool StopRequested() const { return m_bStop.load(std::memory_order_acquire) != 0; }
+    uint32_t Target() const { return m_dwTarget; }
+
+protected:
+    void OnReceive(int errorCode) override;
+
+private:
+    void WorkerMain();
+    // Copies entry `position` of m_replies; false when there is none.
+    bool CopyReply(size_t position, SEARCH_REPLY& out);
+
+    uint32_t m_dwTarget = 0;   // 0 until StartSearch succeeds
+    uint8_t m_abReceive[1024] = {};
+    uint16_t m_wLastResult = 0;  // result word of the last datagram with the right magic
+
+    std::mutex m_repliesLock;
+    std::vector<SEARCH_REPLY> m_replies;  // guarded by m_repliesLock
+
+    std::unique_ptr<std::thread> m_pWorker;
+    std::unique_ptr<CSignalEvent> m_hStartEvent;  // exists only while StartWorker waits
+    CThreadMessageQueue m_messages;
+    std::atomic<int> m_bStop{0};
+};

@@ -1,0 +1,57 @@
+// The worker thread of a search: started before the broadcast goes out, it takes the
+// queued answers one after the other until it is stopped.
+#include <system_error>
+
+#include "SearchFunc.h"
+#include "SearchPrnPos.h"
+
+bool CSearchPrnPos::StartWorker()
+{
+    StopWorker();
+    m_hStartEvent = std::make_unique<CSignalEvent>();
+    try {
+        m_pWorker = std::make_unique<std::thread>([this] { WorkerMain(); });
+    } catch (const std::system_error&) {
+        m_hStartEvent.reset();
+        return false;
+    }
+    m_hStartEvent->Wait();
+    m_hStartEvent.reset();
+    return true;
+}
+
+void CSearchPrnPos::StopWorker()
+{
+    if (!m_pWorker)
+        return;
+    // The flag ends a query the worker waits in within one short wait; the message wakes
+    // a worker that waits for the next answer.
+    m_bStop.store(1, std::memory_order_release);
+    m_messages.Post(WM_SEARCH_STOP);
+    m_pWorker->join();
+    m_pWorker.reset();
+    m_messages.Clear();
+    m_bStop.store(0, std::memory_order_release);
+}
+
+void CSearchPrnPos::WorkerMain()
+{
+    // The queue exists before the thread, so nothing posted from now on can be lost.
+    m_hStartEvent->Set();
+    CSearchFunc func(this);
+    while (!StopRequested()) {
+        const ThreadMessage message = m_messages.Get();
+        SEARCH_REPLY reply;
+        if (message.message == WM_SEARCH_REPLY && CopyReply(message.wParam, reply))
+            func.ProcessReply(reply);
+    }
+}
+
+bool CSearchPrnPos::CopyReply(size_t position, SEARCH_REPLY& out)
+{
+    std::lock_guard<std::mutex> hold(m_repliesLock);
+    if (position >= m_replies.size())
+        return false;
+    out = m_replies[position];
+    return true;
+}
