@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "SimSettingsKeys.h"
 #include "SimWire.h"
 
 namespace sim {
@@ -17,17 +18,6 @@ std::string Trim(const std::string& s)
         return "";
     const auto e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
-}
-
-bool ParseNumber(const std::string& text, int64_t& out)
-{
-    try {
-        size_t used = 0;
-        out = std::stoll(text, &used, 0);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
 }
 
 bool ParseBool(const std::string& text, bool& out)
@@ -45,6 +35,8 @@ bool ApplyFault(Faults& f, const std::string& spec)
     const std::string value = colon == std::string::npos ? "" : spec.substr(colon + 1);
     int64_t n = 0;
     const bool hasNumber = !value.empty() && ParseNumber(value, n);
+    // Switches whose number is optional.
+    const bool optionalNumber = value.empty() || hasNumber;
     if (name == "short" && hasNumber) f.shortLength = int(n);
     else if (name == "upper-letter") f.upperLetter = true;
     else if (name == "wrong-letter") f.wrongLetter = true;
@@ -56,7 +48,26 @@ bool ApplyFault(Faults& f, const std::string& spec)
     else if (name == "delay" && hasNumber) f.delayMs = int(n);
     else if (name == "broadcast-only") f.broadcastOnly = true;
     else if (name == "only-function" && hasNumber) f.onlyFunction = n;
+    else if (name == "mode-refuse" && optionalNumber) f.modeRefusals = hasNumber ? int(n) : -1;
+    else if (name == "mode-silent") f.modeSilent = true;
+    else if (name == "short-frame" && optionalNumber) f.shortFrameBody = hasNumber ? int(n) : 10;
+    else if (name == "slow" && hasNumber) f.slowMs = int(n);
     else return false;
+    return true;
+}
+
+// "set-a-bytes = OFFSET:HEX": bytes of a register block that no setting names.
+bool PatchBlock(Bytes& block, const std::string& value)
+{
+    const auto colon = value.find(':');
+    int64_t offset = 0;
+    Bytes bytes;
+    if (colon == std::string::npos || !ParseNumber(Trim(value.substr(0, colon)), offset) || offset < 0 ||
+        offset > 1024 || !ParseHex(value.substr(colon + 1), bytes))
+        return false;
+    if (block.size() < size_t(offset) + bytes.size())
+        block.resize(size_t(offset) + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), block.begin() + offset);
     return true;
 }
 
@@ -84,6 +95,12 @@ bool ApplyKey(DeviceConfig& d, const std::string& key, const std::string& value)
     else if (key == "value32" && ParseNumber(value, n)) d.value32 = uint32_t(n);
     else if (key == "value46" && ParseNumber(value, n)) d.value46 = uint32_t(n);
     else if (key == "value50" && ParseNumber(value, n)) d.value50 = uint32_t(n);
+    else if (key == "restart-ms" && ParseNumber(value, n) && n >= 0) d.restartMs = int(n);
+    else if (key == "state-file") d.statePath = value;
+    else if (key == "pty") d.ptyPath = value;
+    else if (key == "set-a-bytes") return PatchBlock(d.settings.wireless.setABlock, value);
+    else if (key == "set-b-radio-bytes") return PatchBlock(d.settings.wireless.setBRadioBlock, value);
+    else if (key == "set-b-bytes") return PatchBlock(d.settings.wireless.setBBlock, value);
     else if (key == "fault") {
         std::istringstream list(value);
         std::string one;
@@ -91,7 +108,7 @@ bool ApplyKey(DeviceConfig& d, const std::string& key, const std::string& value)
             if (!ApplyFault(d.faults, Trim(one)))
                 return false;
     }
-    else return false;
+    else return ApplySettingKey(d.settings, key, value);
     return true;
 }
 

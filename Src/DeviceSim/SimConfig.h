@@ -4,6 +4,8 @@
 //   address = 127.0.10.1
 //   mac = 00:80:92:11:22:33
 //   model = QL-N100
+//   password = access
+//   ssid = shop-floor         (every key of SettingKeys(): the settings it starts with)
 //   fault = short:20          (see Faults below)
 //
 // Unknown keys are errors, so a typo in a test's config cannot pass unnoticed.
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "SimState.h"
 
 namespace sim {
 
@@ -29,6 +33,12 @@ struct Faults {
     bool silent = false;      // never answer
     int delayMs = 0;          // wait before replying
     bool broadcastOnly = false;  // answer only "P"/"I" requests, as a device on another subnet
+
+    // Port mode only.
+    int modeRefusals = 0;     // mode switches answered with a refusal before one is confirmed; -1 all
+    bool modeSilent = false;  // never answer a mode switch
+    int shortFrameBody = -1;  // before each reply, a frame whose valid header announces this short body
+    int slowMs = 0;           // write each framed reply in pieces this many milliseconds apart
 };
 
 struct DeviceConfig {
@@ -47,6 +57,12 @@ struct DeviceConfig {
     uint8_t nicExtra = 0;               // data byte 57
     uint32_t capabilities = 0x6;        // data bytes 58-61: 0x4 board status, 0x2 printer information
     uint32_t value32 = 0, value46 = 0, value50 = 0;
+    // The settings it starts with and returns to on a factory default; the address in
+    // them is taken from `address`.
+    DeviceSettings settings;
+    int restartMs = 300;                // silent this long after Lock & Reset or factory default
+    std::string statePath;              // state file written after every change; empty: none
+    std::string ptyPath;                // served in port mode on a pseudo-terminal linked here
     Faults faults;
 };
 

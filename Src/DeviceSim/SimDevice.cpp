@@ -1,13 +1,16 @@
 #include "SimDevice.h"
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+#include "SimStateFile.h"
 
 namespace sim {
 
 namespace {
-constexpr uint32_t kNicInfo = 0x00000000;
 constexpr uint32_t kForeignFunction = 0x7F000099;
-constexpr uint16_t kExtendedResult = 0xE000;
 
 char Group(char type)
 {
@@ -17,15 +20,31 @@ char Group(char type)
     default: return 0;
     }
 }
+
+uint64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 }  // namespace
 
-SimDevice::SimDevice(DeviceConfig config) : m_config(std::move(config))
+SimDevice::SimDevice(DeviceConfig config) : m_config(std::move(config)), m_now(SteadyMs)
 {
-    On('Q', kNicInfo, [this](const Request&, Answer& a) {
-        a.result = m_config.extended ? kExtendedResult : 0;
-        a.data = NicInfoData();
-        return true;
-    });
+    m_factory = m_config.settings;
+    uint32_t address = 0;
+    ParseIpv4(m_config.address, address);
+    m_factory.address = address;
+    m_state.settings = m_factory;
+    m_state.runningAddress = address;
+
+    AddIdentityFunctions();
+    AddLockFunctions();
+    if (m_config.wireless)
+        AddWirelessFunctions();
+    AddBoardFunctions();
+
+    std::lock_guard<std::mutex> hold(m_lock);
+    WriteStateFileLocked();
 }
 
 void SimDevice::On(char group, uint32_t function, Handler handler)
@@ -55,6 +74,22 @@ Bytes SimDevice::NicInfoData() const
     return w.bytes();
 }
 
+bool SimDevice::IsForMe(const Request& request, size_t at) const
+{
+    for (size_t i = 0; i < 6; ++i)
+        if (!request.Has(at + i + 1) || request.data[at + i] != m_config.mac[i])
+            return false;
+    return true;
+}
+
+bool SimDevice::RefusedOutsideWindow(Answer& answer) const
+{
+    if (m_state.windowOpen)
+        return false;
+    answer.result = kResultRefused;
+    return true;
+}
+
 std::vector<Outgoing> SimDevice::Handle(const uint8_t* datagram, size_t length)
 {
     const Request request = ParseRequest(datagram, length);
@@ -64,20 +99,104 @@ std::vector<Outgoing> SimDevice::Handle(const uint8_t* datagram, size_t length)
     if (m_config.faults.broadcastOnly && !broadcastStyle)
         return {};
     auto handler = m_handlers.find({Group(request.type), request.function});
-    if (handler == m_handlers.end())
+
+    std::lock_guard<std::mutex> hold(m_lock);
+    const uint64_t now = m_now();
+    if (FinishRestartLocked(now))
+        WriteStateFileLocked();
+    if (m_state.restarting || handler == m_handlers.end())
         return {};
     Answer answer;
     answer.function = request.function;
-    if (!handler->second(request, answer))
+    m_changed = false;
+    m_restartRequested = false;
+    const bool answers = handler->second(request, answer);
+    if (m_restartRequested) {
+        m_state.windowOpen = false;
+        m_state.restarting = true;
+        m_restartEndsMs = now + uint64_t(std::max(0, m_config.restartMs));
+        m_changed = true;
+    }
+    if (m_changed)
+        WriteStateFileLocked();
+    if (!answers)
         return {};
     return ApplyFaults(char(std::tolower(request.type)), answer);
+}
+
+bool SimDevice::FinishRestartLocked(uint64_t now)
+{
+    if (!m_state.restarting || now < m_restartEndsMs)
+        return false;
+    m_state.restarting = false;
+    m_state.runningAddress = m_state.settings.address;
+    m_state.bindError.clear();
+    ++m_state.restarts;
+    m_restarted.notify_all();
+    return true;
+}
+
+bool SimDevice::Tick()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!FinishRestartLocked(m_now()))
+        return false;
+    WriteStateFileLocked();
+    return true;
+}
+
+uint64_t SimDevice::NextEventMs() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state.restarting ? m_restartEndsMs : std::numeric_limits<uint64_t>::max();
+}
+
+DeviceState SimDevice::State() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state;
+}
+
+uint32_t SimDevice::RunningAddress() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_state.runningAddress;
+}
+
+bool SimDevice::WaitForRestarts(unsigned count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_restarted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                [&] { return m_state.restarts >= count; });
+}
+
+void SimDevice::SetBindError(const std::string& error)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_state.bindError == error)
+        return;
+    m_state.bindError = error;
+    WriteStateFileLocked();
+}
+
+void SimDevice::WriteStateFileLocked()
+{
+    if (m_config.statePath.empty())
+        return;
+    std::string error;
+    if (!WriteFileWhole(m_config.statePath, FormatState(m_config, m_state), error))
+        fprintf(stderr, "nvcp-sim: %s: %s\n", m_config.name.c_str(), error.c_str());
+}
+
+bool SimDevice::FaultsApplyTo(uint32_t function) const
+{
+    return m_config.faults.onlyFunction < 0 || uint32_t(m_config.faults.onlyFunction) == function;
 }
 
 std::vector<Outgoing> SimDevice::ApplyFaults(char letter, const Answer& answer) const
 {
     const Faults& f = m_config.faults;
-    const bool applies = f.onlyFunction < 0 || uint32_t(f.onlyFunction) == answer.function;
-    if (!applies)
+    if (!FaultsApplyTo(answer.function))
         return {Outgoing{BuildReply(letter, answer.function, answer.result, answer.data), 0}};
     if (f.silent)
         return {};

@@ -9,23 +9,53 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fstream>
+#include <limits>
+#include <set>
+#include <stdexcept>
 
 namespace sim {
 namespace {
 
-uint64_t SteadyMs()
+bool IsLoopback(uint32_t address) { return (address >> 24) == 127; }
+
+// Where a device listens: its `listen` setting, or else its running address.
+std::string ListenAddressOf(const SimDevice& d)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    const std::string& listen = d.config().listen;
+    if (!listen.empty())
+        return listen == "any" ? "0.0.0.0" : listen;
+    return Ipv4Text(d.RunningAddress());
 }
 
-uint64_t WallMs()
+// Where a device answers from: "" for the socket it listens on. A reply-from equal to its
+// configured address stands for its own address and follows it to a new one.
+std::string ReplyAddressOf(const SimDevice& d)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::string& from = d.config().replyFrom;
+    if (from.empty() || from != d.config().address)
+        return from;
+    return Ipv4Text(d.RunningAddress());
+}
+
+// A device may take every address it was configured with, and after a restart any other
+// loopback address; outside loopback only when it was configured there too (it then runs
+// in a network namespace of its own). So a bad write never puts it on the host's network.
+bool MayTake(const SimDevice& d, const std::string& address, std::string& why)
+{
+    const DeviceConfig& c = d.config();
+    if (address == c.address || address == c.replyFrom || (!c.listen.empty() && address == ListenAddressOf(d)))
+        return true;
+    uint32_t wanted = 0, configured = 0;
+    if (!ParseIpv4(address, wanted) || !ParseIpv4(c.address, configured)) {
+        why = "bad address " + address;
+        return false;
+    }
+    if (wanted == 0 || wanted == 0xFFFFFFFF || (!IsLoopback(wanted) && IsLoopback(configured))) {
+        why = "will not listen at " + address + ": not a loopback address";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -40,39 +70,45 @@ SimServer::SimServer(const std::vector<DeviceConfig>& configs)
 
 SimServer::~SimServer() { Stop(); }
 
+SimDevice& SimServer::device(const std::string& name)
+{
+    for (auto& d : m_devices)
+        if (d->config().name == name)
+            return *d;
+    throw std::out_of_range("no simulated device " + name);
+}
+
 bool SimServer::Start(std::string& error)
 {
-    std::vector<std::pair<std::string, SimDevice*>> binds;
-    for (auto& d : m_devices) {
-        const std::string& l = d->config().listen;
-        binds.emplace_back(l.empty() ? d->config().address : (l == "any" ? "0.0.0.0" : l), d.get());
-    }
-    std::vector<std::string> addresses;
-    for (auto& [address, device] : binds) {
-        auto at = std::find(addresses.begin(), addresses.end(), address);
-        if (at == addresses.end()) {
-            addresses.push_back(address);
-            m_endpoints.emplace_back();
-            at = addresses.end() - 1;
-        }
-        m_endpoints[size_t(at - addresses.begin())].devices.push_back(device);
-    }
-    for (size_t i = 0; i < addresses.size(); ++i)
-        if ((m_endpoints[i].socket = OpenSocket(addresses[i], error)) < 0)
-            return false;
-    for (auto& d : m_devices)
-        if (!d->config().replyFrom.empty()) {
-            const int fd = OpenSocket(d->config().replyFrom, error);
-            if (fd < 0)
-                return false;
-            m_replySockets[d.get()] = fd;
-        }
+    m_listenAt.assign(m_devices.size(), "");
+    m_replyFrom.assign(m_devices.size(), "");
+    m_boundRestarts.assign(m_devices.size(), 0);
+    if (!Sync(&error))
+        return false;
     if (pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = strerror(errno);
         return false;
     }
     m_thread = std::thread([this] { Run(); });
     return true;
+}
+
+void SimServer::Stop()
+{
+    if (m_thread.joinable()) {
+        const char stop = 'x';
+        (void)!write(m_wakePipe[1], &stop, 1);
+        m_thread.join();
+    }
+    for (auto& [address, fd] : m_sockets)
+        close(fd);
+    m_sockets.clear();
+    m_pending.clear();
+    for (int& fd : m_wakePipe)
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
 }
 
 int SimServer::OpenSocket(const std::string& address, std::string& error)
@@ -100,125 +136,177 @@ int SimServer::OpenSocket(const std::string& address, std::string& error)
     return fd;
 }
 
-void SimServer::Stop()
+int SimServer::SocketFor(const std::string& address, std::string& error)
 {
-    if (m_thread.joinable()) {
-        const char stop = 'x';
-        (void)!write(m_wakePipe[1], &stop, 1);
-        m_thread.join();
+    const auto known = m_sockets.find(address);
+    if (known != m_sockets.end())
+        return known->second;
+    const int fd = OpenSocket(address, error);
+    if (fd >= 0)
+        m_sockets[address] = fd;
+    return fd;
+}
+
+bool SimServer::Bind(SimDevice& device, const std::string& wanted, std::string& bound, std::string& why)
+{
+    if (wanted == bound)
+        return true;
+    bound.clear();
+    if (!MayTake(device, wanted, why) || SocketFor(wanted, why) < 0)
+        return false;
+    bound = wanted;
+    return true;
+}
+
+bool SimServer::Sync(std::string* error)
+{
+    bool ok = true;
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        SimDevice& d = *m_devices[i];
+        std::string why;
+        const std::string reply = ReplyAddressOf(d);
+        const bool listening = Bind(d, ListenAddressOf(d), m_listenAt[i], why);
+        const bool replying = reply.empty() ? (m_replyFrom[i].clear(), true) : Bind(d, reply, m_replyFrom[i], why);
+        if (listening && replying)
+            continue;
+        d.SetBindError(why);
+        if (error && ok)
+            *error = why;
+        ok = false;
     }
-    for (auto& e : m_endpoints)
-        if (e.socket >= 0)
-            close(e.socket);
-    m_endpoints.clear();
-    for (auto& [device, fd] : m_replySockets)
-        close(fd);
-    m_replySockets.clear();
-    for (int& fd : m_wakePipe)
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
+    CloseUnused();
+    {
+        std::lock_guard<std::mutex> hold(m_syncLock);
+        for (size_t i = 0; i < m_devices.size(); ++i)
+            m_boundRestarts[i] = m_devices[i]->State().restarts;
+    }
+    m_synced.notify_all();
+    return ok;
+}
+
+void SimServer::CloseUnused()
+{
+    std::set<std::string> used(m_listenAt.begin(), m_listenAt.end());
+    used.insert(m_replyFrom.begin(), m_replyFrom.end());
+    for (auto it = m_sockets.begin(); it != m_sockets.end();) {
+        if (used.count(it->first)) {
+            ++it;
+            continue;
         }
+        // Replies still waiting to go out from an address the device has left are lost,
+        // as they would be on a device that restarted.
+        const int fd = it->second;
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), [fd](auto& p) { return p.socket == fd; }),
+                        m_pending.end());
+        close(fd);
+        it = m_sockets.erase(it);
+    }
+}
+
+bool SimServer::WaitForRestarts(const std::string& name, unsigned count, int timeoutMs)
+{
+    size_t index = 0;
+    while (index < m_devices.size() && m_devices[index]->config().name != name)
+        ++index;
+    if (index == m_devices.size())
+        return false;
+    std::unique_lock<std::mutex> hold(m_syncLock);
+    return m_synced.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_boundRestarts[index] >= count; });
+}
+
+int SimServer::PollTimeoutMs() const
+{
+    int64_t timeout = -1;
+    auto consider = [&timeout](uint64_t due, uint64_t now) {
+        const int64_t wait = due > now ? int64_t(std::min<uint64_t>(due - now, 1u << 30)) : 0;
+        if (timeout < 0 || wait < timeout)
+            timeout = wait;
+    };
+    for (const auto& d : m_devices) {
+        const uint64_t next = d->NextEventMs();
+        if (next != std::numeric_limits<uint64_t>::max())
+            consider(next, d->Now());
+    }
+    if (!m_pending.empty()) {
+        const uint64_t now = m_devices.empty() ? 0 : m_devices.front()->Now();
+        for (const auto& p : m_pending)
+            consider(p.dueMs, now);
+    }
+    return int(timeout);
 }
 
 void SimServer::Run()
 {
     std::vector<pollfd> fds;
+    std::vector<std::string> addresses;
     for (;;) {
-        fds.clear();
-        fds.push_back({m_wakePipe[0], POLLIN, 0});
-        for (auto& e : m_endpoints)
-            fds.push_back({e.socket, POLLIN, 0});
-
-        int timeout = -1;
-        if (!m_pending.empty()) {
-            const uint64_t due = std::min_element(m_pending.begin(), m_pending.end(),
-                                                  [](auto& a, auto& b) { return a.dueMs < b.dueMs; })->dueMs;
-            const uint64_t now = SteadyMs();
-            timeout = due > now ? int(due - now) : 0;
-        }
-        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+        fds.assign(1, {m_wakePipe[0], POLLIN, 0});
+        addresses.assign(1, "");
+        for (const auto& [address, fd] : m_sockets)
+            if (std::find(m_listenAt.begin(), m_listenAt.end(), address) != m_listenAt.end()) {
+                fds.push_back({fd, POLLIN, 0});
+                addresses.push_back(address);
+            }
+        if (poll(fds.data(), fds.size(), PollTimeoutMs()) < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN)
             return;
         for (size_t i = 1; i < fds.size(); ++i)
             if (fds[i].revents & POLLIN)
-                Receive(m_endpoints[i - 1]);
+                Receive(addresses[i], fds[i].fd);
+        SendDue();
+        bool restarted = false;
+        for (auto& d : m_devices)
+            restarted = d->Tick() || restarted;
+        if (restarted)
+            Sync(nullptr);
+    }
+}
 
-        // Send what is due, in the order it was queued.
-        const uint64_t now = SteadyMs();
-        for (auto it = m_pending.begin(); it != m_pending.end();) {
-            if (it->dueMs <= now) {
-                sendto(it->socket, it->datagram.data(), it->datagram.size(), 0,
-                       reinterpret_cast<const sockaddr*>(it->destination.data()), sizeof(sockaddr_in));
-                it = m_pending.erase(it);
-            } else {
-                ++it;
-            }
+void SimServer::SendDue()
+{
+    if (m_pending.empty())
+        return;
+    // Sent in the order queued; every device here shares the server's clock.
+    const uint64_t now = m_devices.front()->Now();
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->dueMs <= now) {
+            sendto(it->socket, it->datagram.data(), it->datagram.size(), 0,
+                   reinterpret_cast<const sockaddr*>(it->destination.data()), sizeof(sockaddr_in));
+            it = m_pending.erase(it);
+        } else {
+            ++it;
         }
     }
 }
 
-void SimServer::Receive(Endpoint& endpoint)
+void SimServer::Receive(const std::string& address, int socket)
 {
     uint8_t buffer[2048];
     for (;;) {
         sockaddr_in source{};
         socklen_t sourceLength = sizeof source;
-        const ssize_t n = recvfrom(endpoint.socket, buffer, sizeof buffer, 0,
-                                   reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        const ssize_t n = recvfrom(socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (n < 0)
             return;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &source.sin_addr, text, sizeof text);
         const std::string from = std::string(text) + ":" + std::to_string(ntohs(source.sin_port));
         const std::string destination(reinterpret_cast<const char*>(&source), sizeof source);
-        for (SimDevice* device : endpoint.devices) {
-            Record(*device, from, buffer, size_t(n));
-            uint64_t due = SteadyMs();
-            const auto replySocket = m_replySockets.find(device);
-            const int sender = replySocket == m_replySockets.end() ? endpoint.socket : replySocket->second;
-            for (auto& out : device->Handle(buffer, size_t(n))) {
+        for (size_t i = 0; i < m_devices.size(); ++i) {
+            if (m_listenAt[i] != address)
+                continue;
+            SimDevice& device = *m_devices[i];
+            m_log->Record(device.config().name, from, buffer, size_t(n));
+            uint64_t due = device.Now();
+            const int sender = m_replyFrom[i].empty() ? socket : m_sockets[m_replyFrom[i]];
+            for (auto& out : device.Handle(buffer, size_t(n))) {
                 due += uint64_t(std::max(0, out.delayMs));
                 m_pending.push_back({due, sender, destination, std::move(out.datagram)});
             }
         }
     }
-}
-
-void SimServer::Record(const SimDevice& device, const std::string& source, const uint8_t* data, size_t length)
-{
-    LogEntry entry{WallMs(), device.config().name, source, Bytes(data, data + length)};
-    std::lock_guard<std::mutex> hold(m_logLock);
-    if (!m_logPath.empty()) {
-        std::ofstream file(m_logPath, std::ios::app);
-        file << entry.timeMs << ' ' << entry.device << ' ' << entry.source << ' ' << Hex(data, length) << '\n';
-    }
-    m_log.push_back(std::move(entry));
-}
-
-std::vector<LogEntry> SimServer::Log() const
-{
-    std::lock_guard<std::mutex> hold(m_logLock);
-    return m_log;
-}
-
-void SimServer::ClearLog()
-{
-    std::lock_guard<std::mutex> hold(m_logLock);
-    m_log.clear();
-}
-
-size_t SimServer::CountRequests(const std::string& device, uint32_t function, char letter) const
-{
-    std::lock_guard<std::mutex> hold(m_logLock);
-    size_t count = 0;
-    for (const auto& e : m_log) {
-        const Request r = ParseRequest(e.datagram.data(), e.datagram.size());
-        if (e.device == device && r.valid && r.function == function && (letter == 0 || r.type == letter))
-            ++count;
-    }
-    return count;
 }
 
 }  // namespace sim

@@ -1,11 +1,19 @@
-// Runs simulated devices on UDP port 3289: one socket per bind address, every device on
-// that address sees every request; a log of everything received.
+// Runs simulated devices on UDP port 3289: one socket per listening address, every device
+// on that address sees every request (so two devices on one address both answer); a log
+// of everything received.
 //
-// Thread contract: Start/Stop and the accessors are called from the owning thread; the
-// server thread touches the sockets and the devices; the log is guarded by m_logLock.
+// When a device restarts at a new address the server moves it there: it stops listening
+// for it at the old address and listens at the new one. It only ever takes loopback
+// addresses, unless the device was configured outside loopback (a network namespace of
+// the test lab); an address it will not or cannot take leaves the device unreachable with
+// the reason in its bind-error.
+//
+// Thread contract: Start/Stop are called from the owning thread; the server thread
+// touches the sockets, the pending replies and the bindings; the devices and the log
+// lock themselves; m_syncLock guards m_boundRestarts.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,15 +23,9 @@
 #include <vector>
 
 #include "SimDevice.h"
+#include "SimLog.h"
 
 namespace sim {
-
-struct LogEntry {
-    uint64_t timeMs = 0;     // milliseconds since the epoch
-    std::string device;      // name of the device that received it
-    std::string source;      // "a.b.c.d:port"
-    Bytes datagram;
-};
 
 class SimServer {
 public:
@@ -32,26 +34,38 @@ public:
     ~SimServer();
 
     // Also appends each log entry as a line "TIME DEVICE SOURCE HEX" to this file.
-    void SetLogFile(const std::string& path) { m_logPath = path; }
+    void SetLogFile(const std::string& path) { m_log->SetFile(path); }
+    // Records into a log shared with other servers (before Start).
+    void ShareLog(std::shared_ptr<RequestLog> log) { m_log = std::move(log); }
     // Port to use instead of 3289 (tests of other components only).
     void SetPort(uint16_t port) { m_port = port; }
 
     bool Start(std::string& error);
     void Stop();
 
-    std::vector<LogEntry> Log() const;
-    void ClearLog();
+    RequestLog& log() { return *m_log; }
+    std::vector<LogEntry> Log() const { return m_log->Entries(); }
+    void ClearLog() { m_log->Clear(); }
     // Requests received by one device whose function code and letter match (letter 0: any).
-    size_t CountRequests(const std::string& device, uint32_t function, char letter = 0) const;
+    size_t CountRequests(const std::string& device, uint32_t function, char letter = 0) const
+    {
+        return m_log->Count(device, function, letter);
+    }
+    bool WaitForRequests(const std::string& device, uint32_t function, size_t count, int timeoutMs,
+                         char letter = 0) const
+    {
+        return m_log->WaitForCount(device, function, count, timeoutMs, letter);
+    }
+
+    // Waits until the named device has completed `count` restarts and the server listens
+    // for it at its running address; false when `timeoutMs` passed first.
+    bool WaitForRestarts(const std::string& device, unsigned count, int timeoutMs);
 
     SimDevice& device(size_t i) { return *m_devices[i]; }
+    SimDevice& device(const std::string& name);  // the named device; throws when there is none
+    size_t deviceCount() const { return m_devices.size(); }
 
 private:
-    struct Endpoint {
-        int socket = -1;
-        std::vector<SimDevice*> devices;
-    };
-    int OpenSocket(const std::string& address, std::string& error);
     struct Pending {
         uint64_t dueMs;
         int socket;
@@ -60,19 +74,32 @@ private:
     };
 
     void Run();
-    void Receive(Endpoint& endpoint);
-    void Record(const SimDevice& device, const std::string& source, const uint8_t* data, size_t length);
+    int PollTimeoutMs() const;
+    void Receive(const std::string& address, int socket);
+    void SendDue();
+    // Brings the listening and reply sockets in line with where the devices are now.
+    // Before the thread runs, `error` gets the first failure and the result is false.
+    bool Sync(std::string* error);
+    // Moves one binding of a device (where it listens, or where it answers from) to
+    // `wanted`; false with `why` when the device cannot be there.
+    bool Bind(SimDevice& device, const std::string& wanted, std::string& bound, std::string& why);
+    int SocketFor(const std::string& address, std::string& error);
+    void CloseUnused();
+    int OpenSocket(const std::string& address, std::string& error);
 
     std::vector<std::unique_ptr<SimDevice>> m_devices;
-    std::vector<Endpoint> m_endpoints;
-    std::map<SimDevice*, int> m_replySockets;  // devices that answer from another address
+    std::vector<std::string> m_listenAt;   // per device: address listened on, "" none
+    std::vector<std::string> m_replyFrom;  // per device: address answered from, "" the listening one
+    std::map<std::string, int> m_sockets;  // address -> socket bound there
     std::vector<Pending> m_pending;
     uint16_t m_port = kNvcpUdpPort;
     int m_wakePipe[2] = {-1, -1};
     std::thread m_thread;
-    std::string m_logPath;
-    mutable std::mutex m_logLock;
-    std::vector<LogEntry> m_log;
+    std::shared_ptr<RequestLog> m_log = std::make_shared<RequestLog>();
+
+    std::mutex m_syncLock;
+    std::condition_variable m_synced;
+    std::vector<unsigned> m_boundRestarts;             // per device: restarts seen by the last Sync
 };
 
 }  // namespace sim

@@ -1,5 +1,8 @@
 #include "SimWire.h"
 
+#include <arpa/inet.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +18,14 @@ std::string Request::DText(size_t at, size_t field) const
         text += char(c);
     }
     return text;
+}
+
+Bytes Request::DBytes(size_t at, size_t n) const
+{
+    Bytes out(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = D8(at + i);
+    return out;
 }
 
 Request ParseRequest(const uint8_t* datagram, size_t length)
@@ -53,6 +64,46 @@ std::string Hex(const uint8_t* data, size_t length)
         out += cell;
     }
     return out;
+}
+
+std::string Hex(const Bytes& data) { return Hex(data.data(), data.size()); }
+
+bool ParseHex(const std::string& text, Bytes& out)
+{
+    out.clear();
+    int high = -1;
+    for (const char c : text) {
+        if (c == ' ' || c == ':')
+            continue;
+        if (!isxdigit(static_cast<unsigned char>(c)))
+            return false;
+        const int nibble = isdigit(static_cast<unsigned char>(c)) ? c - '0' : (tolower(c) - 'a' + 10);
+        if (high < 0) {
+            high = nibble;
+        } else {
+            out.push_back(uint8_t(high << 4 | nibble));
+            high = -1;
+        }
+    }
+    return high < 0;
+}
+
+bool ParseIpv4(const std::string& dotted, uint32_t& address)
+{
+    in_addr a{};
+    if (inet_pton(AF_INET, dotted.c_str(), &a) != 1)
+        return false;
+    address = ntohl(a.s_addr);
+    return true;
+}
+
+std::string Ipv4Text(uint32_t address)
+{
+    in_addr a{};
+    a.s_addr = htonl(address);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
 }
 
 bool ParseMac(const std::string& text, uint8_t mac[6])

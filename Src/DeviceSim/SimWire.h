@@ -22,6 +22,7 @@ public:
     void Put16(size_t at, uint16_t v) { Put8(at, uint8_t(v >> 8)); Put8(at + 1, uint8_t(v)); }
     void Put32(size_t at, uint32_t v) { Put16(at, uint16_t(v >> 16)); Put16(at + 2, uint16_t(v)); }
     void PutBytes(size_t at, const uint8_t* data, size_t n) { for (size_t i = 0; i < n; ++i) Put8(at + i, data[i]); }
+    void PutBytes(size_t at, const Bytes& data) { PutBytes(at, data.data(), data.size()); }
     void PutText(size_t at, const std::string& text, size_t field)  // zero-padded fixed field
     {
         Grow(at + field);
@@ -48,6 +49,9 @@ struct Request {
     uint16_t D16(size_t i) const { return uint16_t(D8(i) << 8 | D8(i + 1)); }
     uint32_t D32(size_t i) const { return uint32_t(D16(i)) << 16 | D16(i + 2); }
     std::string DText(size_t at, size_t field) const;
+    Bytes DBytes(size_t at, size_t n) const;
+    // True when the data area holds at least n bytes.
+    bool Has(size_t n) const { return dataAvailable >= n; }
 };
 
 Request ParseRequest(const uint8_t* datagram, size_t length);
@@ -56,6 +60,13 @@ Request ParseRequest(const uint8_t* datagram, size_t length);
 Bytes BuildReply(char letter, uint32_t function, uint16_t result, const Bytes& data);
 
 std::string Hex(const uint8_t* data, size_t length);
+std::string Hex(const Bytes& data);
+bool ParseHex(const std::string& text, Bytes& out);  // pairs of hex digits, blanks allowed
+
+// IPv4 addresses as numbers in host order (so Writer::Put32 puts them in network order).
+bool ParseIpv4(const std::string& dotted, uint32_t& address);
+std::string Ipv4Text(uint32_t address);
+
 bool ParseMac(const std::string& text, uint8_t mac[6]);
 std::string MacText(const uint8_t mac[6]);
 
