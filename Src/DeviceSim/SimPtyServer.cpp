@@ -85,23 +85,17 @@ bool SimPtyServer::Start(std::string& error)
         return false;
     }
     m_linked = true;
-    if (pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = SystemError("pipe");
+    m_session = std::make_unique<SimPortSession>(*m_device, m_log.get());
+    if (!m_service.Start([this] { Run(); }, error)) {
         Stop();
         return false;
     }
-    m_session = std::make_unique<SimPortSession>(*m_device, m_log.get());
-    m_thread = std::thread([this] { Run(); });
     return true;
 }
 
 void SimPtyServer::Stop()
 {
-    if (m_thread.joinable()) {
-        const char stop = 'x';
-        (void)!write(m_wakePipe[1], &stop, 1);
-        m_thread.join();
-    }
+    m_service.Stop();
     if (m_linked && LinksTo(m_linkPath, m_slavePath))
         unlink(m_linkPath.c_str());
     m_linked = false;
@@ -110,8 +104,6 @@ void SimPtyServer::Stop()
     CloseFd(m_closeWatch);
     CloseFd(m_slave);
     CloseFd(m_master);
-    CloseFd(m_wakePipe[0]);
-    CloseFd(m_wakePipe[1]);
 }
 
 int SimPtyServer::PollTimeoutMs() const
@@ -129,7 +121,7 @@ void SimPtyServer::Run()
 {
     for (;;) {
         const bool writable = !m_out.empty() && m_out.front().dueMs <= m_device->Now();
-        pollfd fds[3] = {{m_wakePipe[0], POLLIN, 0},
+        pollfd fds[3] = {{m_service.WakeFd(), POLLIN, 0},
                          {m_master, short(POLLIN | (writable ? POLLOUT : 0)), 0},
                          {m_closeWatch, POLLIN, 0}};
         if (poll(fds, 3, writable ? -1 : PollTimeoutMs()) < 0 && errno != EINTR)

@@ -14,11 +14,11 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "SimDevice.h"
 #include "SimLog.h"
 #include "SimPortSession.h"
+#include "SimServiceThread.h"
 
 namespace sim {
 
@@ -62,8 +62,7 @@ private:
     int m_master = -1;
     int m_slave = -1;
     int m_closeWatch = -1;  // inotify descriptor watching the slave end for closes
-    int m_wakePipe[2] = {-1, -1};
-    std::thread m_thread;
+    ServiceThread m_service;
 };
 
 }  // namespace sim

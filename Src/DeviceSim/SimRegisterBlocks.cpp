@@ -25,22 +25,48 @@ void KeepWritten(const Request& set, size_t written, size_t length, Bytes& block
         block[i] = set.D8(i);
 }
 
+// Where the settings that register sets A (0x51) and B (0x63) share lie in each block.
+struct SettingsLayout {
+    size_t commMode, ssid, powerSave, rtsEnable, rtsThreshold, fragmentEnable, fragmentThreshold,
+        roamingEnable, roamingDensity;
+};
+constexpr SettingsLayout kSetALayout = {6, 8, 40, 43, 44, 46, 47, 49, 50};
+constexpr SettingsLayout kSetBLayout = {6, 7, 39, 41, 42, 44, 45, 47, 48};
+
+void PutShared(Writer& w, const SettingsLayout& at, const WirelessSettings& s)
+{
+    w.Put8(at.commMode, s.commMode);
+    w.PutText(at.ssid, s.ssid, 32);
+    w.Put8(at.powerSave, s.powerSave);
+    w.Put8(at.rtsEnable, s.rtsEnable);
+    w.Put16(at.rtsThreshold, s.rtsThreshold);
+    w.Put8(at.fragmentEnable, s.fragmentEnable);
+    w.Put16(at.fragmentThreshold, s.fragmentThreshold);
+    w.Put8(at.roamingEnable, s.roamingEnable);
+    w.Put8(at.roamingDensity, s.roamingDensity);
+}
+
+void TakeShared(const Request& r, const SettingsLayout& at, WirelessSettings& s)
+{
+    s.commMode = r.D8(at.commMode);
+    s.ssid = r.DText(at.ssid, 32);
+    s.powerSave = r.D8(at.powerSave);
+    s.rtsEnable = r.D8(at.rtsEnable);
+    s.rtsThreshold = r.D16(at.rtsThreshold);
+    s.fragmentEnable = r.D8(at.fragmentEnable);
+    s.fragmentThreshold = r.D16(at.fragmentThreshold);
+    s.roamingEnable = r.D8(at.roamingEnable);
+    s.roamingDensity = r.D8(at.roamingDensity);
+}
+
 }  // namespace
 
 Bytes SetAData(const WirelessSettings& s, const uint8_t mac[6])
 {
     Writer w = FromBlock(s.setABlock, kSetALength, mac);
-    w.Put8(6, s.commMode);
+    PutShared(w, kSetALayout, s);
     w.Put8(7, s.channel);
-    w.PutText(8, s.ssid, 32);
-    w.Put8(40, s.powerSave);
     w.Put8(41, s.rateCode);
-    w.Put8(43, s.rtsEnable);
-    w.Put16(44, s.rtsThreshold);
-    w.Put8(46, s.fragmentEnable);
-    w.Put16(47, s.fragmentThreshold);
-    w.Put8(49, s.roamingEnable);
-    w.Put8(50, s.roamingDensity);
     w.Put16(55, s.channelCaps);
     return w.bytes();
 }
@@ -50,17 +76,9 @@ bool TakeSetA(const Request& set, WirelessSettings& s)
     if (!set.Has(kSetAWritten))
         return false;
     KeepWritten(set, kSetAWritten, kSetALength, s.setABlock);
-    s.commMode = set.D8(6);
+    TakeShared(set, kSetALayout, s);
     s.channel = set.D8(7);
-    s.ssid = set.DText(8, 32);
-    s.powerSave = set.D8(40);
     s.rateCode = set.D8(41);
-    s.rtsEnable = set.D8(43);
-    s.rtsThreshold = set.D16(44);
-    s.fragmentEnable = set.D8(46);
-    s.fragmentThreshold = set.D16(47);
-    s.roamingEnable = set.D8(49);
-    s.roamingDensity = set.D8(50);
     return true;
 }
 
@@ -96,15 +114,7 @@ bool TakeSetBRadio(const Request& set, WirelessSettings& s)
 Bytes SetBData(const WirelessSettings& s, const uint8_t mac[6])
 {
     Writer w = FromBlock(s.setBBlock, kSetBLength, mac);
-    w.Put8(6, s.commMode);
-    w.PutText(7, s.ssid, 32);
-    w.Put8(39, s.powerSave);
-    w.Put8(41, s.rtsEnable);
-    w.Put16(42, s.rtsThreshold);
-    w.Put8(44, s.fragmentEnable);
-    w.Put16(45, s.fragmentThreshold);
-    w.Put8(47, s.roamingEnable);
-    w.Put8(48, s.roamingDensity);
+    PutShared(w, kSetBLayout, s);
     return w.bytes();
 }
 
@@ -113,15 +123,7 @@ bool TakeSetB(const Request& set, WirelessSettings& s)
     if (!set.Has(kSetBLength))
         return false;
     KeepWritten(set, kSetBLength, kSetBLength, s.setBBlock);
-    s.commMode = set.D8(6);
-    s.ssid = set.DText(7, 32);
-    s.powerSave = set.D8(39);
-    s.rtsEnable = set.D8(41);
-    s.rtsThreshold = set.D16(42);
-    s.fragmentEnable = set.D8(44);
-    s.fragmentThreshold = set.D16(45);
-    s.roamingEnable = set.D8(47);
-    s.roamingDensity = set.D8(48);
+    TakeShared(set, kSetBLayout, s);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "SimServer.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -83,32 +82,16 @@ bool SimServer::Start(std::string& error)
     m_listenAt.assign(m_devices.size(), "");
     m_replyFrom.assign(m_devices.size(), "");
     m_boundRestarts.assign(m_devices.size(), 0);
-    if (!Sync(&error))
-        return false;
-    if (pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = strerror(errno);
-        return false;
-    }
-    m_thread = std::thread([this] { Run(); });
-    return true;
+    return Sync(&error) && m_service.Start([this] { Run(); }, error);
 }
 
 void SimServer::Stop()
 {
-    if (m_thread.joinable()) {
-        const char stop = 'x';
-        (void)!write(m_wakePipe[1], &stop, 1);
-        m_thread.join();
-    }
+    m_service.Stop();
     for (auto& [address, fd] : m_sockets)
         close(fd);
     m_sockets.clear();
     m_pending.clear();
-    for (int& fd : m_wakePipe)
-        if (fd >= 0) {
-            close(fd);
-            fd = -1;
-        }
 }
 
 int SimServer::OpenSocket(const std::string& address, std::string& error)
@@ -241,7 +224,7 @@ void SimServer::Run()
     std::vector<pollfd> fds;
     std::vector<std::string> addresses;
     for (;;) {
-        fds.assign(1, {m_wakePipe[0], POLLIN, 0});
+        fds.assign(1, {m_service.WakeFd(), POLLIN, 0});
         addresses.assign(1, "");
         for (const auto& [address, fd] : m_sockets)
             if (std::find(m_listenAt.begin(), m_listenAt.end(), address) != m_listenAt.end()) {

@@ -19,11 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SimDevice.h"
 #include "SimLog.h"
+#include "SimServiceThread.h"
 
 namespace sim {
 
@@ -93,8 +93,7 @@ private:
     std::map<std::string, int> m_sockets;  // address -> socket bound there
     std::vector<Pending> m_pending;
     uint16_t m_port = kNvcpUdpPort;
-    int m_wakePipe[2] = {-1, -1};
-    std::thread m_thread;
+    ServiceThread m_service;
     std::shared_ptr<RequestLog> m_log = std::make_shared<RequestLog>();
 
     std::mutex m_syncLock;
