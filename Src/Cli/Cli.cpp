@@ -3,6 +3,9 @@
 #include <iostream>
 
 #include "CliInfo.h"
+#ifdef KESTRONE_WITH_DISCOVER
+#include "CliDiscover.h"
+#endif
 
 namespace cli {
 namespace {
@@ -13,6 +16,12 @@ void Usage(std::ostream& out)
            "\n"
            "commands:\n"
            "  info ADDRESS        show the interface's identity\n"
+#ifdef KESTRONE_WITH_DISCOVER
+           "  discover [--subnet NETWORK/MASK]... [--wait S]\n"
+           "                      broadcast a search and list the interfaces that answer;\n"
+           "                      --subnet adds that subnet's directed broadcast, --wait\n"
+           "                      collects answers for S seconds (default: timeout + 3)\n"
+#endif
            "\n"
            "options:\n"
            "  --json              print the result as JSON\n"
@@ -32,6 +41,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info")
         return RunInfo(rest, out, err);
+#ifdef KESTRONE_WITH_DISCOVER
+    if (args[0] == "discover")
+        return RunDiscover(rest, out, err);
+#endif
     err << "kestrone: unknown command \"" << args[0] << "\" (try kestrone --help)\n";
     return 2;
 }

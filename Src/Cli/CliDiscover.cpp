@@ -1,0 +1,103 @@
+#include "CliDiscover.h"
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "CliDiscoverFormat.h"
+#include "CliDiscoverOptions.h"
+#include "CliMainWindowLink.h"
+#include "Clock.h"
+#include "PrinterList.h"
+#include "SearchPrnPos.h"
+
+namespace cli {
+namespace {
+
+constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
+constexpr int kClockCheckMs = 20;
+
+// The engine's sockets notify through the Qt event loop of the thread that made them.
+std::unique_ptr<QCoreApplication> EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    static int argc = 1;
+    static char name[] = "kestrone";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// Runs the event loop until `seconds` have passed on the program's clock.
+void CollectAnswers(int seconds)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    const uint64_t end = clock.NowMs() + uint64_t(seconds) * 1000;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (clock.NowMs() >= end)
+            loop.quit();
+    });
+    check.start(kClockCheckMs);
+    loop.exec();
+}
+
+std::vector<FoundDevice> StoredDevices()
+{
+    std::vector<FoundDevice> devices;
+    for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
+        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+            FoundDevice d;
+            d.path = path;
+            g_printerList.GetPrinter(i, path, &d.record);
+            devices.push_back(d);
+        }
+    return devices;
+}
+
+}  // namespace
+
+int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    DiscoverOptions options;
+    std::string error;
+    if (!ParseDiscoverOptions(args, options, error)) {
+        err << "kestrone discover: " << error << '\n';
+        return 2;
+    }
+    ApplyLibraryOptions(options.common);
+    const auto application = EnsureApplication();
+    const CliMainWindowLink link(options.timeoutSeconds, {});
+
+    g_printerList.RemoveAll(kNetworkPaths);
+    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+    std::vector<std::unique_ptr<CSearchPrnPos>> searches;
+    for (uint32_t destination : options.destinations) {
+        auto search = std::make_unique<CSearchPrnPos>();
+        if (search->StartSearch(destination))
+            searches.push_back(std::move(search));
+        else
+            err << "kestrone discover: cannot search through " << AddressText(destination) << ": "
+                << std::strerror(search->LastError()) << '\n';
+    }
+    if (searches.empty())
+        return 1;
+    CollectAnswers(options.waitSeconds);
+    // Deleting a search waits for its worker, so every record is in the store afterwards.
+    searches.clear();
+
+    const std::vector<FoundDevice> devices = StoredDevices();
+    g_printerList.RemoveAll(kNetworkPaths);
+    if (options.common.json)
+        PrintDevicesJson(out, devices);
+    else
+        PrintDevices(out, devices);
+    return 0;
+}
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+#include "CliDiscoverFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+
+#include "CliOptions.h"
+#include "JsonWriter.h"
+#include "PrinterList.h"
+
+namespace cli {
+namespace {
+
+const char* PathName(int path) { return path == PATH_WIRELESS_LAN ? "wireless" : "wired"; }
+
+std::string OrDash(const QString& text) { return text.isEmpty() ? "-" : text.toStdString(); }
+
+bool Reachable(const STPRINTER_INFO& rec) { return (rec.wFlags & PIF_REACHABLE) != 0; }
+
+}  // namespace
+
+void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices)
+{
+    using Row = std::array<std::string, 6>;
+    std::vector<Row> rows;
+    for (const FoundDevice& d : devices) {
+        const STPRINTER_INFO& r = d.record;
+        rows.push_back({PathName(d.path), AddressText(r.NicInfo.dwIPAddress), MacDigits(r.NicInfo.abMACAddress),
+                        OrDash(CPrinterList::GetStatusText(r)), OrDash(CPrinterList::GetModelText(r)),
+                        Reachable(r) ? "reachable" : "not reachable"});
+    }
+    std::array<size_t, 6> widths{};
+    for (const Row& row : rows)
+        for (size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    for (const Row& row : rows) {
+        for (size_t c = 0; c + 1 < row.size(); ++c)
+            out << std::left << std::setw(int(widths[c] + 2)) << row[c];
+        out << row.back() << '\n';
+    }
+}
+
+void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices)
+{
+    std::vector<JsonObject> items;
+    for (const FoundDevice& d : devices) {
+        const STPRINTER_INFO& r = d.record;
+        JsonObject o;
+        o.Add("path", PathName(d.path))
+            .Add("address", AddressText(r.NicInfo.dwIPAddress))
+            .Add("mac", MacDigits(r.NicInfo.abMACAddress))
+            .Add("status", CPrinterList::GetStatusText(r).toStdString())
+            .Add("model", CPrinterList::GetModelText(r).toStdString())
+            .Add("reachable", Reachable(r))
+            .Add("interfaceModel", std::string(r.NicInfo.szModelName, strnlen(r.NicInfo.szModelName, sizeof r.NicInfo.szModelName)))
+            .Add("kind", int64_t(r.nInfoKind))
+            .Add("flags", int64_t(r.wFlags))
+            .Add("foundThrough", AddressText(r.NicInfo.dwReserved));
+        items.push_back(o);
+    }
+    out << JsonArray(items) << '\n';
+}
+
+}  // namespace cli

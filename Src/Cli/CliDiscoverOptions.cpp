@@ -1,0 +1,107 @@
+#include "CliDiscoverOptions.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+
+namespace cli {
+namespace {
+
+// Answers are collected this much longer than one follow-up wait, so a device whose first
+// follow-up query goes unanswered can still be asked the others.
+constexpr int kWaitBeyondTimeout = 3;
+
+bool ParseMask(const std::string& text, uint32_t& mask)
+{
+    if (!text.empty() && text.find('.') == std::string::npos) {
+        if (text.size() > 2 || !std::all_of(text.begin(), text.end(), ::isdigit))
+            return false;
+        const int bits = std::stoi(text);
+        if (bits > 32)
+            return false;
+        mask = htonl(bits == 0 ? 0u : ~0u << (32 - bits));
+        return true;
+    }
+    const auto dotted = ParseAddress(text);
+    if (!dotted)
+        return false;
+    // A mask is a run of ones followed by zeros.
+    const uint32_t host = ntohl(*dotted);
+    if ((~host & (~host + 1)) != 0)
+        return false;
+    mask = *dotted;
+    return true;
+}
+
+bool ParseSubnet(const std::string& text, uint32_t& broadcast)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const auto address = ParseAddress(text.substr(0, slash));
+    uint32_t mask = 0;
+    if (!address || !ParseMask(text.substr(slash + 1), mask))
+        return false;
+    broadcast = DirectedBroadcast(*address, mask);
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, int& seconds)
+{
+    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), ::isdigit))
+        return false;
+    seconds = std::stoi(text);
+    return seconds >= 1;
+}
+
+}  // namespace
+
+uint32_t DirectedBroadcast(uint32_t address, uint32_t mask) { return (address & mask) | ~mask; }
+
+bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions& options, std::string& error)
+{
+    std::vector<std::string> rest;
+    options.destinations = {0xFFFFFFFFu};
+    bool waitGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--subnet" && a != "--wait") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (a == "--wait") {
+            if (!ParseSeconds(value, options.waitSeconds)) {
+                error = "--wait needs a whole number of seconds from 1 to 9999";
+                return false;
+            }
+            waitGiven = true;
+            continue;
+        }
+        uint32_t broadcast = 0;
+        if (!ParseSubnet(value, broadcast)) {
+            error = "\"" + value + "\" is not a subnet (NETWORK/MASK, e.g. 192.168.1.0/255.255.255.0 or 192.168.1.0/24)";
+            return false;
+        }
+        if (std::find(options.destinations.begin(), options.destinations.end(), broadcast) ==
+            options.destinations.end())
+            options.destinations.push_back(broadcast);
+    }
+    if (!ParseCommonOptions(rest, options.common, error))
+        return false;
+    if (!options.common.positional.empty()) {
+        error = "unexpected argument \"" + options.common.positional[0] + "\"";
+        return false;
+    }
+    if (options.common.timeout)
+        options.timeoutSeconds = *options.common.timeout;
+    if (!waitGiven)
+        options.waitSeconds = options.timeoutSeconds + kWaitBeyondTimeout;
+    return true;
+}
+
+}  // namespace cli
