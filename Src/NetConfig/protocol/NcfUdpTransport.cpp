@@ -9,6 +9,7 @@
 
 #include "NcfDatagramLink.h"
 #include "NcfFrame.h"
+#include "NcfPortTransport.h"
 #include "NcfState.h"
 #include "NcfTrace.h"
 #include "NcfTransport.h"
@@ -123,9 +124,11 @@ int SendRecv(const Target& target, int length, int macPosition)
 {
     State().receivedLength = 0;
     if (target.address == kBroadcast && !target.mac) {
-        // The port path; a socket here would mean a by-IP call given the broadcast address.
-        (void)macPosition;
-        return NCF_ERR_INVALID;  // the port transport joins with the ports layer
+        // The port path; without a port object this would be a by-IP call given the
+        // broadcast address, which never goes out over UDP.
+        if (!target.port)
+            return NCF_ERR_INVALID;
+        return SendRecvNVCPHndl(target.port, length, nullptr, macPosition);
     }
     if (target.socket < 0)
         return NCF_ERR_INVALID;
