@@ -24,6 +24,13 @@ std::string_view Trim(std::string_view s)
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+std::string Folded(std::string_view s)
+{
+    std::string folded(s);
+    for (char& c : folded) c = AsciiLower(c);
+    return folded;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -178,6 +185,7 @@ std::size_t Utf16Length(std::string_view utf8)
 ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
 {
     m_sections.clear();
+    m_index.clear();
     m_encoding = Encoding::Utf8;
     m_crlf = false;
 
@@ -206,9 +214,16 @@ ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
     return LoadStatus::Loaded;
 }
 
+void ProfileFile::AddSection(Section section)
+{
+    if (section.hasHeader) m_index[Folded(section.name)].push_back(m_sections.size());
+    m_sections.push_back(std::move(section));
+}
+
 void ProfileFile::Parse(std::string_view bytes)
 {
     m_sections.clear();
+    m_index.clear();
     m_crlf = false;
     std::string text;
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -244,7 +259,7 @@ void ProfileFile::Parse(std::string_view bytes)
             section.name = std::string(*name);
             section.header = std::string(raw);
             section.hasHeader = true;
-            m_sections.push_back(std::move(section));
+            AddSection(std::move(section));
         } else {
             m_sections.back().lines.push_back(Line{std::string(raw), std::string(trimmed)});
         }
@@ -255,19 +270,19 @@ void ProfileFile::Parse(std::string_view bytes)
 std::vector<const ProfileFile::Section*> ProfileFile::Occurrences(std::string_view name) const
 {
     std::vector<const Section*> found;
-    for (const Section& s : m_sections)
-        if (s.hasHeader && EqualNoCase(s.name, name)) found.push_back(&s);
+    const auto it = m_index.find(Folded(name));
+    if (it != m_index.end())
+        for (std::size_t position : it->second) found.push_back(&m_sections[position]);
     return found;
 }
 
 std::vector<std::string> ProfileFile::SectionNames() const
 {
     std::vector<std::string> names;
-    for (const Section& s : m_sections) {
-        if (!s.hasHeader) continue;
-        bool seen = false;
-        for (const std::string& n : names) seen = seen || EqualNoCase(n, s.name);
-        if (!seen) names.push_back(s.name);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const Section& s = m_sections[i];
+        // Reported at its first occurrence only.
+        if (s.hasHeader && m_index.at(Folded(s.name)).front() == i) names.push_back(s.name);
     }
     return names;
 }
@@ -308,8 +323,11 @@ bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::
     if (hasLineBreak(value)) return false;
 
     Section* first = nullptr;
-    for (Section& s : m_sections) {
-        if (!s.hasHeader || !EqualNoCase(s.name, sectionName)) continue;
+    const auto found = m_index.find(Folded(sectionName));
+    const std::vector<std::size_t> positions =
+        found == m_index.end() ? std::vector<std::size_t>{} : found->second;
+    for (std::size_t position : positions) {
+        Section& s = m_sections[position];
         if (!first) first = &s;
         for (Line& line : s.lines) {
             if (IsSkipped(line.trimmed)) continue;
@@ -330,7 +348,7 @@ bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::
         s.header = "[" + s.name + "]";
         s.hasHeader = true;
         s.lines.push_back(std::move(added));
-        m_sections.push_back(std::move(s));
+        AddSection(std::move(s));
         return true;
     }
     // After the section's last line that is not blank, so that blank separators stay in front

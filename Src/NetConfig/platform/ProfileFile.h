@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrone {
@@ -91,8 +92,11 @@ private:
     };
 
     std::vector<const Section*> Occurrences(std::string_view name) const;
+    void AddSection(Section section);
 
     std::vector<Section> m_sections;
+    // Positions in m_sections of each section name, folded to lower case, in file order.
+    std::unordered_map<std::string, std::vector<std::size_t>> m_index;
     Encoding m_encoding = Encoding::Utf8;
     bool m_crlf = false;  // the file used CR LF; written lines follow it
 };

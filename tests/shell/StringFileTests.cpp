@@ -1,0 +1,62 @@
+// The installed string files against the program's list of looked-up keys: every key has a
+// text, and every formatted entry carries exactly the conversions the program fills.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "QtPrinters.h"
+#include "StringFormat.h"
+#include "StringKeys.h"
+#include "StringTable.h"
+
+namespace {
+
+const std::string kResources = KESTRONE_RESOURCES_DIR;
+const char* const kLanguageFolders[] = {"JA", "EN", "SC", "TC", "DE", "ES",
+                                        "FR", "IT", "NL", "PT", "RU"};
+
+class LanguageFile : public ::testing::TestWithParam<const char*> {
+protected:
+    std::string Folder() const { return kResources + "/" + GetParam(); }
+};
+
+}  // namespace
+
+TEST_P(LanguageFile, HasATextForEveryKeyTheProgramLooksUp)
+{
+    CStringTable table;
+    ASSERT_EQ(table.Load(QString::fromStdString(Folder() + "/String.ini")), CStringTable::kLoaded);
+
+    std::string missing, badFormats;
+    for (const kestrone::NumberedEntry& entry : kestrone::NumberedEntries()) {
+        const QString text = table.GetString(entry.id);
+        if (text.isEmpty()) {
+            missing += " " + std::to_string(entry.id);
+        } else if (kestrone::ConversionKinds(text) != QLatin1String(entry.arguments)) {
+            badFormats += "\n  " + std::to_string(entry.id) + " takes \"" + entry.arguments +
+                          "\" but holds \"" + text.toStdString() + "\"";
+        }
+    }
+    for (const kestrone::SectionKeys& section : kestrone::Sections())
+        for (int key : section.keys)
+            if (table.GetDlgString(QString::fromLatin1(section.name), key).isEmpty())
+                missing += std::string(" ") + section.name + "/" + std::to_string(key);
+
+    EXPECT_EQ(missing, "") << "keys without a text";
+    EXPECT_EQ(badFormats, "") << "entries whose conversions differ from their arguments";
+    // Another copy of the program finds this one by this exact title.
+    EXPECT_EQ(table.GetString(128), "Kestrone Ver.3.30");
+}
+
+TEST_P(LanguageFile, HasItsManual)
+{
+    std::ifstream manual(Folder() + "/manual.pdf", std::ios::binary);
+    ASSERT_TRUE(manual) << "no manual.pdf";
+    char magic[5] = {};
+    manual.read(magic, 5);
+    EXPECT_EQ(std::string(magic, 5), "%PDF-");
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, LanguageFile, ::testing::ValuesIn(kLanguageFolders),
+                         [](const auto& info) { return std::string(info.param); });
