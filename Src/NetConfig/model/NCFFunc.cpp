@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include "NcfPorts.h"
+
 namespace {
 
 // A text as the library takes it: single-byte in the locale's character set, held for the
@@ -175,4 +177,18 @@ int CNCFFunc::SetModelName(const uint8_t* mac, uint32_t address, const QString& 
                            const QString& password)
 {
     return NCFSetModelName(mac, address, SingleByte(modelName), requestMac, SingleByte(password));
+}
+
+int CNCFFunc::ListPort(const QString& kind) { return NCFListPort(SingleByte(kind)); }
+
+int CNCFFunc::GetPortEntry(int index, QString& name, QString& path)
+{
+    wchar_t nameBuffer[NCF_PORT_NAME_LENGTH + 1] = {};
+    wchar_t pathBuffer[NCF_PORT_PATH_LENGTH + 1] = {};
+    const int rc = NCFGetPortEntry(index, nameBuffer, pathBuffer);
+    nameBuffer[NCF_PORT_NAME_LENGTH] = L'\0';
+    pathBuffer[NCF_PORT_PATH_LENGTH] = L'\0';
+    name = QString::fromWCharArray(nameBuffer);
+    path = QString::fromWCharArray(pathBuffer);
+    return rc;
 }

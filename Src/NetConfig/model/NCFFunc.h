@@ -66,4 +66,10 @@ public:
     // written into the request.
     int SetModelName(const uint8_t* mac, uint32_t address, const QString& modelName, const uint8_t* requestMac,
                      const QString& password);
+
+    // Lists the ports of a kind ("USB" or "COM"): the number found, or an error.
+    int ListPort(const QString& kind);
+    // Name and device path of entry `index` of the last listing; both empty on an error
+    // (-9 for an index beyond the list).
+    int GetPortEntry(int index, QString& name, QString& path);
 };
