@@ -47,6 +47,11 @@ TEST_P(LanguageFile, HasATextForEveryKeyTheProgramLooksUp)
     EXPECT_EQ(badFormats, "") << "entries whose conversions differ from their arguments";
     // Another copy of the program finds this one by this exact title.
     EXPECT_EQ(table.GetString(128), "Kestrone Ver.3.30");
+    // The path tree tells its items apart by their texts: equal texts would show one path's
+    // devices under another's name.
+    for (int a = 10200; a <= 10204; ++a)
+        for (int b = a + 1; b <= 10204; ++b)
+            EXPECT_NE(table.GetString(a), table.GetString(b)) << "tree texts " << a << " and " << b;
 }
 
 TEST_P(LanguageFile, HasItsManual)
