@@ -15,7 +15,10 @@ void Usage(std::ostream& out)
     out << "usage: kestrone COMMAND [OPTIONS]\n"
            "\n"
            "commands:\n"
-           "  info ADDRESS        show the interface's identity\n"
+           "  info ADDRESS        show the interface's identity, settings and status\n"
+           "  info --mac MAC [--via ADDRESS]\n"
+           "                      the same for the device with that MAC, asked through a\n"
+           "                      broadcast destination (default 255.255.255.255)\n"
 #ifdef KESTRONE_WITH_DISCOVER
            "  discover [--subnet NETWORK/MASK]... [--wait S]\n"
            "                      broadcast a search and list the interfaces that answer;\n"

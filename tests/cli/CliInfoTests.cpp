@@ -41,9 +41,63 @@ TEST_F(CliInfo, PrintsTheIdentityAsTextAndJson)
     EXPECT_EQ(err.str(), "");
 
     ASSERT_EQ(Run({"info", "--json", d.address}), 0) << err.str();
-    EXPECT_EQ(out.str(), "{\"address\":\"" + d.address +
-                             "\",\"model\":\"QL-N100W\",\"mac\":\"008092102030\",\"hardwareVersion\":\"1.02\","
-                             "\"softwareVersion\":\"1a.05\",\"wireless\":true}\n");
+    const std::string identity = "{\"address\":\"" + d.address +
+                                 "\",\"model\":\"QL-N100W\",\"mac\":\"008092102030\",\"hardwareVersion\":\"1.02\","
+                                 "\"softwareVersion\":\"1a.05\",\"wireless\":true,";
+    EXPECT_EQ(out.str().substr(0, identity.size()), identity);
+    const std::string json = out.str();
+    EXPECT_EQ(std::count(json.begin(), json.end(), '\n'), 1) << "one JSON object on one line";
+    EXPECT_EQ(json.back(), '\n');
+}
+
+TEST_F(CliInfo, ShowsWiredAndBothWirelessRegisterSetsCompletely)
+{
+    auto wired = Device(0);
+    wired.settings.location = "Till 3";
+    wired.settings.admin = "Maria";
+    wired.settings.board.printerModel = "QX-210";
+    auto setA = Device(1);
+    setA.wireless = true;
+    setA.settings.wireless.registerSets = 0x0001;
+    setA.settings.wireless.ssid = "net-a";
+    setA.settings.link.ssid = "net-a";
+    auto setB = Device(2);
+    setB.wireless = true;
+    setB.settings.wireless.registerSets = 0x0002;
+    setB.settings.wireless.ssid = "net-b";
+    setB.settings.wireless.entryIndex = 1;
+    setB.settings.wireless.entryCount = 2;
+    StartDevices({wired, setA, setB});
+    NCFSetMaxTimeout(1);
+
+    ASSERT_EQ(Run({"info", wired.address}), 0) << err.str();
+    for (const char* shown : {"TCP/IP", "Interface board", "QX-210", "Till 3", "Maria"})
+        EXPECT_NE(out.str().find(shown), std::string::npos) << shown << " in\n" << out.str();
+    EXPECT_EQ(out.str().find("Wireless settings"), std::string::npos);
+
+    ASSERT_EQ(Run({"info", setA.address, "--json"}), 0) << err.str();
+    for (const char* shown : {"\"registerSets\":1", "\"ssid\":\"net-a\"", "\"link\":{", "\"board\":{"})
+        EXPECT_NE(out.str().find(shown), std::string::npos) << shown << " in\n" << out.str();
+
+    ASSERT_EQ(Run({"info", setB.address}), 0) << err.str();
+    EXPECT_NE(out.str().find("Register set:         B"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("net-b"), std::string::npos);
+}
+
+TEST_F(CliInfo, AddressesADeviceByMacThroughADestination)
+{
+    auto d = Device(0);
+    d.wireless = true;
+    StartDevices({d});
+    ASSERT_EQ(Run({"info", "--mac", "00-80-92-10-20-30", "--via", d.address, "--json"}), 0) << err.str();
+    EXPECT_NE(out.str().find("\"wirelessSettings\":{"), std::string::npos) << out.str();
+    for (const auto& r : Requests(d.name))
+        EXPECT_EQ(r.type, 'P') << "every query is broadcast-style";
+
+    EXPECT_EQ(Run({"info", "--mac", "00:80:92:99:99:99", "--via", d.address, "--timeout", "1", "--retry", "1"}), 1);
+    EXPECT_NE(err.str().find("time-out"), std::string::npos) << "another device's MAC gets no answer";
+    EXPECT_EQ(Run({"info", "--via", d.address}), 2);
+    EXPECT_EQ(Run({"info", "--mac", "0080921020", "--via", d.address}), 2);
 }
 
 TEST_F(CliInfo, FailuresAreOneLineOnStandardErrorWithNonZeroStatus)
