@@ -23,14 +23,35 @@ model = QL-N100
 hardware = 0x0102
 software = 0x0215
 kind = wired
+location = Front desk
+admin = Store manager
+printer-model = QX-210
 
-[device wireless]
+[device wireless-a]
 address = 127.0.77.2
 mac = 00:80:92:4B:00:02
 model = QL-N100W
 hardware = 0x0103
 software = 0x0301
 kind = wireless
+register-sets = 0x0001
+ssid = shop-floor
+link-ssid = shop-floor
+security = 3
+location = Kitchen
+
+[device wireless-b]
+address = 127.0.77.3
+mac = 00:80:92:4B:00:03
+model = QL-N200W
+hardware = 0x0200
+software = 0x0110
+kind = wireless
+register-sets = 0x0002
+ssid = back-office
+link-ssid = back-office
+entry-index = 1
+entry-count = 2
 INI
 
 mkfifo "$work/ready"
@@ -39,7 +60,7 @@ sim_pid=$!
 read -r line < "$work/ready"
 [ "$line" = "ready" ] || { echo "demo: the simulator did not start" >&2; exit 1; }
 
-for address in 127.0.77.1 127.0.77.2; do
+for address in 127.0.77.1 127.0.77.2 127.0.77.3; do
   echo "== kestrone info $address"
   "$bin/Src/Cli/kestrone" info "$address" --timeout 2
   echo
