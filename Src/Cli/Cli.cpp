@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "CliInfo.h"
+#include "CliPorts.h"
 #ifdef KESTRONE_WITH_DISCOVER
 #include "CliDiscover.h"
 #endif
@@ -19,6 +20,8 @@ void Usage(std::ostream& out)
            "  info --mac MAC [--via ADDRESS]\n"
            "                      the same for the device with that MAC, asked through a\n"
            "                      broadcast destination (default 255.255.255.255)\n"
+           "  ports [usb|com]     list the USB interfaces and serial ports that may lead to a\n"
+           "                      device (both kinds when none is given)\n"
 #ifdef KESTRONE_WITH_DISCOVER
            "  discover [--subnet NETWORK/MASK]... [--wait S]\n"
            "                      broadcast a search and list the interfaces that answer;\n"
@@ -44,6 +47,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info")
         return RunInfo(rest, out, err);
+    if (args[0] == "ports")
+        return RunPorts(rest, out, err);
 #ifdef KESTRONE_WITH_DISCOVER
     if (args[0] == "discover")
         return RunDiscover(rest, out, err);

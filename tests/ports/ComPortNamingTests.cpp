@@ -1,0 +1,149 @@
+// Serial ports by number: the COM name links, the default mapping, the spooler alias
+// and the serial listing, over fixture folders and pseudo-terminals.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "CComPortSupport.h"
+#include "ComPortNaming.h"
+#include "NCFLib.h"
+#include "NcfPorts.h"
+#include "PortRoots.h"
+#include "PtyPeer.h"
+#include "TempFolder.h"
+
+using namespace testsupport;
+
+namespace {
+
+class ComPortNaming : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NCFSetTraceSink(nullptr, nullptr);
+        folder = tree.Folder("config/dosdevices");
+        dev = tree.Folder("dev");
+        ports::SetDosDeviceFolder(folder);
+        ports::SetDeviceRoot(dev);
+        UseTexts({{10700, "COM%d"}, {10701, "KestroneCOM%d"}});
+    }
+    void TearDown() override
+    {
+        ports::SetComPortTextSource({});
+        ports::SetDosDeviceFolder("");
+        ports::SetDeviceRoot("");
+    }
+    void UseTexts(std::map<int, std::string> texts)
+    {
+        ports::SetComPortTextSource([texts](int id) -> std::optional<std::string> {
+            auto it = texts.find(id);
+            return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+        });
+    }
+    std::string MakeFifo(const std::string& name)
+    {
+        const std::string path = tree.path() + "/" + name;
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        return path;
+    }
+    static std::string LinkTarget(const std::string& path)
+    {
+        char target[512];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target);
+        return n > 0 ? std::string(target, size_t(n)) : "";
+    }
+
+    TempFolder tree;
+    std::string folder, dev;
+};
+
+}  // namespace
+
+TEST_F(ComPortNaming, PortsComeFromLinksAndTheDefaultMapping)
+{
+    PtyPeer linked, mapped;
+    EXPECT_EQ(FindFirstComPort(), -1);
+    EXPECT_EQ(NCFListPort("COM"), 0);
+
+    tree.Link("config/dosdevices/com3", linked.path());
+    tree.Link("dev/ttyS4", mapped.path());  // COM5 by the default mapping
+    tree.WriteFile("dev/ttyS0", "not a terminal");  // COM1 exists, but is no serial port
+    EXPECT_FALSE(IsComPortPresent(1));
+    EXPECT_TRUE(IsComPortPresent(3));
+    EXPECT_TRUE(IsComPortPresent(5));
+    EXPECT_EQ(FindFirstComPort(), 3);
+
+    ASSERT_EQ(NCFListPort("COM"), 2);
+    wchar_t name[NCF_PORT_NAME_LENGTH], path[NCF_PORT_PATH_LENGTH];
+    ASSERT_EQ(NCFGetPortEntry(1, name, path), NCF_OK);
+    EXPECT_EQ(std::wstring(name), L"COM5");
+    EXPECT_EQ(std::wstring(path), L"COM5");
+
+    // A link defines the name and hides the default, even when it leads nowhere.
+    tree.Link("config/dosdevices/com5", tree.path() + "/gone");
+    EXPECT_FALSE(IsComPortPresent(5));
+}
+
+TEST_F(ComPortNaming, SpoolerPipeInFrontOfAPortIsBypassedThroughTheAlias)
+{
+    PtyPeer serial;
+    tree.Link("config/dosdevices/com3", MakeFifo("spooler-pipe"));
+    tree.Link("dev/ttyS2", serial.path());
+    EXPECT_TRUE(IsComPortPresent(3));
+
+    for (int call = 0; call < 2; ++call) {  // the alias is defined anew each time
+        std::string name, path;
+        MakeComPortPath(3, &name, &path);
+        EXPECT_EQ(name, "COM3");
+        EXPECT_EQ(path, folder + "/kestronecom3");
+        EXPECT_EQ(LinkTarget(path), dev + "/ttyS2");
+        const COM_SETTINGS settings{3, 0, 0, 0};
+        EXPECT_TRUE(CComPortSupport().Open(path.c_str(), &settings));
+    }
+}
+
+TEST_F(ComPortNaming, WithoutAUsableTargetThePathIsTheNamesOwn)
+{
+    // COM100 has no default node; its only target is a spooler pipe.
+    tree.Link("config/dosdevices/com100", MakeFifo("pipe"));
+    tree.Link("config/dosdevices/kestronecom100", dev + "/stale");
+    std::string name, path;
+    MakeComPortPath(100, &name, &path);
+    EXPECT_EQ(name, "COM100");
+    EXPECT_EQ(path, folder + "/com100");
+    EXPECT_FALSE(IsComPortPresent(100));
+    EXPECT_EQ(LinkTarget(folder + "/kestronecom100"), "") << "the old alias is removed";
+
+    // An alias text that gives the name itself must not replace the name's link.
+    UseTexts({{10700, "COM%d"}, {10701, "com%d"}});
+    MakeComPortPath(100, &name, &path);
+    EXPECT_EQ(LinkTarget(folder + "/com100"), tree.path() + "/pipe");
+}
+
+TEST_F(ComPortNaming, WithoutAMainWindowNothingIsNamed)
+{
+    PtyPeer serial;
+    tree.Link("config/dosdevices/com1", serial.path());
+    ports::SetComPortTextSource({});
+    EXPECT_FALSE(IsComPortPresent(1));
+    EXPECT_EQ(FindFirstComPort(), -1);
+    std::string name = "untouched", path = "untouched";
+    MakeComPortPath(1, &name, &path);
+    EXPECT_EQ(name, "untouched");
+    EXPECT_EQ(path, "untouched");
+}
+
+TEST(ComPortTexts, OnlyTheNumberIsFilledIn)
+{
+    struct Case {
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {"COM%d", "COM7"}, {"%d-%d", "7-%d"}, {"%s%d%n", "%s7%n"}, {"100%%", "100%"}, {"COM%", "COM%"}, {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ports::FillNumber(c.format, 7), c.expected) << c.format;
+}
