@@ -11,6 +11,7 @@
 #include "CliDiscoverFormat.h"
 #include "CliDiscoverOptions.h"
 #include "CliMainWindowLink.h"
+#include "CliStrings.h"
 #include "Clock.h"
 #include "PrinterList.h"
 #include "SearchPrnPos.h"
@@ -72,7 +73,7 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     ApplyLibraryOptions(options.common);
     const auto application = EnsureApplication();
-    const CliMainWindowLink link(options.timeoutSeconds, {});
+    const CliMainWindowLink link(options.timeoutSeconds, LoadEnglishStrings());
 
     g_printerList.RemoveAll(kNetworkPaths);
     g_printerList.m_nSelPathType = PATH_WIRED_LAN;
