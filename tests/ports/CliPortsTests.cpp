@@ -6,7 +6,7 @@
 #include "Cli.h"
 #include "PortRoots.h"
 #include "PtyPeer.h"
-#include "TempFolder.h"
+#include "FixtureTree.h"
 
 using namespace testsupport;
 
@@ -37,7 +37,7 @@ protected:
         return cli::Run(args, out, err);
     }
 
-    TempFolder tree;
+    FixtureTree tree;
     PtyPeer serial;
     std::ostringstream out, err;
 };

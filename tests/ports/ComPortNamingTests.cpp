@@ -13,7 +13,7 @@
 #include "NcfPorts.h"
 #include "PortRoots.h"
 #include "PtyPeer.h"
-#include "TempFolder.h"
+#include "FixtureTree.h"
 
 using namespace testsupport;
 
@@ -56,7 +56,7 @@ protected:
         return n > 0 ? std::string(target, size_t(n)) : "";
     }
 
-    TempFolder tree;
+    FixtureTree tree;
     std::string folder, dev;
 };
 

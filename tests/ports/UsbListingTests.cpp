@@ -6,7 +6,7 @@
 #include "NCFLib.h"
 #include "NcfPorts.h"
 #include "PortRoots.h"
-#include "TempFolder.h"
+#include "FixtureTree.h"
 
 using namespace testsupport;
 
@@ -48,7 +48,7 @@ protected:
         return {std::string(name, name + wcslen(name)), std::string(path, path + wcslen(path))};
     }
 
-    TempFolder tree;
+    FixtureTree tree;
 };
 
 }  // namespace
