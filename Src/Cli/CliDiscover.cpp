@@ -84,7 +84,8 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
             searches.push_back(std::move(search));
         else
             err << "kestrone discover: cannot search through " << AddressText(destination) << ": "
-                << std::strerror(search->LastError()) << '\n';
+                << (search->LastError() ? std::strerror(search->LastError()) : "the search thread did not start")
+                << '\n';
     }
     if (searches.empty())
         return 1;
