@@ -169,7 +169,10 @@ read_devices() {
         dev_config[n]+="${line}"$'\n'
     done <"$devices_file"
     local i
+    declare -A seen=()
     for i in "${!dev_name[@]}"; do
+        [[ -z ${seen[${dev_name[i]}]-} ]] || die "two devices are named ${dev_name[i]}"
+        seen[${dev_name[i]}]=1
         [[ -n ${dev_address[i]} ]] || die "device ${dev_name[i]} has no address"
         dev_place[i]=$(place_of "${dev_address[i]}") ||
             die "device ${dev_name[i]}: address ${dev_address[i]} is not a lab address (198.18.0.0/15, not the admin's or the router's)"

@@ -17,6 +17,10 @@ if [[ ${1-} == --answers-only ]]; then
 fi
 kestrone=$1 probe=$2
 failures=0
+# Each unanswered request costs its whole wait, so the full check waits 1 s once; a
+# large lab only makes requests that must be answered and can afford to wait longer.
+wait_options="--timeout 1 --retry 1"
+((answers_only)) && wait_options="--timeout 3 --retry 2"
 
 check() {  # check WHY EXPECTED ACTUAL
     if [[ $2 != "$3" ]]; then
@@ -27,7 +31,7 @@ check() {  # check WHY EXPECTED ACTUAL
 
 unicast() {  # the MAC that kestrone info reports for an address, or "none"
     local out
-    out=$("$kestrone" info "$1" --json --timeout 1 --retry 1 2>/dev/null) || { echo none; return; }
+    out=$("$kestrone" info "$1" --json $wait_options 2>/dev/null) || { echo none; return; }
     grep -o '"mac":"[0-9A-F]*"' <<<"$out" | cut -d'"' -f4
 }
 
