@@ -3,8 +3,6 @@
 // through the library's send-and-receive.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -14,7 +12,7 @@
 #include "NcfFrame.h"
 #include "NcfPortTransport.h"
 #include "PtyPeer.h"
-#include "TestPortHandler.h"
+#include "PortHandlerControl.h"
 #include "TraceCapture.h"
 
 using namespace testsupport;
@@ -36,52 +34,24 @@ protected:
         NCFSetTraceSink(nullptr, nullptr);
         NCFSetMaxTimeout(1);
         NCFSetMaxRetry(1);
-        m_library = dlopen(TEST_PORT_HANDLER, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
-        addPort = Entry<TestPortHandlerAddPortFn>("TestPortHandlerAddPort");
-        reset = Entry<TestPortHandlerResetFn>("TestPortHandlerReset");
-        setSwitch = Entry<TestPortHandlerSetSwitchFn>("TestPortHandlerSetSwitch");
-        openHandles = Entry<TestPortHandlerOpenHandlesFn>("TestPortHandlerOpenHandles");
-        calls = Entry<TestPortHandlerCallsFn>("TestPortHandlerCalls");
-        mode = Entry<TestPortHandlerModeFn>("TestPortHandlerMode");
-        reset();
     }
     void TearDown() override
     {
         peer.Join();
-        if (reset)
-            reset();
-        if (m_library)
-            dlclose(m_library);
         NCFSetMaxTimeout(0);
         NCFSetMaxRetry(0);
-    }
-    template <typename Fn>
-    Fn Entry(const char* name)
-    {
-        auto fn = reinterpret_cast<Fn>(dlsym(m_library, name));
-        EXPECT_NE(fn, nullptr) << name;
-        return fn;
     }
     // The node `peer` serves is held by the port handler as port "usb1"; another port
     // with a foreign name comes first.
     void HoldNode(const std::string& property)
     {
-        ASSERT_EQ(addPort("usb0", "/dev/usb/lp7", other.path().c_str()), 0);
-        ASSERT_EQ(addPort("usb1", property.c_str(), peer.path().c_str()), 0);
+        ASSERT_EQ(handler.addPort("usb0", "/dev/usb/lp7", other.path().c_str()), 0);
+        ASSERT_EQ(handler.addPort("usb1", property.c_str(), peer.path().c_str()), 0);
     }
 
+    PortHandlerControl handler;
     PtyPeer peer, other;
     CPHFunc ph{{TEST_PORT_HANDLER}};
-    TestPortHandlerAddPortFn addPort = nullptr;
-    TestPortHandlerResetFn reset = nullptr;
-    TestPortHandlerSetSwitchFn setSwitch = nullptr;
-    TestPortHandlerOpenHandlesFn openHandles = nullptr;
-    TestPortHandlerCallsFn calls = nullptr;
-    TestPortHandlerModeFn mode = nullptr;
-
-private:
-    void* m_library = nullptr;
 };
 
 }  // namespace
@@ -92,7 +62,7 @@ TEST_F(PortHandlerPath, NodeThatOpensDirectlyNeverLoadsTheLibrary)
     ASSERT_TRUE(usb.Open(peer.path().c_str(), nullptr));
     EXPECT_FALSE(usb.UsesPortHandler());
     EXPECT_FALSE(ph.IsLoaded());
-    EXPECT_EQ(calls("Open"), 0);
+    EXPECT_EQ(handler.calls("Open"), 0);
     EXPECT_TRUE(usb.IsReady());
 }
 
@@ -103,9 +73,9 @@ TEST_F(PortHandlerPath, BusyNodeIsFoundByItsPortNameInAnyLetterCase)
         CUSBPortSupport usb(&ph);
         ASSERT_TRUE(usb.Open(peer.path().c_str(), nullptr));
         EXPECT_TRUE(usb.UsesPortHandler());
-        EXPECT_EQ(openHandles(), 1) << "the enumeration and the foreign port are closed again";
-        EXPECT_EQ(calls("Lock"), 1);
-        EXPECT_EQ(mode("usb1"), 2u);
+        EXPECT_EQ(handler.openHandles(), 1) << "the enumeration and the foreign port are closed again";
+        EXPECT_EQ(handler.calls("Lock"), 1);
+        EXPECT_EQ(handler.mode("usb1"), 2u);
 
         Bytes frame;
         peer.Serve([&](PtyPeer& p) {
@@ -125,8 +95,8 @@ TEST_F(PortHandlerPath, BusyNodeIsFoundByItsPortNameInAnyLetterCase)
         // Nothing is traced after the request on this path.
         EXPECT_EQ(trace.text().find("ReadData()"), std::string::npos) << trace.text();
     }
-    EXPECT_EQ(openHandles(), 0);
-    EXPECT_EQ(calls("Unlock"), 1);
+    EXPECT_EQ(handler.openHandles(), 0);
+    EXPECT_EQ(handler.calls("Unlock"), 1);
 }
 
 TEST_F(PortHandlerPath, RefusalsLeaveThePortClosed)
@@ -142,19 +112,19 @@ TEST_F(PortHandlerPath, RefusalsLeaveThePortClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        reset();
+        handler.reset();
         HoldNode(c.property ? c.property : peer.path());
         if (c.switchName)
-            setSwitch(c.switchName, 1);
+            handler.setSwitch(c.switchName, 1);
         CUSBPortSupport usb(&ph);
         EXPECT_FALSE(usb.Open(peer.path().c_str(), nullptr));
         EXPECT_EQ(usb.Handle(), INVALID_PORT_HANDLE);
         EXPECT_FALSE(usb.UsesPortHandler());
-        EXPECT_EQ(openHandles(), 0);
+        EXPECT_EQ(handler.openHandles(), 0);
     }
 
     // Without the library a busy node cannot be opened at all.
-    reset();
+    handler.reset();
     HoldNode(peer.path());
     CPHFunc missing({"/nonexistent/libNorvaPH.so"});
     CUSBPortSupport usb(&missing);
