@@ -68,9 +68,7 @@ void CComPortSupport::CloseLine()
     const int fd = int(m_hPort);
     (void)tcflush(fd, TCIOFLUSH);
     SetModemLines(fd, TIOCMBIC);
-    if (m_haveSavedLine)
-        (void)tcsetattr(fd, TCSANOW, &m_savedLine);
-    ports::CloseNode(fd);
+    ports::CloseNode(fd, m_haveSavedLine ? &m_savedLine : nullptr);
     m_hPort = INVALID_PORT_HANDLE;
     m_haveSavedLine = false;
     m_dsrFlow = false;

@@ -147,10 +147,7 @@ void CUSBPortSupport::ClosePort()
             m_pPHFunc->Unlock(PortHandlerHandle());
             m_pPHFunc->Close(PortHandlerHandle());
         } else {
-            const int fd = int(m_hPort);
-            if (m_haveSavedLine)
-                (void)tcsetattr(fd, TCSANOW, &m_savedLine);
-            ports::CloseNode(fd);
+            ports::CloseNode(int(m_hPort), m_haveSavedLine ? &m_savedLine : nullptr);
         }
     }
     m_bPortHandler = false;

@@ -29,10 +29,12 @@ int OpenNodeExclusive(const char* path)
     return fd;
 }
 
-void CloseNode(int fd)
+void CloseNode(int fd, const termios* foundLine)
 {
     if (fd < 0)
         return;
+    if (foundLine)
+        (void)tcsetattr(fd, TCSANOW, foundLine);
     if (isatty(fd))
         (void)ioctl(fd, TIOCNXCL);  // the exclusive mode would outlive us on a pseudo-terminal
     close(fd);

@@ -1,6 +1,8 @@
 // Opening and closing the device node behind a port.
 #pragma once
 
+#include <termios.h>
+
 namespace ports {
 
 // Opens an existing device node for reading and writing, not shared with anyone:
@@ -9,7 +11,8 @@ namespace ports {
 // for root), and on a terminal in exclusive mode as well. -1 with errno on failure.
 int OpenNodeExclusive(const char* path);
 
-// Closes a node opened above, handing a terminal's exclusive mode back first.
-void CloseNode(int fd);
+// Closes a node opened above, putting back the terminal settings it was found with
+// (when given) and handing a terminal's exclusive mode back first.
+void CloseNode(int fd, const termios* foundLine = nullptr);
 
 }  // namespace ports
