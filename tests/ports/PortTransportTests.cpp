@@ -134,6 +134,7 @@ TEST_F(PortTransport, FramesThatDoNotAnswerAreSkippedAndTheNextIsRead)
     });
     TraceCapture trace;
     EXPECT_EQ(SendNicQuery(), 16);
+    peer.Join();
     EXPECT_EQ(NCFGetLastResult(), 0x1234);
     EXPECT_EQ(ncf::Reply().U8(15), 2);
     EXPECT_NE(trace.text().find("   ReadData()=10/10\n"), std::string::npos) << trace.text();
