@@ -44,9 +44,12 @@ bool ApplyFault(Faults& f, const std::string& spec)
     else if (name == "result" && hasNumber) f.resultWord = int32_t(n);
     else if (name == "foreign" && hasNumber) f.foreignCount = int(n);
     else if (name == "foreign-gap" && hasNumber) f.foreignGapMs = int(n);
+    else if (name == "flood" && hasNumber && n > 0) f.floodMs = int(n);
     else if (name == "silent") f.silent = true;
     else if (name == "delay" && hasNumber) f.delayMs = int(n);
     else if (name == "broadcast-only") f.broadcastOnly = true;
+    else if (name == "discovery-only") f.discoveryOnly = true;
+    else if (name == "restart-at" && hasNumber && n > 0) f.restartAt = int(n);
     else if (name == "only-function" && hasNumber) f.onlyFunction = n;
     else if (name == "mode-refuse" && optionalNumber) f.modeRefusals = hasNumber ? int(n) : -1;
     else if (name == "mode-silent") f.modeSilent = true;

@@ -30,9 +30,12 @@ struct Faults {
     int32_t resultWord = -1;  // result word forced into the reply
     int foreignCount = 0;     // foreign datagrams sent before the real reply
     int foreignGapMs = 0;     // spacing of those datagrams (and delay of the reply after them)
+    int floodMs = 0;          // foreign datagrams back to back for this long before the reply (UDP only)
     bool silent = false;      // never answer
     int delayMs = 0;          // wait before replying
     bool broadcastOnly = false;  // answer only "P"/"I" requests, as a device on another subnet
+    bool discoveryOnly = false;  // answer only the discovery query ("P", function 0), nothing after it
+    int restartAt = 0;           // restart by itself on receiving its Nth request, leaving it unanswered
 
     // Port mode only.
     int modeRefusals = 0;     // mode switches answered with a refusal before one is confirmed; -1 all

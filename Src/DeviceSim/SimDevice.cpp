@@ -95,8 +95,11 @@ std::vector<Outgoing> SimDevice::Handle(const uint8_t* datagram, size_t length)
     const Request request = ParseRequest(datagram, length);
     if (!request.valid)
         return {};
+    const Faults& faults = m_config.faults;
     const bool broadcastStyle = request.type == 'P' || request.type == 'I';
-    if (m_config.faults.broadcastOnly && !broadcastStyle)
+    if (faults.broadcastOnly && !broadcastStyle)
+        return {};
+    if (faults.discoveryOnly && !(request.type == 'P' && request.function == 0))
         return {};
     auto handler = m_handlers.find({Group(request.type), request.function});
 
@@ -104,24 +107,36 @@ std::vector<Outgoing> SimDevice::Handle(const uint8_t* datagram, size_t length)
     const uint64_t now = m_now();
     if (FinishRestartLocked(now))
         WriteStateFileLocked();
-    if (m_state.restarting || handler == m_handlers.end())
+    if (m_state.restarting)
+        return {};
+    if (faults.restartAt > 0 && ++m_requestsHandled == unsigned(faults.restartAt)) {
+        // A restart of its own (power dip, watchdog) before it handles the request.
+        StartRestartLocked(now);
+        WriteStateFileLocked();
+        return {};
+    }
+    if (handler == m_handlers.end())
         return {};
     Answer answer;
     answer.function = request.function;
     m_changed = false;
     m_restartRequested = false;
     const bool answers = handler->second(request, answer);
-    if (m_restartRequested) {
-        m_state.windowOpen = false;
-        m_state.restarting = true;
-        m_restartEndsMs = now + uint64_t(std::max(0, m_config.restartMs));
-        m_changed = true;
-    }
+    if (m_restartRequested)
+        StartRestartLocked(now);
     if (m_changed)
         WriteStateFileLocked();
     if (!answers)
         return {};
     return ApplyFaults(char(std::tolower(request.type)), answer);
+}
+
+void SimDevice::StartRestartLocked(uint64_t now)
+{
+    m_state.windowOpen = false;
+    m_state.restarting = true;
+    m_restartEndsMs = now + uint64_t(std::max(0, m_config.restartMs));
+    m_changed = true;
 }
 
 bool SimDevice::FinishRestartLocked(uint64_t now)
@@ -204,6 +219,9 @@ std::vector<Outgoing> SimDevice::ApplyFaults(char letter, const Answer& answer) 
     std::vector<Outgoing> out;
     for (int i = 0; i < f.foreignCount; ++i)
         out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data), i == 0 ? f.delayMs : f.foreignGapMs});
+    if (f.floodMs > 0)
+        out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data), f.foreignCount > 0 ? f.foreignGapMs : f.delayMs,
+                       f.floodMs});
 
     char sent = letter;
     if (f.wrongLetter)
@@ -215,7 +233,8 @@ std::vector<Outgoing> SimDevice::ApplyFaults(char letter, const Answer& answer) 
     Bytes reply = BuildReply(sent, function, result, answer.data);
     if (f.shortLength >= 0 && size_t(f.shortLength) < reply.size())
         reply.resize(size_t(f.shortLength));
-    out.push_back({std::move(reply), f.foreignCount > 0 ? f.foreignGapMs : f.delayMs});
+    const int after = f.floodMs > 0 ? f.floodMs : f.foreignCount > 0 ? f.foreignGapMs : f.delayMs;
+    out.push_back({std::move(reply), after});
     return out;
 }
 

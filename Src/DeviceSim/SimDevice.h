@@ -13,7 +13,8 @@
 //   new address when it restarts. Lock keeps the password it carries and closes the
 //   window; Lock & Reset does the same and restarts; the factory default brings back the
 //   configured settings (password included) and restarts. A restarting device is silent
-//   for `restartMs`, then answers at its new address.
+//   for `restartMs`, then answers at its new address. With the restart-at fault it also
+//   restarts by itself on receiving its Nth request (counted from its start).
 // - A wired device does not know the wireless functions; a wireless one answers only the
 //   register set(s) its register-set word names.
 // - After every change the whole state goes to the state file, if one is configured.
@@ -36,10 +37,12 @@
 
 namespace sim {
 
-// A datagram to send, delayMs after the previous one of the same answer.
+// A datagram to send, delayMs after the previous one of the same answer; with floodMs,
+// sent again and again, back to back, for that long (the next one follows the flood).
 struct Outgoing {
     Bytes datagram;
     int delayMs = 0;
+    int floodMs = 0;
 };
 
 // The device's answer before faults are applied.
@@ -111,6 +114,7 @@ private:
     void AddBoardFunctions();
 
     bool FinishRestartLocked(uint64_t now);
+    void StartRestartLocked(uint64_t now);
     void WriteStateFileLocked();
     std::vector<Outgoing> ApplyFaults(char letter, const Answer& answer) const;
 
@@ -123,6 +127,7 @@ private:
     mutable std::condition_variable m_restarted;
     DeviceState m_state;
     uint64_t m_restartEndsMs = 0;
+    unsigned m_requestsHandled = 0;  // requests that reached a running device
     bool m_changed = false;
     bool m_restartRequested = false;
 };

@@ -16,6 +16,8 @@
 namespace sim {
 namespace {
 
+constexpr int kFloodBurst = 32;  // datagrams of a flood sent per turn of the server loop
+
 bool IsLoopback(uint32_t address) { return (address >> 24) == 127; }
 
 // Where a device listens: its `listen` setting, or else its running address.
@@ -254,13 +256,17 @@ void SimServer::SendDue()
     // Sent in the order queued; every device here shares the server's clock.
     const uint64_t now = m_devices.front()->Now();
     for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->dueMs <= now) {
+        if (it->dueMs > now) {
+            ++it;
+            continue;
+        }
+        // A flood goes out in bursts between two looks at the sockets, so the server keeps
+        // hearing requests while it floods.
+        const bool flooding = now < it->floodUntilMs;
+        for (int i = 0; i < (flooding ? kFloodBurst : 1); ++i)
             sendto(it->socket, it->datagram.data(), it->datagram.size(), 0,
                    reinterpret_cast<const sockaddr*>(it->destination.data()), sizeof(sockaddr_in));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
+        it = flooding ? it + 1 : m_pending.erase(it);
     }
 }
 
@@ -286,7 +292,8 @@ void SimServer::Receive(const std::string& address, int socket)
             const int sender = m_replyFrom[i].empty() ? socket : m_sockets[m_replyFrom[i]];
             for (auto& out : device.Handle(buffer, size_t(n))) {
                 due += uint64_t(std::max(0, out.delayMs));
-                m_pending.push_back({due, sender, destination, std::move(out.datagram)});
+                const uint64_t floodUntil = out.floodMs > 0 ? due + uint64_t(out.floodMs) : 0;
+                m_pending.push_back({due, sender, destination, std::move(out.datagram), floodUntil});
             }
         }
     }

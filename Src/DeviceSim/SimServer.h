@@ -71,6 +71,7 @@ private:
         int socket;
         std::string destination;  // packed sockaddr_in
         Bytes datagram;
+        uint64_t floodUntilMs = 0;  // sent again and again until then; 0: once
     };
 
     void Run();

@@ -102,6 +102,27 @@ TEST(SimDevice, FaultSwitchesShapeTheReply)
     std::copy(kNicQuery, kNicQuery + 14, broadcast);
     broadcast[5] = 'P';
     EXPECT_EQ(sim::SimDevice(remote).Handle(broadcast, 14)[0].datagram[5], 'p');
+
+    // Only the discovery query itself: not its unicast form, not a follow-up by broadcast.
+    sim::DeviceConfig mute;
+    mute.faults.discoveryOnly = true;
+    EXPECT_EQ(sim::SimDevice(mute).Handle(broadcast, 14).size(), 1u);
+    EXPECT_TRUE(sim::SimDevice(mute).Handle(kNicQuery, sizeof kNicQuery).empty());
+    const Bytes statusByMac = Datagram('P', kBoardStatus);
+    EXPECT_TRUE(sim::SimDevice(mute).Handle(statusByMac.data(), statusByMac.size()).empty());
+
+    // A flood is one foreign datagram repeated for its time; the reply follows when it ends.
+    sim::DeviceConfig flooding;
+    flooding.faults.floodMs = 400;
+    flooding.faults.delayMs = 30;
+    const auto flood = sim::SimDevice(flooding).Handle(kNicQuery, sizeof kNicQuery);
+    ASSERT_EQ(flood.size(), 2u);
+    EXPECT_NE(flood[0].datagram[9], 0);
+    EXPECT_EQ(flood[0].delayMs, 30);
+    EXPECT_EQ(flood[0].floodMs, 400);
+    EXPECT_EQ(flood[1].datagram[9], 0);
+    EXPECT_EQ(flood[1].delayMs, 400);
+    EXPECT_EQ(flood[1].floodMs, 0);
 }
 
 // ---- The stateful device -------------------------------------------------------------
@@ -144,7 +165,7 @@ TEST(SimConfig, SettingsKeysAndPortFaults)
     const auto devices = Parse(
         "[device a]\npassword = s\\x3Dcret\nssid = shop floor\nchannel = 11\nrestart-ms = 0\n"
         "set-a-bytes = 51:A1A2\nboard-status = 01020304\nfault = mode-refuse:2, short-frame, slow:5\n"
-        "[device b]\nfault = mode-refuse\n");
+        "[device b]\nfault = mode-refuse, flood:1500, discovery-only, restart-at:4\n");
     ASSERT_EQ(devices.size(), 2u);
     const auto& a = devices[0];
     EXPECT_EQ(a.settings.password, "s=cret") << "texts take \\xHH escapes";
@@ -158,9 +179,13 @@ TEST(SimConfig, SettingsKeysAndPortFaults)
     EXPECT_EQ(a.faults.shortFrameBody, 10);
     EXPECT_EQ(a.faults.slowMs, 5);
     EXPECT_EQ(devices[1].faults.modeRefusals, -1) << "no number: every mode switch is refused";
+    EXPECT_EQ(devices[1].faults.floodMs, 1500);
+    EXPECT_TRUE(devices[1].faults.discoveryOnly);
+    EXPECT_EQ(devices[1].faults.restartAt, 4);
 
     const char* bad[] = {"channel = 256", "ssid = 123456789012345678901234567890123", "password = \\x4",
-                         "set-a-bytes = 5:XY", "board-status = 0102", "fault = slow"};
+                         "set-a-bytes = 5:XY", "board-status = 0102", "fault = slow", "fault = flood:0",
+                         "fault = restart-at"};
     for (const char* line : bad) {
         std::vector<sim::DeviceConfig> out;
         std::string error;
@@ -280,6 +305,29 @@ TEST_F(ManualClockDevice, LockAndResetIsSilentThenAnswersAtTheNewAddress)
     EXPECT_EQ(state.restarts, 1u);
     EXPECT_EQ(state.runningAddress, 0x7F000977u);
     EXPECT_EQ(state.settings.password, "after");
+}
+
+TEST_F(ManualClockDevice, RestartOfItsOwnAtTheNthRequestKeepsWhatWasWritten)
+{
+    auto c = Wireless();
+    c.faults.restartAt = 3;
+    c.restartMs = 200;
+    Make(c);
+    OpenWindow();                                                                 // request 1
+    ASSERT_EQ(ResultOf(Ask(TcpIpSet(mac(), 0x7F000979, 0xFFFFFF00, 0))), 0);    // request 2
+    const Bytes nic = Datagram('Q', kNicInfo);
+    EXPECT_TRUE(Ask(nic).empty()) << "the third request is lost in the restart";
+    auto state = device->State();
+    EXPECT_TRUE(state.restarting);
+    EXPECT_FALSE(state.windowOpen);
+
+    now += 200;
+    EXPECT_EQ(Ask(nic).size(), 76u);
+    EXPECT_EQ(Ask(nic).size(), 76u) << "once only";
+    state = device->State();
+    EXPECT_EQ(state.restarts, 1u);
+    EXPECT_EQ(state.runningAddress, 0x7F000979u) << "it comes back at the address written before";
+    EXPECT_EQ(ResultOf(Ask(LockCommand(mac(), kLockOnly, 0, "access"))), sim::kResultRefused) << "the window is shut";
 }
 
 TEST_F(ManualClockDevice, FactoryDefaultBringsBackTheConfiguredSettings)

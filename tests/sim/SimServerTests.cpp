@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 
 #include "SimFixture.h"
@@ -148,4 +149,24 @@ TEST_F(SimServerTest, TwoDevicesOnOneAddressBothAnswer)
     EXPECT_EQ(reply[19], second.mac[5]);
     EXPECT_TRUE(server().device(second.name).State().windowOpen);
     EXPECT_FALSE(server().device(first.name).State().windowOpen);
+}
+
+TEST_F(SimServerTest, AFloodRunsBackToBackForItsTimeThenTheReplyFollows)
+{
+    auto d = testsupport::Device(0);
+    d.faults.floodMs = 300;
+    StartDevices({d});
+    const auto start = std::chrono::steady_clock::now();
+    client.Send(d.address, Datagram('Q', kNicInfo));
+    size_t foreign = 0;
+    double lastMs = 0;
+    Bytes reply;
+    while ((reply = client.Receive()).size() == 76u && reply[9] != 0) {
+        ++foreign;
+        lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    ASSERT_EQ(reply.size(), 76u) << "the reply after " << foreign << " foreign datagrams";
+    EXPECT_EQ(reply[9], 0);
+    EXPECT_GE(lastMs, 250.0) << "the flood lasts its time";
+    EXPECT_GT(foreign, 1000u) << "datagrams back to back, not a trickle";
 }
