@@ -33,6 +33,8 @@ std::string WayName(const ::testing::TestParamInfo<Way>& info)
     }
 }
 
+void PrintTo(Way way, std::ostream* out) { *out << WayName(::testing::TestParamInfo<Way>(way, 0)); }
+
 uint32_t Address(const char* dotted) { return inet_addr(dotted); }
 
 class PortDevice : public ::testing::TestWithParam<Way> {

@@ -188,6 +188,7 @@ int ExchangeOnHandle(CPortSupport* port, int length)
             Trace("SendRecvNVCPHndl(readhdr): badhdr\n");
             return NCF_ERR_RECEIVE;
         }
+        // A total below the frame's own length announces no body: the frame is skipped.
         const int bodyLength = std::max(0, FrameTotal(s.receiveArea) - kPortFrameLength);
         if (bodyLength > kReceiveSize) {
             Trace("SendRecvNVCPHndl(readhdr): too long\n");
