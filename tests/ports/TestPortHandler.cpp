@@ -116,8 +116,8 @@ int AddPortLocked(const char* name, const char* property, const char* node)
 
 __attribute__((constructor)) void ConfigureFromEnvironment()
 {
-    const char* spec = getenv("KESTRONE_TEST_PORTHANDLER");
-    std::string text = spec ? spec : "";
+    const char* ports = getenv("KESTRONE_TEST_PORTHANDLER");
+    std::string text = ports ? ports : "";
     size_t at = 0;
     while (at < text.size()) {
         const size_t end = std::min(text.find(';', at), text.size());
