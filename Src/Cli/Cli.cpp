@@ -4,9 +4,7 @@
 
 #include "CliInfo.h"
 #include "CliPorts.h"
-#ifdef KESTRONE_WITH_DISCOVER
 #include "CliDiscover.h"
-#endif
 
 namespace cli {
 namespace {
@@ -20,14 +18,16 @@ void Usage(std::ostream& out)
            "  info --mac MAC [--via ADDRESS]\n"
            "                      the same for the device with that MAC, asked through a\n"
            "                      broadcast destination (default 255.255.255.255)\n"
+           "  info usb:NAME       the same over a USB interface listed by kestrone ports\n"
+           "  info com:N [--baud B] [--parity none|odd|even]\n"
+           "           [--flow none|rts-cts|dtr-dsr|xon-xoff]\n"
+           "                      the same over serial port N (default 9600, none, none)\n"
            "  ports [usb|com]     list the USB interfaces and serial ports that may lead to a\n"
            "                      device (both kinds when none is given)\n"
-#ifdef KESTRONE_WITH_DISCOVER
            "  discover [--subnet NETWORK/MASK]... [--wait S]\n"
            "                      broadcast a search and list the interfaces that answer;\n"
            "                      --subnet adds that subnet's directed broadcast, --wait\n"
            "                      collects answers for S seconds (default: timeout + 3)\n"
-#endif
            "\n"
            "options:\n"
            "  --json              print the result as JSON\n"
@@ -49,10 +49,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunInfo(rest, out, err);
     if (args[0] == "ports")
         return RunPorts(rest, out, err);
-#ifdef KESTRONE_WITH_DISCOVER
     if (args[0] == "discover")
         return RunDiscover(rest, out, err);
-#endif
     err << "kestrone: unknown command \"" << args[0] << "\" (try kestrone --help)\n";
     return 2;
 }

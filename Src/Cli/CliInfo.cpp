@@ -5,6 +5,7 @@
 #include "CliInfoReport.h"
 #include "CliOptions.h"
 #include "CliTarget.h"
+#include "NCFFunc.h"
 #include "NCFLib.h"
 
 namespace cli {
@@ -19,20 +20,27 @@ void Section(InfoReport& report, const char* name, Call call)
         report.failures.push_back(std::string(name) + ": " + NCFErrorText(rc) + " (error " + std::to_string(rc) + ")");
 }
 
-int Gather(const DeviceTarget& t, InfoReport& report)
+// Every query goes through the protocol adapter, as in the windows: over the port when
+// there is one, otherwise by MAC or by IP.
+int Gather(const DeviceTarget& t, CPortSupport* port, InfoReport& report)
 {
+    CNCFFunc ncf;
     const uint8_t* mac = t.byMac ? t.mac : nullptr;
-    const int rc = mac ? NCFGetNICInfoByMAC(mac, t.address, &report.nic) : NCFGetNICInfo(t.address, &report.nic);
+    int rc;
+    if (port)
+        rc = ncf.GetNICInfoByHndl(port, &report.nic);
+    else
+        rc = mac ? ncf.GetNICInfoByMAC(mac, t.address, &report.nic) : ncf.GetNICInfo(t.address, &report.nic);
     if (rc != NCF_OK)
         return rc;
-    // Everything after the identity goes to the device that answered.
+    // By IP everything after the identity goes to the device that answered.
     const uint32_t address = mac ? t.address : report.nic.dwIPAddress;
 
     NCF_TCPIP_SETTINGS tcpip{};
     NCF_WIRELESS_SETTINGS wireless{};
     NCF_WIRELESS_SETTINGS* w = report.nic.bWireless ? &wireless : nullptr;
     Section(report, "settings", [&] {
-        const int r = mac ? NCFGetSettingsByMAC(mac, address, &tcpip, w) : NCFGetSettingsByIP(address, &tcpip, w);
+        const int r = port ? ncf.GetSettingsByHndl(port, &tcpip, w) : ncf.GetSettings(mac, address, &tcpip, w);
         if (r == NCF_OK) {
             report.tcpip = tcpip;
             if (w)
@@ -43,34 +51,34 @@ int Gather(const DeviceTarget& t, InfoReport& report)
     if (report.nic.bWireless)
         Section(report, "link status", [&] {
             NCF_WIFI_STATUS link{};
-            const int r = mac ? NCFGetWiFiStatusByMAC(mac, address, &link) : NCFGetWiFiStatus(address, &link);
+            const int r = port ? ncf.GetWiFiStatusByHndl(port, &link) : ncf.GetWiFiStatus(mac, address, &link);
             if (r == NCF_OK)
                 report.link = link;
             return r;
         });
-    if (!mac) {
-        // The board status and the texts are asked by address only.
-        Section(report, "board status", [&] {
-            NCF_IFB_STATUS board{};
-            const int r = NCFGetIFBStatusByIP(address, &board);
-            if (r == NCF_OK)
-                report.board = board;
-            return r;
-        });
-        char text[NCF_TEXT_FIELD];
-        Section(report, "location", [&] {
-            const int r = NCFGetLocation(address, text);
-            if (r == NCF_OK)
-                report.location = text;
-            return r;
-        });
-        Section(report, "administrator", [&] {
-            const int r = NCFGetAdmin(address, text);
-            if (r == NCF_OK)
-                report.admin = text;
-            return r;
-        });
-    }
+    if (mac)
+        return NCF_OK;  // the board status and the texts are asked by address or port only
+
+    Section(report, "board status", [&] {
+        NCF_IFB_STATUS board{};
+        const int r = port ? ncf.GetIFBStatusByHndl(port, &board) : ncf.GetIFBStatusByIP(address, &board);
+        if (r == NCF_OK)
+            report.board = board;
+        return r;
+    });
+    QString text;
+    Section(report, "location", [&] {
+        const int r = port ? ncf.GetLocationByHndl(port, text) : ncf.GetLocation(address, text);
+        if (r == NCF_OK)
+            report.location = text.toStdString();
+        return r;
+    });
+    Section(report, "administrator", [&] {
+        const int r = port ? ncf.GetAdminByHndl(port, text) : ncf.GetAdmin(address, text);
+        if (r == NCF_OK)
+            report.admin = text.toStdString();
+        return r;
+    });
     return NCF_OK;
 }
 
@@ -88,9 +96,17 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
     }
     ApplyLibraryOptions(options);
 
+    std::unique_ptr<CPortSupport> port;
+    if (target.port.kind != PortTarget::Kind::None) {
+        port = OpenPortTarget(target.port, error);
+        if (!port) {
+            err << "kestrone info: " << target.text << ": " << error << '\n';
+            return 1;
+        }
+    }
     InfoReport report;
     report.target = target.text;
-    if (const int rc = Gather(target, report); rc != NCF_OK) {
+    if (const int rc = Gather(target, port.get(), report); rc != NCF_OK) {
         err << "kestrone info: " << target.text << ": " << NCFErrorText(rc) << " (error " << rc << ")\n";
         return 1;
     }

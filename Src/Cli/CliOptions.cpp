@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "NCFFunc.h"
 #include "NCFLib.h"
 
 namespace cli {
@@ -56,10 +57,11 @@ bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& opt
 void ApplyLibraryOptions(const CommonOptions& options)
 {
     NCFSetTraceSink(options.trace ? TraceToStderr : nullptr, nullptr);
+    CNCFFunc ncf;
     if (options.timeout)
-        NCFSetMaxTimeout(*options.timeout);
+        ncf.SetMaxTimeout(*options.timeout);
     if (options.retry)
-        NCFSetMaxRetry(*options.retry);
+        ncf.SetMaxRetry(*options.retry);
 }
 
 std::optional<uint32_t> ParseAddress(const std::string& text)

@@ -42,6 +42,12 @@ bool ParseTarget(std::vector<std::string>& args, CommonOptions& options, DeviceT
         error = "--mac and --via need a value";
         return false;
     }
+    for (const std::string& a : args)
+        if (!a.empty() && a[0] != '-' && (a.size() > 4 && (a[3] == ':'))) {
+            if (!ParsePortTarget(a, args, target.port, error))
+                return false;
+            break;
+        }
     if (!ParseCommonOptions(args, options, error))
         return false;
     if (hasVia && !hasMac) {
@@ -68,10 +74,14 @@ bool ParseTarget(std::vector<std::string>& args, CommonOptions& options, DeviceT
         return true;
     }
     if (options.positional.size() != 1) {
-        error = "give one device address, e.g. 192.168.0.10, or --mac MAC --via ADDRESS";
+        error = "give one device: an address such as 192.168.0.10, --mac MAC --via ADDRESS, usb:NAME or com:N";
         return false;
     }
     target.text = options.positional[0];
+    if (target.port.kind != PortTarget::Kind::None) {
+        options.positional.clear();
+        return true;
+    }
     const auto address = ParseAddress(target.text);
     if (!address || *address == 0xFFFFFFFFu || *address == 0) {
         error = "\"" + target.text + "\" is not a device address";
