@@ -65,3 +65,40 @@ for address in 127.0.77.1 127.0.77.2 127.0.77.3; do
   "$bin/Src/Cli/kestrone" info "$address" --timeout 2
   echo
 done
+
+# Discovery broadcasts, so it runs only inside the project's network lab: namespaces of
+# its own on two subnets, removed again when the search ends.
+cat > "$work/lab-devices.ini" <<'INI'
+[device front-desk]
+address = 198.18.1.10
+mac = 00:80:92:4B:01:01
+model = QL-N100
+kind = wired
+printer-model = QX-210
+
+[device kitchen]
+address = 198.18.1.11
+mac = 00:80:92:4B:01:02
+model = QL-N100W
+kind = wireless
+
+[device back-office]
+address = 198.18.2.20
+mac = 00:80:92:4B:02:01
+model = QL-N100
+kind = wired
+
+[device unconfigured]
+address = 198.18.77.5
+mac = 00:80:92:4B:03:01
+model = QL-N100
+kind = wired
+INI
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== kestrone discover --subnet 198.18.2.0/24 (in the network lab)"
+  bash "$top/tests/lab/lab.sh" --sim "$bin/Src/DeviceSim/nvcp-sim" --devices "$work/lab-devices.ini" -- \
+    "$bin/Src/Cli/kestrone" discover --subnet 198.18.2.0/24 --timeout 2 --wait 4
+else
+  echo "(discovery runs in network namespaces of its own: run this script as root to see it)"
+fi
