@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+#include "CPHFunc.h"
 #include "Cli.h"
 #include "FixtureTree.h"
 #include "NCFLib.h"
+#include "PortHandlerControl.h"
 #include "PortRoots.h"
 #include "SimPtyServer.h"
 
@@ -39,6 +41,14 @@ protected:
         ports::SetDosDeviceFolder("");
         NCFSetMaxTimeout(0);
         NCFSetMaxRetry(0);
+    }
+    // A listed USB interface whose printer node leads to the simulator.
+    void ListUsbInterface()
+    {
+        tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58 Wireless LAN\n");
+        tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
+        tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
+        tree.Link("dev/usb/lp0", tree.path() + "/pty");
     }
     int Run(std::vector<std::string> args)
     {
@@ -84,14 +94,25 @@ TEST_F(CliPortTarget, SerialPortReadsTheDeviceCompletely)
 
 TEST_F(CliPortTarget, UsbInterfaceIsFoundByItsListedName)
 {
-    tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58 Wireless LAN\n");
-    tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
-    tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
-    tree.Link("dev/usb/lp0", tree.path() + "/pty");
+    ListUsbInterface();
     ASSERT_EQ(Run({"info", "usb:USB0", "--json", "--timeout", "2", "--retry", "1"}), 0) << err.str();
     EXPECT_NE(out.str().find("\"model\":\"QL-V58W\""), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("\"location\":\"Back office\""), std::string::npos) << out.str();
 
     EXPECT_EQ(Run({"info", "usb:USB7"}), 1);
     EXPECT_NE(err.str().find("no USB interface named USB7"), std::string::npos) << err.str();
+}
+
+TEST_F(CliPortTarget, BusyUsbNodeIsReachedThroughThePortHandler)
+{
+    ListUsbInterface();
+    PortHandlerControl handler;  // holds the node, so it cannot be opened directly
+    const std::string node = tree.path() + "/dev/usb/lp0";
+    ASSERT_EQ(handler.addPort("usb0", node.c_str(), node.c_str()), 0);
+    g_phFunc.SetCandidates({TEST_PORT_HANDLER});
+    const int status = Run({"info", "usb:USB0", "--timeout", "2", "--retry", "1"});
+    g_phFunc.SetCandidates(CPHFunc::DefaultCandidates());
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_NE(out.str().find("till-net"), std::string::npos) << out.str();
+    EXPECT_GT(handler.calls("SendReceive"), 0) << "the traffic went through the port handler";
 }
