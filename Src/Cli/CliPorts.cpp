@@ -7,7 +7,7 @@
 #include "JsonWriter.h"
 #include "NCFLib.h"
 #include "NcfPorts.h"
-#include "WideText.h"
+#include "UnicodeText.h"
 
 namespace cli {
 namespace {
@@ -29,7 +29,7 @@ int ListKind(const char* kind, const char* label, std::vector<PortLine>& lines)
         wchar_t name[NCF_PORT_NAME_LENGTH] = {}, path[NCF_PORT_PATH_LENGTH] = {};
         if (NCFGetPortEntry(i, name, path) != NCF_OK)
             continue;
-        PortLine line{label, ports::Utf8FromWide(name), ports::Utf8FromWide(path), {}};
+        PortLine line{label, kestrone::Utf8FromWide(name), kestrone::Utf8FromWide(path), {}};
         if (line.kind == "com") {
             const std::vector<std::string> targets = ports::QueryDosDeviceTargets(line.name);
             line.device = targets.empty() ? "" : targets.front();

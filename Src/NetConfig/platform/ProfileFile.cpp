@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include "UnicodeText.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,50 +65,7 @@ std::string_view LineValue(std::string_view trimmed)
     return Trim(trimmed.substr(trimmed.find('=') + 1));
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 constexpr uint32_t kReplacement = 0xFFFD;
-
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](std::size_t i) -> uint32_t {
-        const auto hi = uint8_t(bytes[bigEndian ? i : i + 1]);
-        const auto lo = uint8_t(bytes[bigEndian ? i + 1 : i]);
-        return (uint32_t(hi) << 8) | lo;
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
-    }
-    return out;
-}
 
 // Decodes one UTF-8 character at `i` and advances past it; malformed bytes give U+FFFD one
 // byte at a time.
@@ -130,23 +89,27 @@ uint32_t NextCodePoint(std::string_view s, std::size_t& i)
     return cp;
 }
 
+// A UTF-16 file's bytes (after its byte-order mark) as UTF-8; a lone odd byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = uint8_t(bytes[i]), second = uint8_t(bytes[i + 1]);
+        units += char16_t(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    return kestrone::Utf8FromUtf16(units);
+}
+
 std::string Utf8ToUtf16(std::string_view utf8, bool bigEndian)
 {
+    const std::u16string units = kestrone::Utf16FromUtf8(utf8);
     std::string out;
-    out.reserve(utf8.size() * 2);
-    auto put = [&](uint32_t u) {
+    out.reserve(units.size() * 2);
+    for (const char16_t u : units) {
         const char hi = char(u >> 8), lo = char(u & 0xFF);
         out += bigEndian ? hi : lo;
         out += bigEndian ? lo : hi;
-    };
-    for (std::size_t i = 0; i < utf8.size();) {
-        const uint32_t cp = NextCodePoint(utf8, i);
-        if (cp >= 0x10000) {
-            put(0xD800 + ((cp - 0x10000) >> 10));
-            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            put(cp);
-        }
     }
     return out;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PortNode.h"
-#include "WideText.h"
+#include "UnicodeText.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ bool CUSBPortSupport::MatchPortName(PH_HANDLE handle, const char* path)
     if (!AskSized(*m_pPHFunc, handle, PH_IOCTL_PORT_PROPERTY, PH_PORT_NAME_PROPERTY, kPropertyBytes, value))
         return false;
     value.resize(std::min(value.find(u'\0'), value.size()));
-    return ports::EqualIgnoringCase(value, ports::Utf16FromUtf8(path));
+    return kestrone::EqualIgnoringCase(value, kestrone::Utf16FromUtf8(path));
 }
 
 PH_STATUS CUSBPortSupport::Transact(const void* send, uint32_t sendLength, uint32_t* sent, uint32_t timeoutMs,

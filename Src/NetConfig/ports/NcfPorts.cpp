@@ -8,7 +8,7 @@
 #include "NCFLib.h"
 #include "NcfTrace.h"
 #include "UsbPrinterWalk.h"
-#include "WideText.h"
+#include "UnicodeText.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::vector<NCF_PORT_ENTRY>& PortList()
 // terminator (a cut device path would name another file).
 bool CopyField(const std::string& text, wchar_t* field, size_t capacity)
 {
-    const std::wstring wide = ports::WideFromUtf8(text);
+    const std::wstring wide = kestrone::WideFromUtf8(text);
     if (wide.size() >= capacity)
         return false;
     wmemset(field, L'\0', capacity);

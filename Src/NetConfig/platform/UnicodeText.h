@@ -1,12 +1,12 @@
-// Conversions between the file system's UTF-8 byte texts and the wide texts of the
-// port list (wchar_t, UTF-32) and of the port-handler library (UTF-16). Independent of
+// Conversions between UTF-8 byte texts and wide texts: UTF-32 (wchar_t, the port list)
+// and UTF-16 (the port-handler library, UTF-16 profile files). Independent of
 // the locale; a byte that is not UTF-8 becomes U+FFFD.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace ports {
+namespace kestrone {
 
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
@@ -19,4 +19,4 @@ std::string Utf8FromUtf16(std::u16string_view text);
 // Compares letter case blind in the ASCII range (device paths and port names are ASCII).
 bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b);
 
-}  // namespace ports
+}  // namespace kestrone

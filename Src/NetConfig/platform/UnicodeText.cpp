@@ -1,6 +1,6 @@
-#include "WideText.h"
+#include "UnicodeText.h"
 
-namespace ports {
+namespace kestrone {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -126,4 +126,4 @@ bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
-}  // namespace ports
+}  // namespace kestrone
