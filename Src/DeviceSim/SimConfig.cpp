@@ -28,11 +28,11 @@ bool ParseBool(const std::string& text, bool& out)
 }
 
 // "fault = NAME[:VALUE]" switches.
-bool ApplyFault(Faults& f, const std::string& spec)
+bool ApplyFault(Faults& f, const std::string& text)
 {
-    const auto colon = spec.find(':');
-    const std::string name = spec.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    const auto colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    const std::string value = colon == std::string::npos ? "" : text.substr(colon + 1);
     int64_t n = 0;
     const bool hasNumber = !value.empty() && ParseNumber(value, n);
     // Switches whose number is optional.
