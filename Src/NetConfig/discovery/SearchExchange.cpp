@@ -107,6 +107,7 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
 
     kestrone::IClock& clock = kestrone::Clock();
     const uint64_t start = clock.NowMs();
+    auto expired = [&] { return clock.NowMs() - start > uint64_t(timeoutMs > 0 ? timeoutMs : 0); };
     for (;;) {
         pollfd readable{socket, POLLIN, 0};
         const timespec step{0, kWaitStepNs};
@@ -116,7 +117,7 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
         if (ready < 0 && errno != EINTR)
             return SEARCH_RECEIVE_FAILED;
         if (ready <= 0) {
-            if (clock.NowMs() - start > uint64_t(timeoutMs > 0 ? timeoutMs : 0))
+            if (expired())
                 return SEARCH_TIMEOUT;
             continue;
         }
@@ -126,8 +127,13 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
             recvfrom(socket, m_abRecv, sizeof m_abRecv, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (received < 0)
             return SEARCH_RECEIVE_FAILED;
-        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac))
+        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac)) {
+            // A stream of foreign datagrams never leaves the socket idle, so the budget is
+            // also checked after each one it drops: the exchange ends within T of its send.
+            if (expired())
+                return SEARCH_TIMEOUT;
             continue;
+        }
         m_wResult = ncf::ByteReader(m_abRecv, size_t(received)).Be16(10);
         m_dwReplyFrom = from.sin_addr.s_addr;
         return int(received);

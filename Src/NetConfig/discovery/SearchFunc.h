@@ -33,8 +33,8 @@ public:
 
     // Sends `length` bytes of m_abSend to target:3289 and waits in 0.5 ms steps, watching the
     // owner's stop flag, for the reply: its length, or SEARCH_TIMEOUT after the main window's
-    // timeout (6 s without one), SEARCH_SEND_FAILED, SEARCH_RECEIVE_FAILED (also when the
-    // search is stopped, before sending or while waiting).
+    // timeout (6 s without one) however many foreign datagrams arrive, SEARCH_SEND_FAILED,
+    // SEARCH_RECEIVE_FAILED (also when the search is stopped, before sending or while waiting).
     // With `mac`, only replies carrying it at datagram offset 14 are taken.
     int SearchExchange(int socket, uint32_t target, int length, const uint8_t* mac);
 
