@@ -37,16 +37,6 @@ double SecondsOf(const std::function<void()>& call)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool IsBlank(const NCF_IFB_STATUS& s)
-{
-    const NCF_IFB_STATUS blank = [] {
-        NCF_IFB_STATUS b{};
-        memset(b.abStatus, 0xFF, sizeof b.abStatus);
-        return b;
-    }();
-    return memcmp(&s, &blank, sizeof s) == 0;
-}
-
 class EngineHostile : public SearchTest {
 protected:
     std::unique_ptr<CSearchPrnPos> Search(const sim::DeviceConfig& toward)
@@ -97,7 +87,7 @@ TEST_F(EngineHostile, AFloodingDeviceCostsItsWorkerAtMostFiveBudgets)
     const std::vector<STPRINTER_INFO> stored = Stored(PATH_WIRED_LAN);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].wFlags & PIF_REACHABLE, 0);
-    EXPECT_TRUE(IsBlank(stored[0].IfbStatus));
+    EXPECT_TRUE(IsBlankStatus(stored[0].IfbStatus));
 }
 
 TEST_F(EngineHostile, DevicesThatAnswerOnlyTheDiscoveryAreStoredByTheRules)
@@ -128,7 +118,7 @@ TEST_F(EngineHostile, DevicesThatAnswerOnlyTheDiscoveryAreStoredByTheRules)
         EXPECT_EQ(r.NicInfo.dwIPAddress, ToNetwork(isOlder ? older.address : board.address));
         EXPECT_EQ(r.nInfoKind, INFO_KIND_IFB);
         EXPECT_EQ(r.wFlags, isOlder ? PIF_NO_EXT_INFO : 0) << "reachable by nobody";
-        EXPECT_TRUE(IsBlank(r.IfbStatus));
+        EXPECT_TRUE(IsBlankStatus(r.IfbStatus));
     }
     const Sent boardAsked = {{'P', kNic}, {'Q', kNic}, {'P', kBoardStatus}, {'P', kBoardStatus}};
     EXPECT_EQ(RequestsOf(board.name), boardAsked) << "the long query has no broadcast form";
@@ -160,7 +150,7 @@ TEST_F(EngineHostile, TwoDevicesOnOneAddressAreBothStoredAndNeitherCountsAsReach
     // The wired one was reachable until the second arrived; without the extended block
     // its status then falls back to the blank one.
     EXPECT_EQ(onWire[0].wFlags, PIF_NO_EXT_INFO);
-    EXPECT_TRUE(IsBlank(onWire[0].IfbStatus));
+    EXPECT_TRUE(IsBlankStatus(onWire[0].IfbStatus));
     EXPECT_EQ(onAir[0].wFlags, 0);
     EXPECT_EQ(CPrinterList::GetModelText(onAir[0]).toStdString(), "QX-WIRELESS")
         << "its status was asked by broadcast with its own MAC, so the other's reply was not taken";

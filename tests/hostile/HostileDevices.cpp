@@ -1,6 +1,7 @@
 #include "HostileDevices.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace hostile {
 
@@ -54,6 +55,13 @@ void ZeroFrom(size_t length, testsupport::Datagram& reply)
 {
     if (length < reply.size())
         std::fill(reply.begin() + long(length), reply.end(), 0);
+}
+
+bool IsBlankStatus(const NCF_IFB_STATUS& status)
+{
+    NCF_IFB_STATUS blank{};
+    memset(blank.abStatus, 0xFF, sizeof blank.abStatus);
+    return memcmp(&status, &blank, sizeof status) == 0;
 }
 
 }  // namespace hostile

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "NCFLib.h"
 #include "ScriptedLink.h"
 #include "SimConfig.h"
 
@@ -20,5 +21,8 @@ sim::DeviceConfig BusyDevice(const std::string& address, uint16_t registerSets, 
 
 // A shaping of replies: bytes from `length` on become zero, the length stays.
 void ZeroFrom(size_t length, testsupport::Datagram& reply);
+
+// The board status of a device that could not be asked: no status number, no texts.
+bool IsBlankStatus(const NCF_IFB_STATUS& status);
 
 }  // namespace hostile

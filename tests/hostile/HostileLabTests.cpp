@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "FakeMainWindowLink.h"
+#include "HostileDevices.h"
 #include "NCFLib.h"
 #include "NcfTransport.h"
 #include "PrinterList.h"
@@ -53,13 +54,6 @@ std::map<std::string, std::string> LabMacs()
     return out;
 }
 
-bool IsBlank(const NCF_IFB_STATUS& s)
-{
-    NCF_IFB_STATUS blank{};
-    memset(blank.abStatus, 0xFF, sizeof blank.abStatus);
-    return memcmp(&s, &blank, sizeof s) == 0;
-}
-
 struct Expected {
     int path;
     uint16_t flags;
@@ -83,8 +77,6 @@ const std::map<std::string, Expected>& Listed()
     };
     return e;
 }
-
-std::string MacText(const uint8_t* mac) { return sim::MacText(mac); }
 
 TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
 {
@@ -114,7 +106,7 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
     std::map<std::string, STPRINTER_INFO> stored;  // by MAC text
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
         for (const STPRINTER_INFO& r : Stored(path))
-            EXPECT_TRUE(stored.emplace(MacText(r.NicInfo.abMACAddress), r).second) << "stored twice";
+            EXPECT_TRUE(stored.emplace(sim::MacText(r.NicInfo.abMACAddress), r).second) << "stored twice";
     EXPECT_EQ(stored.size(), Listed().size());
     for (const auto& [name, mac] : macs) {
         SCOPED_TRACE(name);
@@ -128,7 +120,7 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
         EXPECT_EQ(r.nInfoKind, INFO_KIND_IFB);
         EXPECT_EQ(r.wFlags, e->second.flags);
         if (!e->second.model) {
-            EXPECT_TRUE(IsBlank(r.IfbStatus));
+            EXPECT_TRUE(hostile::IsBlankStatus(r.IfbStatus));
             continue;
         }
         EXPECT_EQ(CPrinterList::GetModelText(r).toStdString(), e->second.model);
