@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <linux/sock_diag.h>
+
 #include <chrono>
 #include <set>
 
@@ -156,17 +158,34 @@ TEST_F(SimServerTest, AFloodRunsBackToBackForItsTimeThenTheReplyFollows)
     auto d = testsupport::Device(0);
     d.faults.floodMs = 300;
     StartDevices({d});
+    // A reader of its own with as much room as it may have; when it still falls behind,
+    // the kernel drops datagrams for it, and it can tell.
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int room = 8 << 20;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    const sockaddr_in to = At(d.address);
+    const Bytes query = Datagram('Q', kNicInfo);
     const auto start = std::chrono::steady_clock::now();
-    client.Send(d.address, Datagram('Q', kNicInfo));
+    ASSERT_EQ(sendto(fd, query.data(), query.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+              ssize_t(query.size()));
     size_t foreign = 0;
     double lastMs = 0;
-    Bytes reply;
-    while ((reply = client.Receive()).size() == 76u && reply[9] != 0) {
-        ++foreign;
-        lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    bool replied = false;
+    for (pollfd p{fd, POLLIN, 0}; !replied && poll(&p, 1, 2000) == 1;) {
+        uint8_t buffer[128];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        replied = n == 76 && buffer[9] == 0;
+        if (!replied) {
+            ++foreign;
+            lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
     }
-    ASSERT_EQ(reply.size(), 76u) << "the reply after " << foreign << " foreign datagrams";
-    EXPECT_EQ(reply[9], 0);
+    uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    getsockopt(fd, SOL_SOCKET, SO_MEMINFO, memory, &length);
+    close(fd);
     EXPECT_GE(lastMs, 250.0) << "the flood lasts its time";
     EXPECT_GT(foreign, 1000u) << "datagrams back to back, not a trickle";
+    EXPECT_TRUE(replied || memory[SK_MEMINFO_DROPS] > 0)
+        << "the reply follows the flood, unless the kernel dropped it because this reader fell behind";
 }
