@@ -31,7 +31,8 @@ ssize_t ScriptedLink::ReceiveFrom(int, uint8_t* buffer, size_t capacity, uint32_
     Datagram d = std::move(m_queue.front());
     m_queue.pop_front();
     const size_t n = std::min(capacity, d.size());
-    memcpy(buffer, d.data(), n);
+    if (n > 0)  // an empty datagram has no data pointer to copy from
+        memcpy(buffer, d.data(), n);
     if (source)
         *source = replySource;
     return ssize_t(n);
