@@ -6,3 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" "$top/build"
 cd "$top/build"
 ctest -j "$(nproc)" --output-on-failure --timeout 300
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency
+# tests under ThreadSanitizer, then every fuzz target for a bounded time (FUZZ_SECONDS).
+"$top/scripts/sanitize.sh"
+"$top/scripts/fuzz.sh"

@@ -161,7 +161,7 @@ TEST_F(SearchFunc, PrinterInformationBlocks)
         EXPECT_EQ(m.wBlockLength, row.firstBlock.empty() ? 0 : row.firstBlock.size() + 2);
         EXPECT_EQ(m.wFirstLength, row.firstLength);
         EXPECT_EQ(m.wModelOffset, row.modelOffset);
-        EXPECT_EQ(std::memcmp(m.abData, row.firstBlock.data(), row.firstBlock.size()), 0);
+        EXPECT_TRUE(row.firstBlock.empty() || std::memcmp(m.abData, row.firstBlock.data(), row.firstBlock.size()) == 0);
         EXPECT_STREQ(reinterpret_cast<const char*>(m.abData + m.wModelOffset), row.model.c_str());
     }
 }
