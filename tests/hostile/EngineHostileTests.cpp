@@ -26,9 +26,9 @@ using testsupport::ToNetwork;
 
 namespace {
 
-constexpr int kTimeoutSeconds = 1;           // the window's timeout: T
+constexpr int kTimeoutSeconds = 1;     // T: the timeout of SearchTest's window
 constexpr int kExchangesPerAnswer = 5;
-constexpr double kSlackSeconds = 0.5;         // scheduling, and the datagram in hand when T passes
+constexpr double kSlackSeconds = 0.5;  // scheduling, and the datagram in hand when T passes
 
 double SecondsOf(const std::function<void()>& call)
 {
