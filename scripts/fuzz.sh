@@ -71,16 +71,14 @@ for t in "${targets[@]}"; do
   run_target "$t" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
-    wait -n || failed=1
+    wait -n || failed=$((failed + 1))
     running=$((running - 1))
   fi
 done
 while [ "$running" -gt 0 ]; do
-  wait -n || failed=1
+  wait -n || failed=$((failed + 1))
   running=$((running - 1))
 done
-if [ "$failed" -ne 0 ]; then
-  echo "fuzz: FAILED" >&2
-  exit 1
-fi
-echo "fuzz: no findings"
+# One plain closing line: targets without a finding, and targets with one.
+echo "fuzz: $(( ${#targets[@]} - failed )) passed, $failed failed"
+[ "$failed" -eq 0 ]
