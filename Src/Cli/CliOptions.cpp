@@ -54,6 +54,21 @@ bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& opt
     return true;
 }
 
+bool TakeOptionValue(std::vector<std::string>& args, const std::string& name, std::string& value, bool* given)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == name) {
+            if (i + 1 >= args.size())
+                return false;
+            value = args[i + 1];
+            if (given)
+                *given = true;
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            return true;
+        }
+    return true;
+}
+
 void ApplyLibraryOptions(const CommonOptions& options)
 {
     NCFSetTraceSink(options.trace ? TraceToStderr : nullptr, nullptr);

@@ -21,6 +21,10 @@ struct CommonOptions {
 // Parses the common options; other options are errors. False with a message in `error`.
 bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& options, std::string& error);
 
+// Takes "NAME VALUE" out of `args` into `value`; `given` tells whether it was there.
+// False when the option is there without a value.
+bool TakeOptionValue(std::vector<std::string>& args, const std::string& name, std::string& value, bool* given = nullptr);
+
 // Applies --timeout, --retry and --trace to the library (trace to standard error, or none).
 void ApplyLibraryOptions(const CommonOptions& options);
 

@@ -5,6 +5,7 @@
 #include "CComPortSupport.h"
 #include "CPHFunc.h"
 #include "CUSBPortSupport.h"
+#include "CliOptions.h"
 #include "CliStrings.h"
 #include "ComPortNaming.h"
 #include "NCFFunc.h"
@@ -26,24 +27,11 @@ int IndexOf(const char* const (&words)[N], const std::string& name)
     return -1;
 }
 
-// Takes "--NAME VALUE" out of args; false when the option has no value.
-bool Take(std::vector<std::string>& args, const std::string& name, std::string& value)
-{
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == name) {
-            if (i + 1 >= args.size())
-                return false;
-            value = args[i + 1];
-            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-            return true;
-        }
-    return true;
-}
-
 bool ParseLineOptions(std::vector<std::string>& args, COM_SETTINGS& com, std::string& error)
 {
     std::string baud, parity, flow;
-    if (!Take(args, "--baud", baud) || !Take(args, "--parity", parity) || !Take(args, "--flow", flow)) {
+    if (!TakeOptionValue(args, "--baud", baud) || !TakeOptionValue(args, "--parity", parity) ||
+        !TakeOptionValue(args, "--flow", flow)) {
         error = "--baud, --parity and --flow need a value";
         return false;
     }

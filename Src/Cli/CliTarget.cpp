@@ -20,25 +20,11 @@ bool ParseMac(const std::string& text, uint8_t mac[6])
     return true;
 }
 
-static bool TakeValue(std::vector<std::string>& args, const std::string& name, std::string& value, bool& given)
-{
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == name) {
-            if (i + 1 >= args.size())
-                return false;
-            value = args[i + 1];
-            given = true;
-            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-            return true;
-        }
-    return true;
-}
-
 bool ParseTarget(std::vector<std::string>& args, CommonOptions& options, DeviceTarget& target, std::string& error)
 {
     std::string mac, via;
     bool hasMac = false, hasVia = false;
-    if (!TakeValue(args, "--mac", mac, hasMac) || !TakeValue(args, "--via", via, hasVia)) {
+    if (!TakeOptionValue(args, "--mac", mac, &hasMac) || !TakeOptionValue(args, "--via", via, &hasVia)) {
         error = "--mac and --via need a value";
         return false;
     }

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -54,21 +53,12 @@ int TimeoutMs()
     return link ? link->GetSearchTimeout() * 1000 : kDefaultTimeoutMs;
 }
 
-// The reply letter for a request letter; 0 for letters no reply can match.
-char ReplyLetter(uint8_t sent)
-{
-    switch (sent) {
-    case 'C': case 'I': case 'P': case 'Q': case 'S': return char(std::tolower(sent));
-    default: return 0;
-    }
-}
-
 // The checks a datagram must pass to be the reply to `request`, in their order.
 bool IsReplyTo(const uint8_t* reply, size_t length, const uint8_t* request, const uint8_t* mac)
 {
     if (length < 14 || std::memcmp(reply, ncf::kMagic, ncf::kMagicLength) != 0)
         return false;
-    const char letter = ReplyLetter(request[5]);
+    const char letter = ncf::ReplyType(char(request[5]));
     if (letter == 0 || reply[5] != uint8_t(letter) || std::memcmp(reply + 6, request + 6, 4) != 0)
         return false;
     const ncf::ByteReader r(reply, length);
