@@ -7,6 +7,12 @@ packages=(
   cmake ninja-build g++ pkg-config          # build
   libgtest-dev libgmock-dev googletest      # tests
   qt6-base-dev                              # engine, store, windows (Qt 6 Core, Network, Widgets)
+  qt6-svg-dev                               # the program's pictures are SVG
+  qt6-translations-l10n                     # Qt's own texts (standard buttons) in every language
+  fonts-dejavu-core fonts-noto-cjk          # Latin, Cyrillic and CJK texts in the windows
+  libx11-dev                                # finding and raising a window by title on X11
+  xvfb xauth openbox x11-utils              # window tests on a real X server with a window manager
+  nftables                                  # the host-firewall check's tests
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
 )

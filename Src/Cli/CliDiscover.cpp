@@ -73,7 +73,12 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     ApplyLibraryOptions(options.common);
     const auto application = EnsureApplication();
-    const CliMainWindowLink link(options.timeoutSeconds, LoadEnglishStrings());
+    // Without the string file the search still runs; only the texts it would take from it
+    // (a device's status text, the board names) are empty.
+    const EnglishStrings strings = LoadEnglishStrings();
+    if (!strings.error.empty())
+        err << "kestrone discover: " << strings.error << '\n';
+    const CliMainWindowLink link(options.timeoutSeconds, strings.lookup);
 
     g_printerList.RemoveAll(kNetworkPaths);
     g_printerList.m_nSelPathType = PATH_WIRED_LAN;

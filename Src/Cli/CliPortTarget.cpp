@@ -78,9 +78,13 @@ std::unique_ptr<CPortSupport> OpenUsb(const std::string& name, std::string& erro
 std::unique_ptr<CPortSupport> OpenCom(const COM_SETTINGS& com, std::string& error)
 {
     // Serial port names come from the string table, as in the windows.
-    const auto strings = LoadEnglishStrings();
-    ports::SetComPortTextSource([strings](int id) -> std::optional<std::string> {
-        const QString text = strings(id);
+    const EnglishStrings strings = LoadEnglishStrings();
+    if (!strings.error.empty()) {
+        error = strings.error + " (it names the serial ports)";
+        return nullptr;
+    }
+    ports::SetComPortTextSource([lookup = strings.lookup](int id) -> std::optional<std::string> {
+        const QString text = lookup(id);
         if (text.isEmpty())
             return std::nullopt;
         return text.toStdString();

@@ -1,14 +1,22 @@
-// The string table behind kestrone discover: the English string file, so the engine and
-// the store see the same entries as in the program's windows (the status text of a
-// device without one, the board names that set flags).
+// The string table behind kestrone discover and the serial port names: the English string
+// file, so the engine, the store and the port naming see the same entries as in the
+// program's windows (the status text of a device without one, the board names that set
+// flags, the COM port name format).
 #pragma once
+
+#include <string>
 
 #include "CliMainWindowLink.h"
 
 namespace cli {
 
-// Loads Resources/EN/String.ini from beside the executable or, in a build tree, from the
-// sources; the lookups give empty texts when neither exists.
-CliMainWindowLink::Strings LoadEnglishStrings();
+struct EnglishStrings {
+    CliMainWindowLink::Strings lookup;  // always set; empty texts when the file was not read
+    std::string error;                  // empty when the file was read, else what went wrong
+};
+
+// Loads EN/String.ini from the Resources folder found beside the executable or in the
+// installed place (platform::FindResourcesFolder).
+EnglishStrings LoadEnglishStrings();
 
 }  // namespace cli
