@@ -95,7 +95,13 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     if (searches.empty())
         return 1;
     CollectAnswers(options.waitSeconds);
-    // Deleting a search waits for its worker, so every record is in the store afterwards.
+    // No answer is taken after the wait, but every answer taken is seen through: its
+    // follow-up queries run to their end, side by side on all searches, and the listing
+    // follows as soon as the last one is done.
+    for (const auto& search : searches)
+        search->FinishAnswers();
+    for (const auto& search : searches)
+        search->WaitForWorker();
     searches.clear();
 
     const std::vector<FoundDevice> devices = StoredDevices();

@@ -1,5 +1,11 @@
 // kestrone discover: runs the network search engine without any window and lists the
 // interfaces that answered.
+//
+// When the wait ends: answers that arrive later are not taken, but every answer taken
+// before gets all its follow-up queries, however long they take (a board that answers only
+// broadcasts costs a timeout for its reachability check), and the listing is printed as
+// soon as the last of them is done. So what is listed depends only on which boards
+// answered within the wait, not on how long the follow-ups of the others took.
 #pragma once
 
 #include <iosfwd>

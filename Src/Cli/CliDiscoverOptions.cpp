@@ -7,10 +7,6 @@
 namespace cli {
 namespace {
 
-// Answers are collected this much longer than one follow-up wait, so a device whose first
-// follow-up query goes unanswered can still be asked the others.
-constexpr int kWaitBeyondTimeout = 3;
-
 bool ParseMask(const std::string& text, uint32_t& mask)
 {
     if (!text.empty() && text.find('.') == std::string::npos) {
@@ -99,8 +95,10 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
     }
     if (options.common.timeout)
         options.timeoutSeconds = *options.common.timeout;
+    // Answers to the broadcast are waited for as long as any answer; the follow-ups of
+    // the answers taken run to their end after the wait in any case.
     if (!waitGiven)
-        options.waitSeconds = options.timeoutSeconds + kWaitBeyondTimeout;
+        options.waitSeconds = options.timeoutSeconds;
     return true;
 }
 

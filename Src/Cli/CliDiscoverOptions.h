@@ -15,7 +15,7 @@ struct DiscoverOptions {
     // broadcast first, then each subnet's directed broadcast once.
     std::vector<uint32_t> destinations;
     int timeoutSeconds = 6;  // wait for each follow-up answer
-    int waitSeconds = 0;     // how long answers are collected
+    int waitSeconds = 0;     // how long answers are taken (default: the timeout)
 };
 
 // Parses --subnet NETWORK/MASK (repeatable; MASK dotted or a prefix length), --wait S and

@@ -42,6 +42,7 @@ bool ApplyFault(Faults& f, const std::string& text)
     else if (name == "wrong-letter") f.wrongLetter = true;
     else if (name == "wrong-code") f.wrongCode = true;
     else if (name == "result" && hasNumber) f.resultWord = int32_t(n);
+    else if (name == "junk-result" && hasNumber) f.junkResult = int32_t(n);
     else if (name == "foreign" && hasNumber) f.foreignCount = int(n);
     else if (name == "foreign-gap" && hasNumber) f.foreignGapMs = int(n);
     else if (name == "flood" && hasNumber && n > 0) f.floodMs = int(n);

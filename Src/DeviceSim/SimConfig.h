@@ -28,6 +28,7 @@ struct Faults {
     bool wrongLetter = false; // a lower-case letter other than the expected one
     bool wrongCode = false;   // another function code than the request's
     int32_t resultWord = -1;  // result word forced into the reply
+    int32_t junkResult = -1;  // before each reply, a copy of it carrying this result word
     int foreignCount = 0;     // foreign datagrams sent before the real reply
     int foreignGapMs = 0;     // spacing of those datagrams (and delay of the reply after them)
     int floodMs = 0;          // foreign datagrams back to back for this long before the reply (UDP only)

@@ -217,6 +217,10 @@ std::vector<Outgoing> SimDevice::ApplyFaults(char letter, const Answer& answer) 
         return {};
 
     std::vector<Outgoing> out;
+    // The junk copy passes every check but the result word, so a client that takes the
+    // first reply of the right letter and code takes it instead of the answer behind it.
+    if (f.junkResult >= 0)
+        out.push_back({BuildReply(letter, answer.function, uint16_t(f.junkResult), answer.data), 0});
     for (int i = 0; i < f.foreignCount; ++i)
         out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data), i == 0 ? f.delayMs : f.foreignGapMs});
     if (f.floodMs > 0)

@@ -25,15 +25,15 @@ TEST(CliDiscover, DestinationsAreTheLimitedBroadcastThenEachSubnetOnce)
         std::vector<uint32_t> destinations;
         int wait;
     } rows[] = {
-        {"no subnet: the limited broadcast only, wait 3 s beyond the timeout", {}, {0xFFFFFFFF}, 9},
-        {"dotted mask", {"--subnet", "192.168.1.0/255.255.255.0"}, {0xFFFFFFFF, Ip("192.168.1.255")}, 9},
-        {"prefix length, host bits ignored", {"--subnet", "10.1.2.3/16"}, {0xFFFFFFFF, Ip("10.1.255.255")}, 9},
+        {"no subnet: the limited broadcast only, answers taken for the timeout", {}, {0xFFFFFFFF}, 6},
+        {"dotted mask", {"--subnet", "192.168.1.0/255.255.255.0"}, {0xFFFFFFFF, Ip("192.168.1.255")}, 6},
+        {"prefix length, host bits ignored", {"--subnet", "10.1.2.3/16"}, {0xFFFFFFFF, Ip("10.1.255.255")}, 6},
         {"two entries with one broadcast address",
          {"--subnet", "192.168.1.0/255.255.255.0", "--subnet", "192.168.1.128/255.255.255.0"},
-         {0xFFFFFFFF, Ip("192.168.1.255")}, 9},
+         {0xFFFFFFFF, Ip("192.168.1.255")}, 6},
         {"order kept", {"--subnet", "10.0.2.0/24", "--subnet", "10.0.1.0/24"},
-         {0xFFFFFFFF, Ip("10.0.2.255"), Ip("10.0.1.255")}, 9},
-        {"the wait follows the timeout", {"--timeout", "2"}, {0xFFFFFFFF}, 5},
+         {0xFFFFFFFF, Ip("10.0.2.255"), Ip("10.0.1.255")}, 6},
+        {"the wait follows the timeout", {"--timeout", "2"}, {0xFFFFFFFF}, 2},
         {"an explicit wait", {"--timeout", "2", "--wait", "30"}, {0xFFFFFFFF}, 30},
     };
     for (const Row& r : rows) {

@@ -227,19 +227,30 @@ std::vector<JsonDevice> ParseDevices(const std::string& json)
     return out;
 }
 
-TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
+// Standard output of `kestrone discover ARGS`; `status` gets its exit status.
+std::string RunDiscover(const std::string& args, int& status)
 {
     const std::string kestrone = Env("KESTRONE");
-    ASSERT_FALSE(kestrone.empty()) << "KESTRONE names the program under test";
-    const std::string command = kestrone + " discover --json --timeout 1 --wait 8 --subnet " + Env("LAB_SUBNET1") +
-                                " --subnet 198.18.2.0/255.255.255.0";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string json;
+    EXPECT_FALSE(kestrone.empty()) << "KESTRONE names the program under test";
+    std::string out;
+    FILE* pipe = popen((kestrone + " discover " + args).c_str(), "r");
+    status = -1;
+    if (!pipe)
+        return out;
     char chunk[4096];
     for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        json.append(chunk, n);
-    ASSERT_EQ(pclose(pipe), 0) << json;
+        out.append(chunk, n);
+    status = pclose(pipe);
+    return out;
+}
+
+TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
+{
+    int status = 0;
+    const std::string json =
+        RunDiscover("--json --timeout 1 --wait 8 --subnet " + Env("LAB_SUBNET1") + " --subnet 198.18.2.0/255.255.255.0",
+                    status);
+    ASSERT_EQ(status, 0) << json;
 
     std::map<std::string, JsonDevice> byAddress;
     for (const JsonDevice& d : ParseDevices(json))
@@ -259,6 +270,59 @@ TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
         EXPECT_EQ(d.at("status"), e.status);
         EXPECT_EQ(d.at("model"), e.model);
         EXPECT_EQ(d.at("mac").size(), 12u);
+    }
+}
+
+// The devices of finish-lab-devices.ini: boards that answer only broadcasts, so each answer
+// costs its search a full timeout for the reachability check before its status is asked.
+// Two of them share one address and are told apart by MAC; one of these sends a junk
+// answer (result word 0xFF01) before each reply, which is queued like an answer and costs
+// a timeout of its own. The wait ends long before the follow-ups of the answers queued
+// behind one another could: every answer taken within it must still be listed.
+TEST(DiscoverLab, EveryAnswerTakenWithinTheWaitIsListedWithItsFollowUps)
+{
+    struct Listed {
+        std::string status, model;
+    };
+    const std::map<std::string, Listed> expected = {
+        // The junk copy of the status reply is taken and fails both tries; the long query
+        // has no broadcast form, so the status is the blank one.
+        {"twinjunk", {"Unknown", ""}},
+        {"twin", {"1", "QX-TWIN"}},
+        {"farbcast", {"1", "QX-FARB"}},
+    };
+    std::map<std::string, std::string> nameOfMac;
+    std::ifstream in(Env("LAB_DEVICES"));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string name, address, place, mac;
+        uint8_t bytes[6];
+        if (fields >> name >> address >> place >> mac && sim::ParseMac(mac, bytes))
+            nameOfMac[sim::MacText(bytes)] = name;
+    }
+    ASSERT_EQ(nameOfMac.size(), expected.size()) << "the devices file and this test disagree";
+
+    int status = 0;
+    const std::string json = RunDiscover("--json --timeout 2 --wait 1 --subnet " + Env("LAB_SUBNET2"), status);
+    ASSERT_EQ(status, 0) << json;
+    std::map<std::string, JsonDevice> byName;
+    for (const JsonDevice& d : ParseDevices(json)) {
+        uint8_t bytes[6];
+        ASSERT_TRUE(sim::ParseMac(d.at("mac"), bytes)) << d.at("mac");
+        const auto name = nameOfMac.find(sim::MacText(bytes));
+        ASSERT_NE(name, nameOfMac.end()) << "not a lab device: " << d.at("mac");
+        EXPECT_TRUE(byName.emplace(name->second, d).second) << "listed twice: " << name->second;
+    }
+    for (const auto& [name, e] : expected) {
+        SCOPED_TRACE(name);
+        const auto at = byName.find(name);
+        ASSERT_NE(at, byName.end()) << json;
+        const JsonDevice& d = at->second;
+        EXPECT_EQ(d.at("reachable"), "false");
+        EXPECT_EQ(d.at("kind"), std::to_string(INFO_KIND_IFB));
+        EXPECT_EQ(d.at("flags"), "0");
+        EXPECT_EQ(d.at("status"), e.status);
+        EXPECT_EQ(d.at("model"), e.model);
     }
 }
 

@@ -45,12 +45,17 @@ bool CSearchPrnPos::StartSearch(uint32_t target)
 
 void CSearchPrnPos::OnReceive(int)
 {
+    // Every datagram waiting is taken, so a burst of answers costs one notification.
     uint32_t from = 0;
     uint16_t port = 0;
-    const int received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port);
-    if (received < 14 || std::memcmp(m_abReceive, ncf::kMagic, ncf::kMagicLength) != 0)
+    for (int received; (received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port)) >= 0;)
+        TakeAnswer(size_t(received), from);
+}
+
+void CSearchPrnPos::TakeAnswer(size_t length, uint32_t from)
+{
+    if (length < 14 || std::memcmp(m_abReceive, ncf::kMagic, ncf::kMagicLength) != 0)
         return;
-    const size_t length = size_t(received);
     m_wLastResult = ncf::ByteReader(m_abReceive, length).Be16(10);
     if (!IsDiscoveryAnswer(m_abReceive, length))
         return;

@@ -25,6 +25,8 @@
 // Thread messages to a search worker.
 constexpr unsigned WM_SEARCH_STOP = 1041;   // WM_USER + 17, no parameters
 constexpr unsigned WM_SEARCH_REPLY = 1042;  // WM_USER + 18, wParam = position in m_replies
+// Ends the worker once every answer queued before it has had its follow-up queries.
+constexpr unsigned WM_SEARCH_FINISH = 1043;
 
 constexpr uint16_t NVCP_UDP_PORT = 3289;
 
@@ -42,6 +44,15 @@ public:
     bool StartWorker();
     void StopWorker();
 
+    // Ends a search without losing what it found: the answers already waiting on the socket
+    // are taken, the socket is closed so no new answer is taken, and the worker is told to
+    // end once every answer taken has had its follow-up queries. Returns at once; call
+    // WaitForWorker afterwards (several searches can finish side by side that way).
+    void FinishAnswers();
+    // Waits until the worker has ended after FinishAnswers; every record it made is then
+    // in the store.
+    void WaitForWorker();
+
     // Read by the worker's exchanges inside their short waits.
     bool StopRequested() const { return m_bStop.load(std::memory_order_acquire) != 0; }
     uint32_t Target() const { return m_dwTarget; }
@@ -50,6 +61,9 @@ protected:
     void OnReceive(int errorCode) override;
 
 private:
+    // The datagram of `length` bytes in m_abReceive: queued for the worker when it is a
+    // discovery answer.
+    void TakeAnswer(size_t length, uint32_t from);
     void WorkerMain();
     // Copies entry `position` of m_replies; false when there is none.
     bool CopyReply(size_t position, SEARCH_REPLY& out);

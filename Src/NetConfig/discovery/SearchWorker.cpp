@@ -1,5 +1,6 @@
 // The worker thread of a search: started before the broadcast goes out, it takes the
-// queued answers one after the other until it is stopped.
+// queued answers one after the other until it is stopped, or until a finish request
+// queued behind the last answer taken.
 #include <system_error>
 
 #include "SearchFunc.h"
@@ -34,6 +35,24 @@ void CSearchPrnPos::StopWorker()
     m_bStop.store(0, std::memory_order_release);
 }
 
+void CSearchPrnPos::FinishAnswers()
+{
+    if (IsOpen())
+        OnReceive(0);
+    Close();
+    if (m_pWorker)
+        m_messages.Post(WM_SEARCH_FINISH);
+}
+
+void CSearchPrnPos::WaitForWorker()
+{
+    if (!m_pWorker)
+        return;
+    m_pWorker->join();
+    m_pWorker.reset();
+    m_messages.Clear();
+}
+
 void CSearchPrnPos::WorkerMain()
 {
     // The queue exists before the thread, so nothing posted from now on can be lost.
@@ -41,6 +60,8 @@ void CSearchPrnPos::WorkerMain()
     CSearchFunc func(this);
     while (!StopRequested()) {
         const ThreadMessage message = m_messages.Get();
+        if (message.message == WM_SEARCH_FINISH)
+            break;
         SEARCH_REPLY reply;
         if (message.message == WM_SEARCH_REPLY && CopyReply(message.wParam, reply))
             func.ProcessReply(reply);
