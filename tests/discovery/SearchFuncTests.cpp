@@ -73,7 +73,7 @@ TEST_F(SearchFunc, ProcessReplyAsksWhatTheDeviceOffersAndStoresIt)
         {"printer information", level(0x37, 0x2), {{'Q', kNic}, {'Q', kPrinterInfo}}, true, PATH_WIRED_LAN,
          INFO_KIND_MODEL, PIF_REACHABLE, "n/a", "QX-200"},
         {"printer information of a model not starting QX",
-         [](sim::DeviceConfig& d) { d.capabilities = 0x2; d.settings.board.printerModel = "TM-90"; },
+         [](sim::DeviceConfig& d) { d.capabilities = 0x2; d.settings.board.printerModel = "QM-90"; },
          {{'Q', kNic}, {'Q', kPrinterInfo}}, false},
         {"printer information below level 49 is not asked", level(0x30, 0x2), {{'Q', kNic}}, false},
         {"neither capability", level(0x37, 0x1), {{'Q', kNic}}, false},
