@@ -17,6 +17,7 @@
 #include "PortHandlerControl.h"
 #include "SimPtyServer.h"
 #include "SimStateFile.h"
+#include "TraceCapture.h"
 
 using namespace testsupport;
 
@@ -160,8 +161,15 @@ TEST_P(PortDevice, WritesReachTheDeviceState)
     ASSERT_EQ(NCFGetSettingsByHndl(port.get(), &ignored, &wireless), NCF_OK);
     strcpy(wireless.szSSID, "back-room");
     wireless.bChannel = 11;
+    wireless.bSecurity = 3;
+    wireless.bKeyLength = 9;
+    memcpy(wireless.abKeyData, "pass-Phr4", 9);
+    TraceCapture trace;
     ASSERT_EQ(NCFSetSettingsByHndl(port.get(), &tcpip, &wireless, "secret", "secret"), NCF_OK);
     WaitForRestarts(1);
+    EXPECT_TRUE(trace.Shows("back-room")) << "the dumps are read: the SSID shows";
+    for (const char* secret : {"secret", "pass-Phr4"})
+        EXPECT_FALSE(trace.Shows(secret)) << secret << " in\n" << trace.text();
     state = State();
     EXPECT_EQ(state["address"], "192.168.10.20");
     EXPECT_EQ(state["subnet-mask"], "255.255.0.0");
@@ -171,8 +179,11 @@ TEST_P(PortDevice, WritesReachTheDeviceState)
 
     EXPECT_EQ(NCFChangePasswdByHndl(port.get(), "guess", "fresh"), NCF_ERR_PASSWORD);
     EXPECT_EQ(State()["password"], "secret");
+    trace.Clear();
     ASSERT_EQ(NCFChangePasswdByHndl(port.get(), "secret", "fresh"), NCF_OK);
     WaitForRestarts(2);
+    EXPECT_FALSE(trace.Shows("secret"));
+    EXPECT_FALSE(trace.Shows("fresh")) << "nor the new password";
     EXPECT_EQ(State()["password"], "fresh");
 
     ASSERT_EQ(NCFResetFactoryDefaultByHndl(port.get(), "fresh"), NCF_OK);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "NcfFrame.h"
@@ -154,22 +155,82 @@ TEST(HexDump, LinesOfSixteenWithPrefixAndAClosingNewline)
     }
 }
 
-TEST(HexDump, PasswordBytesOfALockCommandAreMasked)
+// A set request carrying `secret` the way its function does: the length field at `lengthAt`
+// (one byte, or a big-endian word for the lock command), the secret right after it.
+std::vector<uint8_t> SecretRequest(char type, uint32_t function, size_t lengthAt, const std::string& secret)
 {
-    // Lock command: "S", function 0x100, data: MAC, sub-command, 0, parameter, length 2, "pw".
-    auto lock = Datagram('S', 0x100, 0, 27);
-    lock[23] = 0;
-    lock[24] = 2;
-    lock[25] = 'p';
-    lock[26] = 'w';
-    TraceCapture trace;
-    TraceDatagram(lock.data(), lock.size(), ">>");
-    EXPECT_NE(trace.text().find(" 00 02 ** **\n"), std::string::npos) << trace.text();
-    EXPECT_EQ(trace.text().find(" 70 77"), std::string::npos);
+    const bool word = function == 0x100;
+    const size_t secretAt = lengthAt + (word ? 2 : 1);
+    auto d = Datagram(type, function, 0, secretAt + secret.size());
+    const size_t dataLength = d.size() - 14;
+    d[12] = uint8_t(dataLength >> 8);
+    d[13] = uint8_t(dataLength);
+    for (size_t i = 14; i < lengthAt; ++i)
+        d[i] = uint8_t(0xA0 + i);  // MAC, sub-command, key mask...: not secret
+    if (word)
+        d[lengthAt] = uint8_t(secret.size() >> 8);
+    d[secretAt - 1] = uint8_t(secret.size());
+    memcpy(d.data() + secretAt, secret.data(), secret.size());
+    return d;
+}
 
-    auto other = Datagram('S', 0x10, 0, 27);
-    other[25] = 0x70;
-    trace.Clear();
-    TraceDatagram(other.data(), other.size(), ">>");
-    EXPECT_NE(trace.text().find(" 70 00\n"), std::string::npos) << trace.text();
+std::string DumpOf(const std::vector<uint8_t>& datagram)
+{
+    TraceCapture trace;
+    TraceDatagram(datagram.data(), datagram.size(), ">>");
+    return trace.text();
+}
+
+std::string PortFrameDumpOf(const std::vector<uint8_t>& datagram)
+{
+    uint8_t frame[kPortFrameLength] = {0x00, 0x01, 0x0C, 0xD9};
+    frame[6] = 0;
+    frame[7] = uint8_t(datagram.size());
+    frame[19] = uint8_t(kPortFrameLength + datagram.size());
+    TraceCapture trace;
+    TracePortFrame(frame, datagram.data(), datagram.size(), "*>");
+    return trace.text();
+}
+
+TEST(HexDump, SecretsOfSetRequestsShowNeitherTheirBytesNorTheirLength)
+{
+    struct Case {
+        const char* what;
+        uint32_t function;
+        size_t lengthAt;  // datagram offset of the secret's length field
+        const char* shownStart;  // the dump up to the mark, header length masked
+    } cases[] = {
+        {"lock command password", 0x100, 23,
+         ">> 4E 4F 52 56 41 53 00 00 01 00 00 00 ** ** AE AF\n>> B0 B1 B2 B3 B4 B5 B6 <hidden>\n\n"},
+        {"WEP keys", 0x52, 23,
+         ">> 4E 4F 52 56 41 53 00 00 00 52 00 00 ** ** AE AF\n>> B0 B1 B2 B3 B4 B5 B6 <hidden>\n\n"},
+        {"passphrase", 0x65, 20,
+         ">> 4E 4F 52 56 41 53 00 00 00 65 00 00 ** ** AE AF\n>> B0 B1 B2 B3 <hidden>\n\n"},
+    };
+    const std::string shortSecret = "pw", longSecret = "a-much-longer-secret-of-40-bytes-or-so!!";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dump = DumpOf(SecretRequest('S', c.function, c.lengthAt, shortSecret));
+        EXPECT_EQ(dump, c.shownStart);
+        EXPECT_EQ(DumpOf(SecretRequest('S', c.function, c.lengthAt, longSecret)), dump)
+            << "a longer secret leaves the same trace";
+        EXPECT_EQ(DumpOf(SecretRequest('S', c.function, c.lengthAt, "")), dump) << "so does an empty one";
+
+        // By MAC the set letter is "I"; the request is masked the same way.
+        std::string byMac = DumpOf(SecretRequest('I', c.function, c.lengthAt, longSecret));
+        EXPECT_EQ(byMac.substr(18, 2), "49");
+        EXPECT_EQ(byMac.replace(18, 2, "53"), dump);
+
+        // The port frame in front of it gives no length away either.
+        const std::string frame = PortFrameDumpOf(SecretRequest('S', c.function, c.lengthAt, shortSecret));
+        EXPECT_EQ(frame, "*> 00 01 0C D9 00 00 ** ** 00 00 00 00 00 00 00 00\n*> 00 00 ** **\n");
+        EXPECT_EQ(PortFrameDumpOf(SecretRequest('S', c.function, c.lengthAt, longSecret)), frame);
+    }
+
+    // Queries of these functions and set requests of others carry no secret: dumped whole.
+    auto query = SecretRequest('Q', 0x65, 20, shortSecret);
+    EXPECT_NE(DumpOf(query).find(" 02 70 77\n"), std::string::npos) << DumpOf(query);
+    auto location = SecretRequest('S', 0x03, 20, shortSecret);
+    EXPECT_NE(DumpOf(location).find(" 00 09 AE AF"), std::string::npos) << DumpOf(location);
+    EXPECT_NE(PortFrameDumpOf(location).find(" 00 17 "), std::string::npos) << PortFrameDumpOf(location);
 }

@@ -8,6 +8,7 @@
 #include "NCFLib.h"
 #include "SimFixture.h"
 #include "SimStateFile.h"
+#include "TraceCapture.h"
 
 #include <arpa/inet.h>
 #include <map>
@@ -215,7 +216,11 @@ TEST_F(Settings, WirelessWriteByMacCarriesTheFilterOnEveryRequest)
     w.bKeyIndex = 3;
     memcpy(&w.abKeyData[0], "\x01" "AAAAA", 6);   // slot 1
     memcpy(&w.abKeyData[30], "\x01" "CCCCC", 6);  // slot 3
+    TraceCapture trace;
     ASSERT_EQ(NCFSetSettingsByMAC(d.mac, via, nullptr, &w, "secret", "n3w-pass"), NCF_OK);
+    EXPECT_TRUE(trace.Shows("back-office")) << "the dumps are read: the SSID shows";
+    for (const char* secret : {"secret", "n3w-pass", "AAAAA", "CCCCC"})
+        EXPECT_FALSE(trace.Shows(secret)) << secret << " in\n" << trace.text();
 
     EXPECT_EQ(Sequence(d.name), (Seq{{'P', kLock}, {'I', kLock}, {'P', kSetA}, {'I', kSetA}, {'I', kSecurity},
                                      {'I', kWep}, {'I', kLock}}));
@@ -253,7 +258,11 @@ TEST_F(Settings, RegisterSetBAndPassphraseWrite)
     w.bKeyLength = 10;
     memcpy(w.abKeyData, "0123456789", 10);
     w.bTxRate = 3;
+    TraceCapture trace;
     ASSERT_EQ(NCFSetSettingsByIP(ToNetwork(d.address), nullptr, &w, "secret", "secret"), NCF_OK);
+    EXPECT_TRUE(trace.Shows("shop-floor")) << "the dumps are read: the SSID shows";
+    for (const char* secret : {"secret", "0123456789"})
+        EXPECT_FALSE(trace.Shows(secret)) << secret << " in\n" << trace.text();
     EXPECT_EQ(Sequence(d.name), (Seq{{'Q', kLock}, {'S', kLock}, {'Q', kRadioB}, {'S', kRadioB}, {'Q', kSetB},
                                      {'S', kSetB}, {'S', kSecurity}, {'S', kPassphrase}, {'S', kLock}}));
     EXPECT_EQ(Sent(d.name, 'S', kRadioB).size(), 23u);

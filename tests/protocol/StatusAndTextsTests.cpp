@@ -101,8 +101,8 @@ TEST_F(StatusAndTexts, LocationAndAdministratorTexts)
     TraceCapture trace;
     ASSERT_EQ(NCFSetLocation(ToNetwork(d.address), "Till 3, ground floor", "secret"), NCF_OK);
     EXPECT_NE(trace.text().find("\n NCFSetLocation(Till 3, ground floor)\n"), std::string::npos);
-    EXPECT_EQ(trace.text().find(" 73 65 63 72 65 74"), std::string::npos) << "the password never shows";
-    EXPECT_NE(trace.text().find(" 00 06 ** ** ** ** ** **\n"), std::string::npos) << trace.text();
+    EXPECT_FALSE(trace.Shows("secret")) << "the password never shows";
+    EXPECT_NE(trace.text().find(" <hidden>\n"), std::string::npos) << trace.text();
 
     char text[NCF_TEXT_FIELD];
     ASSERT_EQ(NCFGetLocation(ToNetwork(d.address), text), NCF_OK);

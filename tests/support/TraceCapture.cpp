@@ -1,5 +1,8 @@
 #include "TraceCapture.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "NCFLib.h"
 
 namespace testsupport {
@@ -12,5 +15,28 @@ TraceCapture::TraceCapture()
 }
 
 TraceCapture::~TraceCapture() { NCFSetTraceSink(nullptr, nullptr); }
+
+bool TraceCapture::Shows(std::string_view secret) const
+{
+    if (m_text.find(secret) != std::string::npos)
+        return true;
+    // A dump line is a two-character prefix and cells " XX"; masked cells end a run of bytes.
+    std::string bytes;
+    std::istringstream lines(m_text);
+    for (std::string line; std::getline(lines, line);) {
+        const bool dump = line.size() >= 5 && (line.size() - 2) % 3 == 0 && line[2] == ' ';
+        if (!dump) {
+            bytes += '\n';  // no dump line: the run ends
+            continue;
+        }
+        for (size_t at = 2; at + 3 <= line.size(); at += 3) {
+            char* end = nullptr;
+            const std::string cell = line.substr(at + 1, 2);
+            const long value = strtol(cell.c_str(), &end, 16);
+            bytes += end == cell.c_str() + 2 ? char(value) : '\n';
+        }
+    }
+    return bytes.find(secret) != std::string::npos;
+}
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -11,6 +12,9 @@ public:
     ~TraceCapture();
     const std::string& text() const { return m_text; }
     void Clear() { m_text.clear(); }
+    // True when `secret` can be read from the trace: as text, or as bytes of its hex dumps,
+    // also where the bytes run on over a dump's lines.
+    bool Shows(std::string_view secret) const;
 
 private:
     std::string m_text;

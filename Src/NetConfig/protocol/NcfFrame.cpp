@@ -121,14 +121,18 @@ void AcceptResultWord(const uint8_t* reply, bool trace)
         Trace("   wResult=%04X\n\n", State().lastResult);
 }
 
-size_t LockCommandPasswordOffset(const uint8_t* datagram, size_t length)
+size_t SecretOffset(const uint8_t* datagram, size_t length)
 {
-    constexpr size_t kPasswordAt = kHeaderLength + 11;
     if (length < size_t(kHeaderLength) || memcmp(datagram, kMagic, kMagicLength) != 0)
         return SIZE_MAX;
-    const bool isSet = datagram[5] == 'S' || datagram[5] == 'I';
-    const bool isLock = datagram[6] == 0 && datagram[7] == 0 && datagram[8] == 0x01 && datagram[9] == 0;
-    return isSet && isLock ? kPasswordAt : SIZE_MAX;
+    if (datagram[5] != 'S' && datagram[5] != 'I')
+        return SIZE_MAX;
+    switch (ByteReader(datagram, length).Be32(6)) {
+    case FN_LOCK: return kHeaderLength + 9;        // password length word, then the password
+    case FN_WEP_KEYS_A: return kHeaderLength + 9;  // key length, then the keys
+    case FN_PASSPHRASE: return kHeaderLength + 6;  // passphrase length, then the passphrase
+    default: return SIZE_MAX;
+    }
 }
 
 }  // namespace ncf

@@ -95,8 +95,9 @@ bool CheckReply(const uint8_t* reply, size_t length, const uint8_t* request, con
 // Stores the accepted reply's result word as the last result and traces it.
 void AcceptResultWord(const uint8_t* reply, bool trace = true);
 
-// Datagram offset where the password bytes of a lock command begin, or SIZE_MAX when the
-// datagram is not a lock command.
-size_t LockCommandPasswordOffset(const uint8_t* datagram, size_t length);
+// Datagram offset from which a set request carries a secret: the length field in front of
+// a lock command's password, of the WEP keys or of the passphrase. SIZE_MAX when the
+// datagram carries none.
+size_t SecretOffset(const uint8_t* datagram, size_t length);
 
 }  // namespace ncf

@@ -300,7 +300,7 @@ int SendRecvNVCPHndl(CPortSupport* port, int length, const uint8_t* mac, int mac
         BuildPortFrame(s.sendArea, length);
         if (mac)
             s.SendBuffer()[5] = uint8_t(BroadcastType(char(s.SendBuffer()[5])));
-        HexDump(s.sendArea, kPortFrameLength, "*>");
+        TracePortFrame(s.sendArea, s.SendBuffer(), size_t(length), "*>");
         TraceDatagram(s.SendBuffer(), size_t(length), ">>");
         if (!port->IsReady())
             return NCF_ERR_SEND;

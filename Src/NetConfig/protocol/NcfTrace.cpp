@@ -7,6 +7,7 @@
 
 #include "NCFLib.h"
 #include "NcfFrame.h"
+#include "NcfState.h"
 
 namespace {
 
@@ -55,17 +56,32 @@ void Trace(const char* format, ...)
         Emit(std::string(line, std::min<size_t>(size_t(n), sizeof line - 1)));
 }
 
-static void Dump(const uint8_t* data, size_t length, const char* prefix, size_t maskFrom)
+namespace {
+
+constexpr char kSecretMark[] = " <hidden>";
+
+// Byte positions shown as "**"; a zero width masks nothing.
+struct MaskedField {
+    size_t at = 0;
+    size_t width = 0;
+    bool Holds(size_t i) const { return i >= at && i - at < width; }
+};
+
+// The dump of data[0, length); from `cutFrom` on the bytes are left out and kSecretMark
+// stands for all of them.
+void Dump(const uint8_t* data, size_t length, const char* prefix, MaskedField first = {}, MaskedField second = {},
+          size_t cutFrom = SIZE_MAX)
 {
     if (!g_sink)
         return;
+    const size_t shown = std::min(length, cutFrom);
     std::string out;
-    out.reserve(length * 3 + length / 16 * 3 + 4);
+    out.reserve(shown * 3 + shown / 16 * 3 + sizeof kSecretMark + 4);
     char cell[4];
-    for (size_t i = 0; i < length; ++i) {
+    for (size_t i = 0; i < shown; ++i) {
         if (i % 16 == 0)
             out += prefix;
-        if (i >= maskFrom) {
+        if (first.Holds(i) || second.Holds(i)) {
             out += " **";
         } else {
             snprintf(cell, sizeof cell, " %02X", data[i]);
@@ -74,18 +90,36 @@ static void Dump(const uint8_t* data, size_t length, const char* prefix, size_t 
         if (i % 16 == 15)
             out += '\n';
     }
+    if (shown < length) {
+        if (shown % 16 == 0)
+            out += prefix;
+        out += kSecretMark;
+        out += '\n';
+    }
     out += '\n';
     Emit(out);
 }
 
+}  // namespace
+
 void HexDump(const uint8_t* data, size_t length, const char* prefix)
 {
-    Dump(data, length, prefix, SIZE_MAX);
+    Dump(data, length, prefix);
 }
 
 void TraceDatagram(const uint8_t* data, size_t length, const char* prefix)
 {
-    Dump(data, length, prefix, LockCommandPasswordOffset(data, length));
+    const size_t secret = SecretOffset(data, length);
+    if (secret == SIZE_MAX)
+        return Dump(data, length, prefix);
+    Dump(data, length, prefix, MaskedField{12, 2}, {}, secret);
+}
+
+void TracePortFrame(const uint8_t* frame, const uint8_t* datagram, size_t length, const char* prefix)
+{
+    if (SecretOffset(datagram, length) == SIZE_MAX)
+        return Dump(frame, kPortFrameLength, prefix);
+    Dump(frame, kPortFrameLength, prefix, MaskedField{6, 2}, MaskedField{18, 2});
 }
 
 }  // namespace ncf

@@ -16,7 +16,13 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // every 16th byte and one more at the end.
 void HexDump(const uint8_t* data, size_t length, const char* prefix);
 
-// The hex dump of an NVCP datagram; the password bytes of a lock command are shown as "**".
+// The hex dump of an NVCP datagram. A request that carries a secret (SecretOffset) shows
+// its data length as "**" and, in place of everything from the secret's length field on,
+// one fixed mark: neither the secret nor its length can be read from the trace.
 void TraceDatagram(const uint8_t* data, size_t length, const char* prefix);
+
+// The hex dump of the port frame (kPortFrameLength bytes) in front of `datagram`; its
+// length fields are shown as "**" when the datagram carries a secret.
+void TracePortFrame(const uint8_t* frame, const uint8_t* datagram, size_t length, const char* prefix);
 
 }  // namespace ncf
