@@ -2,6 +2,7 @@
 # The main job on simulated devices: installs and builds, starts simulated interfaces on
 # loopback addresses and asks each for its identity with the command-line front end.
 set -euo pipefail
+source "$(dirname "$0")/lib/as-root.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh" "$top/build"

@@ -9,13 +9,15 @@
 #include "CliOptions.h"
 #include "JsonWriter.h"
 #include "PrinterList.h"
+#include "TerminalText.h"
 
 namespace cli {
 namespace {
 
 const char* PathName(int path) { return path == PATH_WIRELESS_LAN ? "wireless" : "wired"; }
 
-std::string OrDash(const QString& text) { return text.isEmpty() ? "-" : text.toStdString(); }
+// A table cell: device bytes escaped for the terminal, "-" for an empty text.
+std::string Cell(const std::string& bytes) { return bytes.empty() ? "-" : TerminalText(bytes); }
 
 bool Reachable(const STPRINTER_INFO& rec) { return (rec.wFlags & PIF_REACHABLE) != 0; }
 
@@ -28,7 +30,7 @@ void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices)
     for (const FoundDevice& d : devices) {
         const STPRINTER_INFO& r = d.record;
         rows.push_back({PathName(d.path), AddressText(r.NicInfo.dwIPAddress), MacDigits(r.NicInfo.abMACAddress),
-                        OrDash(CPrinterList::GetStatusText(r)), OrDash(CPrinterList::GetModelText(r)),
+                        Cell(CPrinterList::GetStatusText(r).toStdString()), Cell(CPrinterList::GetModelBytes(r)),
                         Reachable(r) ? "reachable" : "not reachable"});
     }
     std::array<size_t, 6> widths{};
@@ -51,8 +53,8 @@ void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices
         o.Add("path", PathName(d.path))
             .Add("address", AddressText(r.NicInfo.dwIPAddress))
             .Add("mac", MacDigits(r.NicInfo.abMACAddress))
-            .Add("status", CPrinterList::GetStatusText(r).toStdString())
-            .Add("model", CPrinterList::GetModelText(r).toStdString())
+            .Add("status", CPrinterList::GetStatusText(r))
+            .Add("model", CPrinterList::GetModelBytes(r))
             .Add("reachable", Reachable(r))
             .Add("interfaceModel", std::string(r.NicInfo.szModelName, strnlen(r.NicInfo.szModelName, sizeof r.NicInfo.szModelName)))
             .Add("kind", int64_t(r.nInfoKind))

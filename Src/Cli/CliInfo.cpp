@@ -11,11 +11,19 @@
 namespace cli {
 namespace {
 
-// Runs one query of the report; a failure is noted and the other sections go on.
+// Runs one query of the report; a failure is noted and the other sections go on. After a
+// section timed out the device is taken as not answering usefully (a device that sends only
+// junk costs the full wait every time): the sections after it are skipped and named.
 template <typename Call>
 void Section(InfoReport& report, const char* name, Call call)
 {
+    if (report.timedOut) {
+        report.skipped.push_back(name);
+        return;
+    }
     const int rc = call();
+    if (rc == NCF_ERR_TIMEOUT)
+        report.timedOut = true;
     if (rc != NCF_OK)
         report.failures.push_back(std::string(name) + ": " + NCFErrorText(rc) + " (error " + std::to_string(rc) + ")");
 }
@@ -66,17 +74,17 @@ int Gather(const DeviceTarget& t, CPortSupport* port, InfoReport& report)
             report.board = board;
         return r;
     });
-    QString text;
+    std::string text;
     Section(report, "location", [&] {
         const int r = port ? ncf.GetLocationByHndl(port, text) : ncf.GetLocation(address, text);
         if (r == NCF_OK)
-            report.location = text.toStdString();
+            report.location = text;
         return r;
     });
     Section(report, "administrator", [&] {
         const int r = port ? ncf.GetAdminByHndl(port, text) : ncf.GetAdmin(address, text);
         if (r == NCF_OK)
-            report.admin = text.toStdString();
+            report.admin = text;
         return r;
     });
     return NCF_OK;
@@ -116,6 +124,12 @@ int RunInfo(const std::vector<std::string>& arguments, std::ostream& out, std::o
         PrintReport(out, report);
     for (const auto& failure : report.failures)
         err << "kestrone info: " << target.text << ": " << failure << '\n';
+    if (!report.skipped.empty()) {
+        err << "kestrone info: " << target.text << ": skipped after the time-out:";
+        for (size_t i = 0; i < report.skipped.size(); ++i)
+            err << (i ? ", " : " ") << report.skipped[i];
+        err << '\n';
+    }
     return report.failures.empty() ? 0 : 1;
 }
 

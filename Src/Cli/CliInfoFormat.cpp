@@ -4,13 +4,15 @@
 #include "CliInfoReport.h"
 #include "CliOptions.h"
 #include "JsonWriter.h"
+#include "TerminalText.h"
 
 namespace cli {
 namespace {
 
+// Values may be device texts: they reach the terminal escaped.
 void Row(std::ostream& out, const char* label, const std::string& value)
 {
-    out << "  " << std::left << std::setw(22) << (std::string(label) + ":") << value << '\n';
+    out << "  " << std::left << std::setw(22) << (std::string(label) + ":") << TerminalText(value) << '\n';
 }
 
 std::string MethodText(uint16_t method)

@@ -20,6 +20,8 @@ struct InfoReport {
     std::optional<std::string> location;
     std::optional<std::string> admin;
     std::vector<std::string> failures;  // "section: reason (error N)"
+    bool timedOut = false;              // a section timed out; the ones after it were not asked
+    std::vector<std::string> skipped;   // the sections not asked, in order
 };
 
 void PrintReport(std::ostream& out, const InfoReport& report);

@@ -7,6 +7,7 @@
 #include "JsonWriter.h"
 #include "NCFLib.h"
 #include "NcfPorts.h"
+#include "TerminalText.h"
 #include "UnicodeText.h"
 
 namespace cli {
@@ -54,7 +55,7 @@ void Print(std::ostream& out, const std::vector<PortLine>& lines, bool json)
         return;
     }
     for (const PortLine& line : lines)
-        out << line.name << "  " << (line.device.empty() ? line.path : line.device) << '\n';
+        out << TerminalText(line.name) << "  " << TerminalText(line.device.empty() ? line.path : line.device) << '\n';
 }
 
 }  // namespace

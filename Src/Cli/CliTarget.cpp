@@ -29,7 +29,7 @@ bool ParseTarget(std::vector<std::string>& args, CommonOptions& options, DeviceT
         return false;
     }
     for (const std::string& a : args)
-        if (!a.empty() && a[0] != '-' && (a.size() > 4 && (a[3] == ':'))) {
+        if (a.size() >= 4 && a[0] != '-' && a[3] == ':') {
             if (!ParsePortTarget(a, args, target.port, error))
                 return false;
             break;

@@ -3,27 +3,43 @@
 #include <cstdio>
 
 namespace cli {
+namespace {
+
+// One code unit (a byte's value, or a UTF-16 unit) inside a JSON string.
+void AppendUnit(std::string& out, unsigned unit)
+{
+    switch (unit) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default:
+        if (unit >= 0x20 && unit < 0x7F) {
+            out += char(unit);
+        } else {
+            char esc[8];
+            snprintf(esc, sizeof esc, "\\u%04x", unit);
+            out += esc;
+        }
+    }
+}
+
+}  // namespace
 
 std::string JsonQuote(const std::string& text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char esc[8];
-                snprintf(esc, sizeof esc, "\\u%04x", c);
-                out += esc;
-            } else {
-                out += char(c);
-            }
-        }
-    }
+    for (const unsigned char c : text)
+        AppendUnit(out, c);
+    return out + "\"";
+}
+
+std::string JsonQuoteText(const QString& text)
+{
+    std::string out = "\"";
+    for (const QChar c : text)
+        AppendUnit(out, c.unicode());
     return out + "\"";
 }
 

@@ -117,6 +117,8 @@ TEST_F(CliInfo, FailuresAreOneLineOnStandardErrorWithNonZeroStatus)
         {"broadcast address", {"info", "255.255.255.255"}, 2, "not a device address"},
         {"bad timeout", {"info", d.address, "--timeout", "x"}, 2, "--timeout"},
         {"unknown command", {"flash", d.address}, 2, "unknown command"},
+        {"USB port without a name", {"info", "usb:"}, 2, "give the USB interface's name"},
+        {"serial port without a number", {"info", "COM:"}, 2, "serial ports are com:1 to com:256"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Run(row.args), row.status) << row.why;
@@ -138,4 +140,23 @@ TEST_F(CliInfo, TraceGoesToStandardErrorOnlyWhenAsked)
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_EQ(stdoutText, "");
     EXPECT_NE(stderrText.find(" NCFGetNICInfo()"), std::string::npos);
+}
+
+TEST_F(CliInfo, AfterASectionTimesOutTheRestAreSkippedAndNamed)
+{
+    // The board status query gets only replies of another function, so it runs into its
+    // time-out; asking the texts after it would cost the same wait each.
+    auto d = Device();
+    d.faults.onlyFunction = 0x03000001;
+    d.faults.wrongCode = true;
+    d.settings.location = "Till 3";
+    StartDevices({d});
+
+    EXPECT_EQ(Run({"info", d.address, "--timeout", "1", "--retry", "1"}), 1);
+    EXPECT_NE(out.str().find("TCP/IP"), std::string::npos) << "the sections before it are shown";
+    EXPECT_EQ(out.str().find("Till 3"), std::string::npos);
+    EXPECT_NE(err.str().find("board status: no answer"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("skipped after the time-out: location, administrator"), std::string::npos) << err.str();
+    for (const auto& r : Requests(d.name))
+        EXPECT_NE(r.function, 0x00000003u) << "the location was not asked";
 }

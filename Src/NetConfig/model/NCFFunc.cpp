@@ -28,11 +28,20 @@ QString FromSingleByte(const char* buffer, size_t size)
 }
 
 template <typename Read>
-int ReadText(QString& out, Read read)
+int ReadBytes(std::string& out, Read read)
 {
     char buffer[NCF_TEXT_FIELD] = {};
     const int rc = read(buffer);
-    out = FromSingleByte(buffer, sizeof buffer);
+    out.assign(buffer, strnlen(buffer, sizeof buffer));
+    return rc;
+}
+
+template <typename Read>
+int ReadText(QString& out, Read read)
+{
+    std::string bytes;
+    const int rc = ReadBytes(bytes, read);
+    out = FromSingleByte(bytes.data(), bytes.size());
     return rc;
 }
 
@@ -136,6 +145,26 @@ int CNCFFunc::GetLocation(uint32_t address, QString& location)
 int CNCFFunc::GetAdmin(uint32_t address, QString& admin)
 {
     return ReadText(admin, [&](char* text) { return NCFGetAdmin(address, text); });
+}
+
+int CNCFFunc::GetLocation(uint32_t address, std::string& location)
+{
+    return ReadBytes(location, [&](char* text) { return NCFGetLocation(address, text); });
+}
+
+int CNCFFunc::GetAdmin(uint32_t address, std::string& admin)
+{
+    return ReadBytes(admin, [&](char* text) { return NCFGetAdmin(address, text); });
+}
+
+int CNCFFunc::GetLocationByHndl(CPortSupport* port, std::string& location)
+{
+    return ReadBytes(location, [&](char* text) { return NCFGetLocationByHndl(port, text); });
+}
+
+int CNCFFunc::GetAdminByHndl(CPortSupport* port, std::string& admin)
+{
+    return ReadBytes(admin, [&](char* text) { return NCFGetAdminByHndl(port, text); });
 }
 
 int CNCFFunc::GetLocationByHndl(CPortSupport* port, QString& location)

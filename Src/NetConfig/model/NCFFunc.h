@@ -12,6 +12,8 @@
 // as the library operation takes, and like the library they must not overlap.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include <QString>
@@ -52,6 +54,12 @@ public:
     int GetAdmin(uint32_t address, QString& admin);
     int GetLocationByHndl(CPortSupport* port, QString& location);
     int GetAdminByHndl(CPortSupport* port, QString& admin);
+    // The same texts byte for byte as the device sent them, for output that must show bytes
+    // the locale's character set cannot decode (the command line escapes them).
+    int GetLocation(uint32_t address, std::string& location);
+    int GetAdmin(uint32_t address, std::string& admin);
+    int GetLocationByHndl(CPortSupport* port, std::string& location);
+    int GetAdminByHndl(CPortSupport* port, std::string& admin);
 
     // The MAC, null or not, passes through: the library always uses a broadcast-enabled
     // socket here and filters by the MAC when one is given.

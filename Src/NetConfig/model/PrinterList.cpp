@@ -142,17 +142,27 @@ void CPrinterList::RemoveAll(unsigned pathMask)
             m_lists[path].clear();
 }
 
-QString CPrinterList::GetModelText(const STPRINTER_INFO& rec)
+std::string CPrinterList::GetModelBytes(const STPRINTER_INFO& rec)
 {
+    const auto field = [](const void* data, size_t size) {
+        const char* text = static_cast<const char*>(data);
+        return std::string(text, strnlen(text, size));
+    };
     if (rec.nInfoKind == INFO_KIND_MODEL) {
         const size_t offset = rec.ModelInfo.wModelOffset;
         if (offset >= sizeof rec.ModelInfo.abData)
-            return QString();
-        return FieldText(rec.ModelInfo.abData + offset, sizeof rec.ModelInfo.abData - offset);
+            return {};
+        return field(rec.ModelInfo.abData + offset, sizeof rec.ModelInfo.abData - offset);
     }
     if (rec.nInfoKind == INFO_KIND_IFB)
-        return FieldText(rec.IfbStatus.szPrinterModel, sizeof rec.IfbStatus.szPrinterModel);
-    return QString();
+        return field(rec.IfbStatus.szPrinterModel, sizeof rec.IfbStatus.szPrinterModel);
+    return {};
+}
+
+QString CPrinterList::GetModelText(const STPRINTER_INFO& rec)
+{
+    const std::string bytes = GetModelBytes(rec);
+    return FieldText(bytes.data(), bytes.size());
 }
 
 QString CPrinterList::GetStatusText(const STPRINTER_INFO& rec)

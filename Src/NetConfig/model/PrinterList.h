@@ -10,6 +10,8 @@
 // A path type outside 0-3 or an index outside 0 .. count-1 makes an operation do nothing.
 #pragma once
 
+#include <string>
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -58,6 +60,8 @@ public:
     // Printer model text of the record: the model text of the printer information
     // (kind 2), the printer model of the board status (kind 4), else empty.
     static QString GetModelText(const STPRINTER_INFO& rec);
+    // The same text byte for byte as the device sent it.
+    static std::string GetModelBytes(const STPRINTER_INFO& rec);
     // Byte 1 of the board status in decimal for kind 4 records that carry it, else entry 10301.
     static QString GetStatusText(const STPRINTER_INFO& rec);
 
