@@ -77,6 +77,15 @@ TEST(SettingsChecks, TcpipAndPasswordInOrderWithTheirTraceLines)
         {"127.0.0.1", Address(127, 0, 0, 1), Address(255, 0, 0, 0), "pw", NCF_ERR_INVALID, ""},
         {"255.255.255.255", 0xFFFFFFFFu, Address(255, 0, 0, 0), "pw", NCF_ERR_INVALID, ""},
         {"mask 0.255.255.255", Address(10, 0, 0, 5), Address(0, 255, 255, 255), "pw", NCF_ERR_INVALID, ""},
+        // Octets in the other order: what a check of the number instead of its bytes would
+        // take for loopback or a good mask on a host of the other byte order.
+        {"1.0.0.127 is no loopback", Address(1, 0, 0, 127), Address(255, 0, 0, 0), "pw", NCF_OK,
+         "  OK ncfb\n  OK ncfw\n  OK passwd\n"},
+        {"mask 0.0.0.255", Address(10, 0, 0, 5), Address(0, 0, 0, 255), "pw", NCF_ERR_INVALID, ""},
+        {"mask 255.255.255.252", Address(10, 0, 0, 5), Address(255, 255, 255, 252), "pw", NCF_OK,
+         "  OK ncfb\n  OK ncfw\n  OK passwd\n"},
+        {"127.0.0.2 is taken", Address(127, 0, 0, 2), Address(255, 0, 0, 0), "pw", NCF_OK,
+         "  OK ncfb\n  OK ncfw\n  OK passwd\n"},
         {"mask 255.0.0.0", Address(10, 0, 0, 5), Address(255, 0, 0, 0), nullptr, NCF_OK,
          "  OK ncfb\n  OK ncfw\n  OK passwd\n"},
         {"password of 33 bytes", Address(10, 0, 0, 5), Address(255, 0, 0, 0), "123456789012345678901234567890123",

@@ -1,6 +1,7 @@
 #include "NcfLock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "NcfFrame.h"
@@ -15,6 +16,13 @@ constexpr int kLockMinReply = 25;
 constexpr uint16_t kWrongPassword = 0x1000;
 
 size_t PasswordLength(const char* password) { return password ? strlen(password) : 0; }
+
+std::array<uint8_t, 4> Octets(uint32_t networkOrder)
+{
+    std::array<uint8_t, 4> octets;
+    memcpy(octets.data(), &networkOrder, octets.size());
+    return octets;
+}
 
 // Builds and exchanges one lock command; result word 0 is success. Returns the reply's
 // result word through `result` for the caller's own mapping.
@@ -120,11 +128,14 @@ int CheckPassword(const char* password)
 int CheckSettings(const NCF_TCPIP_SETTINGS* tcpip, const char* password, const NCF_WIRELESS_SETTINGS* wireless)
 {
     if (tcpip) {
-        const uint32_t loopback = 0x0100007Fu;  // 127.0.0.1 in network order
-        if (tcpip->dwIPAddress == loopback || tcpip->dwIPAddress == kBroadcast)
+        // Network-order values: their octets lie in memory in address order on every host.
+        const std::array<uint8_t, 4> address = Octets(tcpip->dwIPAddress);
+        const std::array<uint8_t, 4> mask = Octets(tcpip->dwSubnetMask);
+        constexpr std::array<uint8_t, 4> loopback{127, 0, 0, 1};
+        constexpr std::array<uint8_t, 4> broadcast{255, 255, 255, 255};
+        if (address == loopback || address == broadcast)
             return NCF_ERR_INVALID;
-        // The first octet of a network-order mask is its lowest byte in memory.
-        if ((tcpip->dwSubnetMask & 0xFF) != 0xFF)
+        if (mask[0] != 0xFF)
             return NCF_ERR_INVALID;
     }
     Trace("  OK ncfb\n");
