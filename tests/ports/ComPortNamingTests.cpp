@@ -2,7 +2,9 @@
 // and the serial listing, over fixture folders and pseudo-terminals.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <map>
@@ -28,6 +30,7 @@ protected:
         dev = tree.Folder("dev");
         ports::SetDosDeviceFolder(folder);
         ports::SetDeviceRoot(dev);
+        ports::SetSysfsRoot(tree.Folder("sys"));
         UseTexts({{10700, "COM%d"}, {10701, "KestroneCOM%d"}});
     }
     void TearDown() override
@@ -35,6 +38,7 @@ protected:
         ports::SetComPortTextSource({});
         ports::SetDosDeviceFolder("");
         ports::SetDeviceRoot("");
+        ports::SetSysfsRoot("");
     }
     void UseTexts(std::map<int, std::string> texts)
     {
@@ -87,12 +91,86 @@ TEST_F(ComPortNaming, PortsComeFromLinksAndTheDefaultMapping)
     EXPECT_FALSE(IsComPortPresent(5));
 }
 
+TEST_F(ComPortNaming, PresenceComesFromTheNodeAndSysfsWithoutOpeningIt)
+{
+    // Character devices that are safe to look at stand for serial nodes; sysfs, the
+    // fixture's, says what their device numbers are. None of them is opened.
+    struct Case {
+        const char* why;
+        const char* node;       // what dev/ttyS<n-1> leads to
+        const char* subsystem;  // of the device number in sysfs; null: not in sysfs
+        const char* uartType;   // its "type"; null: it has none
+        bool present;
+    } cases[] = {
+        {"a uart in a legacy slot", "/dev/zero", "tty", "4", true},
+        {"a legacy slot without a uart", "/dev/null", "tty", "0", false},
+        {"a uart type the kernel names unknown", "/dev/random", "tty", "unknown", false},
+        {"a tty without a uart type (USB adapter)", "/dev/urandom", "tty", nullptr, true},
+        {"a character device that is no tty", "/dev/full", "mem", nullptr, false},
+        {"a character device sysfs does not know", "/dev/tty", nullptr, nullptr, false},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        struct stat node {};
+        ASSERT_EQ(stat(c.node, &node), 0) << c.node;
+        const std::string number = std::to_string(major(node.st_rdev)) + ":" + std::to_string(minor(node.st_rdev));
+        if (c.subsystem)
+            tree.Link("sys/dev/char/" + number + "/subsystem", std::string("../../../class/") + c.subsystem);
+        if (c.uartType)
+            tree.WriteFile("sys/dev/char/" + number + "/type", std::string(c.uartType) + "\n");
+        tree.Link("dev/ttyS" + std::to_string(n - 1), c.node);
+        EXPECT_EQ(IsComPortPresent(n), c.present) << c.why;
+        ++n;
+    }
+    ASSERT_EQ(NCFListPort("COM"), 2) << "the listing follows the same rule";
+    wchar_t name[NCF_PORT_NAME_LENGTH], path[NCF_PORT_PATH_LENGTH];
+    ASSERT_EQ(NCFGetPortEntry(0, name, path), NCF_OK);
+    EXPECT_EQ(std::wstring(name), L"COM1");
+    ASSERT_EQ(NCFGetPortEntry(1, name, path), NCF_OK);
+    EXPECT_EQ(std::wstring(name), L"COM4");
+}
+
+TEST_F(ComPortNaming, NeitherThePresenceTestNorTheListingOpensAPort)
+{
+    PtyPeer serial;
+    tree.Link("config/dosdevices/com2", serial.path());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, serial.path().c_str(), IN_OPEN), 0);
+
+    EXPECT_TRUE(IsComPortPresent(2));
+    EXPECT_EQ(FindFirstComPort(), 2);
+    EXPECT_EQ(NCFListPort("COM"), 1);
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the port was opened";
+
+    // The watch does see an open.
+    const COM_SETTINGS settings{3, 0, 0, 0};
+    EXPECT_TRUE(CComPortSupport().Open(serial.path().c_str(), &settings));
+    EXPECT_GT(read(watch, events, sizeof events), 0);
+    close(watch);
+}
+
+// A port that is there but held by another program is still there. (An open would fail
+// here for a user other than root, as the holder's open makes the line exclusive.)
+TEST_F(ComPortNaming, APortInUseIsPresent)
+{
+    PtyPeer serial;
+    tree.Link("config/dosdevices/com4", serial.path());
+    const COM_SETTINGS settings{3, 0, 0, 0};
+    CComPortSupport holder;
+    ASSERT_TRUE(holder.Open(serial.path().c_str(), &settings));
+    EXPECT_TRUE(IsComPortPresent(4));
+    EXPECT_EQ(NCFListPort("COM"), 1);
+}
+
 TEST_F(ComPortNaming, SpoolerPipeInFrontOfAPortIsBypassedThroughTheAlias)
 {
     PtyPeer serial;
     tree.Link("config/dosdevices/com3", MakeFifo("spooler-pipe"));
     tree.Link("dev/ttyS2", serial.path());
     EXPECT_TRUE(IsComPortPresent(3));
+    EXPECT_EQ(NCFListPort("COM"), 1) << "listed by the same rule";
 
     for (int call = 0; call < 2; ++call) {  // the alias is defined anew each time
         std::string name, path;

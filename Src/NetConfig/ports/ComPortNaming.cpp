@@ -1,6 +1,7 @@
 #include "ComPortNaming.h"
 
 #include "DosDevices.h"
+#include "SerialPresence.h"
 
 namespace ports {
 namespace {
@@ -12,16 +13,6 @@ std::optional<std::string> EntryFor(int id, int n)
     if (!g_textSource)
         return std::nullopt;
     return FillNumber(g_textSource(id).value_or(std::string()), n);
-}
-
-// The target a COM name is opened through: the first that is not empty and not a
-// spooler pipe, or "" when there is none.
-std::string UsableTarget(std::string_view name)
-{
-    for (const std::string& target : QueryDosDeviceTargets(name))
-        if (!target.empty() && !IsSpoolerPipe(target))
-            return target;
-    return {};
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ bool IsComPortPresent(int n)
     const std::optional<std::string> name = ports::EntryFor(ports::kComNameEntry, n);
     if (!name)
         return false;
-    return ports::IsSerialNode(ports::UsableTarget(*name));
+    return ports::IsSerialPortName(*name);
 }
 
 int FindFirstComPort()
@@ -82,7 +73,7 @@ void MakeComPortPath(int n, std::string* name, std::string* path)
     const std::string alias = *ports::EntryFor(ports::kComAliasEntry, n);
     if (!ports::SameDosDeviceName(alias, *comName)) {
         ports::RemoveDosDevice(alias);
-        if (const std::string target = ports::UsableTarget(*comName); !target.empty())
+        if (const std::string target = ports::UsableDosDeviceTarget(*comName); !target.empty())
             if (ports::DefineDosDevice(alias, target))
                 openPath = ports::DosDevicePath(alias);
     }

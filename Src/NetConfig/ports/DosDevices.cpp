@@ -1,8 +1,6 @@
 #include "DosDevices.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,17 +106,12 @@ bool IsSpoolerPipe(const std::string& target)
     return stat(target.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
 }
 
-bool IsSerialNode(const std::string& path)
+std::string UsableDosDeviceTarget(std::string_view name)
 {
-    if (path.empty() || IsSpoolerPipe(path))
-        return false;  // opening a pipe could block or take a spooler's data
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    termios line{};
-    const bool serial = tcgetattr(fd, &line) == 0;
-    close(fd);
-    return serial;
+    for (const std::string& target : QueryDosDeviceTargets(name))
+        if (!target.empty() && !IsSpoolerPipe(target))
+            return target;
+    return {};
 }
 
 void RemoveDosDevice(std::string_view name)

@@ -30,8 +30,9 @@ std::string DosDevicePath(std::string_view name);
 // A target that is a pipe or a socket: what a print spooler puts in front of a port.
 bool IsSpoolerPipe(const std::string& target);
 
-// True when `path` opens as a serial line whose settings can be read.
-bool IsSerialNode(const std::string& path);
+// The target a name is opened through: its first target that is not a spooler pipe, or ""
+// when there is none.
+std::string UsableDosDeviceTarget(std::string_view name);
 
 // Removes the folder link of `name`, if any.
 void RemoveDosDevice(std::string_view name);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DosDevices.h"
+#include "SerialPresence.h"
 #include "NCFLib.h"
 #include "NcfTrace.h"
 #include "UsbPrinterWalk.h"
@@ -54,8 +54,7 @@ int ListCom()
 {
     for (int n = 1; n <= kHighestListedCom; ++n) {
         const std::string name = "COM" + std::to_string(n);
-        const std::vector<std::string> targets = ports::QueryDosDeviceTargets(name);
-        if (!targets.empty() && ports::IsSerialNode(targets.front()))
+        if (ports::IsSerialPortName(name))
             AddEntry(name, name);
     }
     return int(PortList().size());
