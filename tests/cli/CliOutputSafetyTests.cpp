@@ -31,9 +31,11 @@ const std::string kLatin = "Caf\xe9\nTill";
 // Nothing a terminal acts on: no control byte but the line ends, no byte at or above 0x80.
 void ExpectInert(const std::string& text, const std::string& why)
 {
-    for (const unsigned char c : text)
-        if (c != '\n')
+    for (const unsigned char c : text) {
+        if (c != '\n') {
             ASSERT_TRUE(c >= 0x20 && c < 0x7F) << why << ": byte 0x" << std::hex << int(c) << " in\n" << text;
+        }
+    }
 }
 
 // Decodes strictly as UTF-8, then as JSON.
