@@ -1,0 +1,83 @@
+#include "UserSettingsPath.h"
+
+#include "ProfileFile.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Fits(const std::string& path) { return kestrone::Utf16Length(path) < kSettingsPathCapacity; }
+
+std::optional<std::string> ConfigFolder()
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base directory rules say.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return std::string(config);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config";
+    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir)
+        return std::string(user->pw_dir) + "/.config";
+    return std::nullopt;
+}
+
+// The folder exists afterwards. Something else of that name is a failure, not a folder.
+bool MakeFolder(const std::string& folder)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder, error);
+}
+
+std::optional<std::string> ConfigFilePath(const std::string& executablePath)
+{
+    const std::string baseName = fs::path(executablePath).stem().string();
+    if (baseName.empty()) return std::nullopt;
+    std::optional<std::string> folder = ConfigFolder();
+    if (!folder || !Fits(*folder) || !MakeFolder(*folder)) return std::nullopt;
+    for (const char* step : {"/NORVA", "/Kestrone V3"}) {
+        *folder += step;
+        if (!Fits(*folder) || !MakeFolder(*folder)) return std::nullopt;
+    }
+    std::string file = *folder + "/" + baseName + ".ini";
+    if (!Fits(file)) return std::nullopt;
+    return file;
+}
+
+std::optional<std::string> BesideExecutable(const std::string& executablePath)
+{
+    if (executablePath.empty() || !fs::path(executablePath).has_filename()) return std::nullopt;
+    std::string file = fs::path(executablePath).replace_extension(".ini").string();
+    if (!Fits(file)) return std::nullopt;
+    return file;
+}
+
+}  // namespace
+
+std::string RunningExecutablePath()
+{
+    std::error_code error;
+    std::string exe = fs::read_symlink("/proc/self/exe", error).string();
+    if (error) return {};
+    // A program replaced on disk while it runs still has its settings under its own name.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    return exe;
+}
+
+bool FindSettingsFilePath(const std::string& executablePath, std::string& path)
+{
+    std::optional<std::string> file = ConfigFilePath(executablePath);
+    if (!file) file = BesideExecutable(executablePath);
+    if (!file) return false;
+    path = std::move(*file);
+    return true;
+}
