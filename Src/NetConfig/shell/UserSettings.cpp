@@ -8,8 +8,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-#include <strings.h>
-
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -28,18 +27,26 @@ constexpr const char* kTimeoutSection = "TIMEOUT";
 constexpr const char* kPathSection = "PATH";
 constexpr const char* kCom = "COM";
 
-bool EqualNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+// Letter case blind in the ASCII range only, whatever the locale, as the profile layer matches.
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
 
-std::string AddressKey(int n) { return "Address" + std::to_string(n); }
+constexpr std::string_view kAddressKeyPrefix = "Address";
+
+std::string AddressKey(int n) { return std::string(kAddressKeyPrefix) + std::to_string(n); }
 
 // The n of a key "Address<n>" as AddressKey spells it (letter case aside), below `count`.
 std::optional<int> AddressKeyNumber(const std::string& key, int count)
 {
-    constexpr std::string_view kPrefix = "address";
-    if (key.size() <= kPrefix.size() || key.size() > kPrefix.size() + 10 ||
-        strncasecmp(key.c_str(), kPrefix.data(), kPrefix.size()) != 0)
+    const std::size_t prefix = kAddressKeyPrefix.size();
+    if (key.size() <= prefix || key.size() > prefix + 10 ||
+        !EqualNoCase(std::string_view(key).substr(0, prefix), kAddressKeyPrefix))
         return std::nullopt;
-    const std::string digits = key.substr(kPrefix.size());
+    const std::string digits = key.substr(prefix);
     long long n = 0;
     for (const char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;
