@@ -86,6 +86,8 @@ TEST_F(SettingsFile, ThePathIsInTheConfigFolderElseBesideTheProgram)
         }
     }
     setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(fs::status(top + "/home/.config").permissions() & fs::perms::mask, fs::perms::owner_all)
+        << "a configuration folder made here is the user's own";
 }
 
 TEST_F(SettingsFile, SaveWritesEveryKeyInItsOrder)

@@ -30,10 +30,11 @@ std::optional<std::string> ConfigFolder()
 }
 
 // The folder exists afterwards. Something else of that name is a failure, not a folder.
-bool MakeFolder(const std::string& folder)
+// `created` replaces the umask's permissions of a folder made here.
+bool MakeFolder(const std::string& folder, std::optional<fs::perms> created = std::nullopt)
 {
     std::error_code error;
-    fs::create_directories(folder, error);
+    if (fs::create_directories(folder, error) && created) fs::permissions(folder, *created, error);
     return fs::is_directory(folder, error);
 }
 
@@ -42,7 +43,9 @@ std::optional<std::string> ConfigFilePath(const std::string& executablePath)
     const std::string baseName = fs::path(executablePath).stem().string();
     if (baseName.empty()) return std::nullopt;
     std::optional<std::string> folder = ConfigFolder();
-    if (!folder || !Fits(*folder) || !MakeFolder(*folder)) return std::nullopt;
+    // A configuration folder that has to be made is the user's own, as the base directory
+    // rules ask.
+    if (!folder || !Fits(*folder) || !MakeFolder(*folder, fs::perms::owner_all)) return std::nullopt;
     for (const char* step : {"/NORVA", "/Kestrone V3"}) {
         *folder += step;
         if (!Fits(*folder) || !MakeFolder(*folder)) return std::nullopt;
