@@ -15,6 +15,7 @@ packages=(
   nftables                                  # the host-firewall check's tests
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
+  weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
 )
 
 missing=()

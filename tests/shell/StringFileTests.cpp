@@ -56,7 +56,8 @@ TEST_P(LanguageFile, HasATextForEveryKeyTheProgramLooksUp)
 
 TEST_P(LanguageFile, HasItsManual)
 {
-    std::ifstream manual(Folder() + "/manual.pdf", std::ios::binary);
+    std::ifstream manual(std::string(KESTRONE_BUILT_RESOURCES_DIR) + "/" + GetParam() + "/manual.pdf",
+                         std::ios::binary);
     ASSERT_TRUE(manual) << "no manual.pdf";
     char magic[5] = {};
     manual.read(magic, 5);

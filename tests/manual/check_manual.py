@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Checks one built manual as a reader's PDF viewer meets it: it opens and has the pages of a
+real manual; every font is embedded and the body is set in the face made for its language (the
+Japanese, Simplified or Traditional Chinese forms of the shared characters), so no viewer draws
+boxes or the wrong forms; its first and last pages render; and its text holds the program's own
+words of the language whose source it was built from.
+
+Usage: check_manual.py --language XX --manual PDF --manual-dir docs/manual --resources-dir DIR
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "manual"))
+import build_manual  # noqa: E402
+
+BODY_FACES = {"JA": "Noto-Sans-CJK-JP", "SC": "Noto-Sans-CJK-SC", "TC": "Noto-Sans-CJK-TC"}
+# Texts of the string file that every manual names: the settings window, a field of the TCP/IP
+# page and the menu path to the subnets, and the firewall warning, quoted whole.
+NAMED_TEXTS = [("IDD_SETTING_PROP_SHEET", "10000"), ("IDD_TCPIP_DLG", "1010"),
+               ("IDC_NETCONFIG_MAIN", "15"), ("IDC_NETCONFIG_MAIN", "32786"),
+               ("String Table", "20040")]
+MINIMUM_PAGES = 6
+
+
+def run(*command):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise AssertionError("%s failed: %s" % (command[0], result.stderr.strip()))
+    return result.stdout
+
+
+def check(language, pdf, manual_dir, resources_dir):
+    faults = []
+    info = run("pdfinfo", pdf)
+    pages = int(next(l.split(":", 1)[1] for l in info.splitlines() if l.startswith("Pages:")))
+    if pages < MINIMUM_PAGES:
+        faults.append("%d pages, a manual has at least %d" % (pages, MINIMUM_PAGES))
+
+    # pdffonts: name, type..., then the columns emb sub uni object generation.
+    fonts = [line.split() for line in run("pdffonts", pdf).splitlines()[2:]]
+    names = [f[0].split("+", 1)[-1] for f in fonts]
+    faults += ["font %s is not embedded" % f[0] for f in fonts if f[-5] != "yes"]
+    source = language if os.path.isfile(os.path.join(manual_dir, language + ".md")) else "EN"
+    body = BODY_FACES.get(source, "DejaVu-Sans")
+    if body not in names:
+        faults.append("body face %s missing, fonts are %s" % (body, ", ".join(names)))
+
+    with tempfile.TemporaryDirectory() as work:
+        for page in sorted({1, pages}):
+            picture = os.path.join(work, "page%d" % page)
+            run("pdftoppm", "-r", "30", "-png", "-singlefile", "-f", str(page), "-l", str(page),
+                pdf, picture)
+            if os.path.getsize(picture + ".png") < 1000:
+                faults.append("page %d rendered blank" % page)
+
+    strings = build_manual.read_string_file(os.path.join(resources_dir, source, "String.ini"))
+    # Lines and pages break anywhere in the text layer: compare without white space.
+    text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split())
+    for section, key in NAMED_TEXTS:
+        wanted = "".join(build_manual.plain_text(strings[section.lower()][key]).split())
+        if wanted not in text:
+            faults.append("the text does not name %s/%s \"%s\"" % (section, key, wanted))
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--language", required=True)
+    parser.add_argument("--manual", required=True)
+    parser.add_argument("--manual-dir", required=True)
+    parser.add_argument("--resources-dir", required=True)
+    args = parser.parse_args()
+    try:
+        faults = check(args.language, args.manual, args.manual_dir, args.resources_dir)
+    except (AssertionError, OSError, StopIteration, ValueError) as error:
+        faults = [str(error) or "has no page count"]
+    for fault in faults:
+        print("%s: %s" % (args.manual, fault), file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

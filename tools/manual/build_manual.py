@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Builds one language's manual.pdf from its Markdown source.
+
+The source is docs/manual/<LANG>.md, or EN.md for a language that has no source of its own
+yet. Texts that the program shows are not copied into the source but named by their place in
+the string file, so the manual always says what the user sees:
+
+    {{SECTION/KEY}}          the text of KEY in SECTION of String.ini, in bold as the name of
+                             something on the screen; ST is "String Table", M the menu
+                             section. Access keys (&), shortcuts after a tab, a trailing colon
+                             and a trailing ellipsis are dropped. Messages (String Table
+                             entries from 20000 on) are quoted as they stand, not in bold.
+    {{SECTION/KEY|a|b}}      the same with its %d and %s filled with a, b, ... in order
+    {{M/12>15>32786}}        a menu path: the texts joined by " > ", in bold
+
+A text of the string file is taken from the language whose source is used. A name that the
+string file does not hold stops the build, so the manual cannot refer to a text that is gone.
+
+Pictures are named, not linked: ![caption](picture:NAME) shows images/<LANG>/NAME.png of the
+manual folder, and is left out while that picture has not been made.
+"""
+
+import argparse
+import html
+import logging
+import os
+import re
+import sys
+import tempfile
+
+import markdown
+import weasyprint
+
+# Language folder -> the language tag of the document, which picks the fonts (the regional
+# forms of Chinese and Japanese characters), the hyphenation and the quotation marks.
+LANGUAGE_TAGS = {
+    "JA": "ja", "EN": "en", "SC": "zh-Hans", "TC": "zh-Hant", "DE": "de", "ES": "es",
+    "FR": "fr", "IT": "it", "NL": "nl", "PT": "pt-PT", "RU": "ru",
+}
+SECTION_ALIASES = {"ST": "String Table", "M": "IDC_NETCONFIG_MAIN"}
+FIRST_MESSAGE = 20000
+PLACEHOLDER = re.compile(r"\{\{([^{}/|]+)/([0-9>]+)((?:\|[^{}|]*)*)\}\}")
+PICTURE = re.compile(r"!\[([^\]]*)\]\(picture:([a-z0-9-]+)\)")
+ACCESS_KEY_IN_BRACKETS = re.compile(r"[(（]&[^)）][)）]")
+
+
+class ManualError(Exception):
+    pass
+
+
+def read_string_file(path):
+    """The string file as {section (lower case): {key: text}}, read as the program reads it:
+    the text between the quotes with the quotes removed, and \\n, \\r, \\t turned into the
+    characters."""
+    sections = {}
+    current = None
+    with open(path, encoding="utf-8-sig") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith(";"):
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1].strip().lower(), {})
+                continue
+            key, sep, value = line.partition("=")
+            if not sep or current is None:
+                continue
+            value = value.strip().replace('"', "")
+            value = value.replace("\\n", "\n").replace("\\r", "\r").replace("\\t", "\t")
+            current.setdefault(key.strip(), value)
+    return sections
+
+
+def plain_text(text):
+    """A menu item, button or label as a sentence names it."""
+    text = text.split("\t", 1)[0]
+    text = ACCESS_KEY_IN_BRACKETS.sub("", text).replace("&", "")
+    text = text.strip()
+    for tail in ("...", "…", ":", "："):
+        if text.endswith(tail):
+            text = text[: -len(tail)].rstrip()
+    return text.replace("\r", "").replace("\n", " ")
+
+
+def fill(text, arguments):
+    """The string file's %d and %s filled in order; %% is a percent sign."""
+    values = iter(arguments)
+
+    def conversion(match):
+        if match.group(0) == "%%":
+            return "%"
+        try:
+            return next(values)
+        except StopIteration:
+            raise ManualError("too few values for the text %r" % text)
+
+    return re.sub(r"%%|%[ds]", conversion, text)
+
+
+def markdown_text(text):
+    """A text of the string file, safe inside Markdown and HTML."""
+    text = html.escape(text, quote=False)
+    return re.sub(r"([\\`*_\[\]])", r"\\\1", text)
+
+
+def substitute_texts(source, strings):
+    def lookup(section, key):
+        entries = strings.get(SECTION_ALIASES.get(section, section).lower())
+        if entries is None or key not in entries:
+            raise ManualError("the string file has no text %s/%s" % (section, key))
+        return entries[key]
+
+    def replace(match):
+        section, keys, arguments = match.group(1).strip(), match.group(2), match.group(3)
+        arguments = arguments.split("|")[1:]
+        if ">" in keys:
+            path = [markdown_text(plain_text(lookup(section, k))) for k in keys.split(">")]
+            return "**" + " &gt; ".join(path) + "**"
+        text = lookup(section, keys)
+        if arguments:
+            text = fill(text, arguments)
+        if SECTION_ALIASES.get(section, section) == "String Table" and int(keys) >= FIRST_MESSAGE:
+            return markdown_text(plain_text(text))
+        return "**" + markdown_text(plain_text(text)) + "**"
+
+    return PLACEHOLDER.sub(replace, source)
+
+
+def place_pictures(source, manual_dir, language):
+    def replace(match):
+        caption, name = match.group(1), match.group(2)
+        relative = "images/%s/%s.png" % (language, name)
+        if not os.path.isfile(os.path.join(manual_dir, relative)):
+            return ""
+        return '<figure><img src="%s" alt=""><figcaption>%s</figcaption></figure>' % (
+            relative, caption)
+
+    return PICTURE.sub(replace, source)
+
+
+def build(language, manual_dir, resources_dir, output):
+    source_language = language if os.path.isfile(os.path.join(manual_dir, language + ".md")) else "EN"
+    with open(os.path.join(manual_dir, source_language + ".md"), encoding="utf-8") as f:
+        source = f.read()
+    strings = read_string_file(os.path.join(resources_dir, source_language, "String.ini"))
+    source = substitute_texts(source, strings)
+    source = place_pictures(source, manual_dir, source_language)
+    body = markdown.markdown(
+        source,
+        extensions=["tables", "attr_list", "sane_lists", "toc"],
+        extension_configs={"toc": {"toc_depth": "2-3"}},
+        output_format="html5",
+    )
+    title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
+    title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Kestrone"
+    document = (
+        '<!DOCTYPE html>\n<html lang="%s"><head><meta charset="utf-8"><title>%s</title></head>'
+        "<body>%s</body></html>" % (LANGUAGE_TAGS[source_language], title, body)
+    )
+    stylesheet = weasyprint.CSS(filename=os.path.join(manual_dir, "manual.css"))
+    pdf = weasyprint.HTML(string=document, base_url=manual_dir + "/").write_pdf(stylesheets=[stylesheet])
+    # Written whole beside its place and renamed, so a failed build never leaves half a file.
+    folder = os.path.dirname(os.path.abspath(output))
+    os.makedirs(folder, exist_ok=True)
+    fd, temporary = tempfile.mkstemp(dir=folder, prefix=".manual-", suffix=".pdf")
+    with os.fdopen(fd, "wb") as f:
+        f.write(pdf)
+    umask = os.umask(0)
+    os.umask(umask)
+    os.chmod(temporary, 0o666 & ~umask)
+    os.replace(temporary, output)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--language", required=True, choices=sorted(LANGUAGE_TAGS))
+    parser.add_argument("--manual-dir", required=True, help="docs/manual of the sources")
+    parser.add_argument("--resources-dir", required=True, help="Resources of the sources")
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+    logging.basicConfig(format="manual " + args.language + ": %(message)s", level=logging.ERROR)
+    try:
+        build(args.language, os.path.abspath(args.manual_dir), os.path.abspath(args.resources_dir),
+              args.output)
+    except (ManualError, OSError) as error:
+        print("manual %s: %s" % (args.language, error), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
