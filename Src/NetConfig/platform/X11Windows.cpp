@@ -70,12 +70,12 @@ public:
         g_currentDisplay = m_display;
         g_errorSeen = false;
         g_previousHandler = ::XSetErrorHandler(NoteError);
-        // Only atoms that exist: a property nobody ever set cannot be on any window.
+        // Only atoms that exist (the others come back as None): a property nobody ever named
+        // cannot be on any window. The status is zero as soon as one is missing, so it is ignored.
         char* names[kAtomCount];
         for (int i = 0; i < kAtomCount; ++i)
             names[i] = const_cast<char*>(kAtomNames[i]);
-        if (!::XInternAtoms(m_display, names, kAtomCount, True, m_atoms))
-            std::fill(std::begin(m_atoms), std::end(m_atoms), None);
+        ::XInternAtoms(m_display, names, kAtomCount, True, m_atoms);
     }
     ~Connection()
     {

@@ -1,0 +1,196 @@
+#include "XvfbSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+bool Installed(const char* path)
+{
+    return ::access(path, X_OK) == 0;
+}
+
+// Runs argv with standard input, output and error on /dev/null; keepFd stays open in the program.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1,
+            const std::string& home = {})
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            ::close(fd);
+    if (keepFd >= 0)
+        ::fcntl(keepFd, F_SETFD, 0);  // it must survive the exec
+    if (!display.empty())
+        ::setenv("DISPLAY", display.c_str(), 1);
+    if (!home.empty()) {  // the window manager's cache and configuration stay out of the user's home
+        ::setenv("XDG_CACHE_HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    }
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+}
+
+bool ListsClient(Display* connection, Window window)
+{
+    const Atom clientList = ::XInternAtom(connection, "_NET_CLIENT_LIST", True);
+    if (clientList == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool listed = false;
+    if (::XGetWindowProperty(connection, DefaultRootWindow(connection), clientList, 0, 1024, False, XA_WINDOW, &type,
+                             &format, &items, &after, &data) == Success &&
+        format == 32)
+        for (unsigned long i = 0; i < items; ++i)
+            listed = listed || reinterpret_cast<unsigned long*>(data)[i] == window;
+    if (data)
+        ::XFree(data);
+    return listed;
+}
+
+// The window manager is ready once it manages a window. It announces itself on the root window
+// before it takes over the map requests, so a window mapped in between stays unmanaged: the
+// probe window is mapped again until the manager lists it.
+bool ManagerManagesWindows(const std::string& display, std::chrono::steady_clock::time_point deadline)
+{
+    Display* connection = ::XOpenDisplay(display.c_str());
+    if (!connection)
+        return false;
+    const Window probe = ::XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0, 0, 0);
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        ::XUnmapWindow(connection, probe);
+        ::XMapWindow(connection, probe);
+        ::XSync(connection, False);
+        const auto retry = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (!(managed = ListsClient(connection, probe)) && std::chrono::steady_clock::now() < retry)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::XDestroyWindow(connection, probe);
+    ::XCloseDisplay(connection);
+    return managed;
+}
+
+}  // namespace
+
+XvfbSession::~XvfbSession()
+{
+    Stop(m_windowManager);
+    Stop(m_server);
+    if (!m_folder.empty())
+        std::filesystem::remove_all(m_folder);
+}
+
+void XvfbSession::Stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid = -1;
+}
+
+bool XvfbSession::Start(bool withWindowManager)
+{
+    if (!StartServer())
+        return false;
+    return !withWindowManager || StartWindowManager();
+}
+
+bool XvfbSession::StartServer()
+{
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!Installed(xvfb)) {
+        m_missing = true;
+        m_error = "Xvfb is not installed";
+        return false;
+    }
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        m_error = "no pipe";
+        return false;
+    }
+    const pid_t pid = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
+                             "1024x768x24", "-noreset"},
+                            {}, ready[1]);
+    ::close(ready[1]);
+    m_server = pid;
+    std::string number;
+    pollfd wait {ready[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        char buffer[16];
+        if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        m_error = "Xvfb did not report its display";
+        return false;
+    }
+    m_display = ":" + number.substr(0, number.find('\n'));
+    return true;
+}
+
+bool XvfbSession::StartWindowManager()
+{
+    const char* openbox = "/usr/bin/openbox";
+    if (!Installed(openbox)) {
+        m_missing = true;
+        m_error = "openbox is not installed";
+        return false;
+    }
+    char folder[] = "/tmp/kestrone-xvfb-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        m_error = "no folder for the window manager";
+        return false;
+    }
+    m_folder = folder;
+    m_windowManager = Spawn({openbox, "--sm-disable"}, m_display, -1, m_folder);
+    if (!ManagerManagesWindows(m_display, std::chrono::steady_clock::now() + kStartTimeout)) {
+        m_error = "openbox did not start managing windows";
+        return false;
+    }
+    return true;
+}
