@@ -1,57 +1,49 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <iostream>
 
+#include "CliDiscover.h"
+#include "CliHelp.h"
 #include "CliInfo.h"
 #include "CliPorts.h"
-#include "CliDiscover.h"
 
 namespace cli {
 namespace {
 
-void Usage(std::ostream& out)
-{
-    out << "usage: kestrone COMMAND [OPTIONS]\n"
-           "\n"
-           "commands:\n"
-           "  info ADDRESS        show the interface's identity, settings and status\n"
-           "  info --mac MAC [--via ADDRESS]\n"
-           "                      the same for the device with that MAC, asked through a\n"
-           "                      broadcast destination (default 255.255.255.255)\n"
-           "  info usb:NAME       the same over a USB interface listed by kestrone ports\n"
-           "  info com:N [--baud B] [--parity none|odd|even]\n"
-           "           [--flow none|rts-cts|dtr-dsr|xon-xoff]\n"
-           "                      the same over serial port N (default 9600, none, none)\n"
-           "  ports [usb|com]     list the USB interfaces and serial ports that may lead to a\n"
-           "                      device (both kinds when none is given)\n"
-           "  discover [--subnet NETWORK/MASK]... [--wait S]\n"
-           "                      broadcast a search and list the interfaces that answer;\n"
-           "                      --subnet adds that subnet's directed broadcast, --wait\n"
-           "                      collects answers for S seconds (default: timeout + 3)\n"
-           "\n"
-           "options:\n"
-           "  --json              print the result as JSON\n"
-           "  --timeout S         seconds to wait for each answer (default 6)\n"
-           "  --retry N           times each request is sent (default 2)\n"
-           "  --trace             write the protocol trace to standard error\n";
-}
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        Usage(args.empty() ? err : out);
-        return args.empty() ? 2 : 0;
+    if (args.empty()) {
+        PrintOverview(err);
+        return 2;
+    }
+    const std::string& command = args[0];
+    if (IsHelp(command) || (command == "help" && args.size() == 1)) {
+        PrintOverview(out);
+        return 0;
+    }
+    if (command == "--version") {
+        PrintVersion(out);
+        return 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "info")
+    // "kestrone help COMMAND" and "kestrone COMMAND ... --help" show that command's help.
+    const std::string& helpOf = command == "help" ? rest[0] : command;
+    if (command == "help" || std::any_of(rest.begin(), rest.end(), IsHelp)) {
+        if (PrintCommandHelp(helpOf, out))
+            return 0;
+    } else if (command == "info") {
         return RunInfo(rest, out, err);
-    if (args[0] == "ports")
+    } else if (command == "ports") {
         return RunPorts(rest, out, err);
-    if (args[0] == "discover")
+    } else if (command == "discover") {
         return RunDiscover(rest, out, err);
-    err << "kestrone: unknown command \"" << args[0] << "\" (try kestrone --help)\n";
+    }
+    err << "kestrone: unknown command \"" << helpOf << "\" (try kestrone --help)\n";
     return 2;
 }
 

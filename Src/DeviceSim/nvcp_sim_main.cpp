@@ -2,6 +2,7 @@
 // port mode on a pseudo-terminal for the devices that name a `pty` link.
 //
 //   nvcp-sim --config FILE [--log FILE] [--state-dir DIR]
+//   nvcp-sim --help | --version
 //
 // --state-dir gives every device without a `state-file` the state file DIR/NAME.state.
 // Prints "ready" on standard output once every device listens, so a script can wait for
@@ -14,16 +15,39 @@
 
 #include <pthread.h>
 
+#include "KestroneVersion.h"
 #include "SimConfig.h"
 #include "SimPtyServer.h"
 #include "SimServer.h"
 
 namespace {
 
+const char kUsage[] = "usage: nvcp-sim --config FILE [--log FILE] [--state-dir DIR]\n"
+                      "       nvcp-sim --help | --version\n";
+
 int Usage()
 {
-    fprintf(stderr, "usage: nvcp-sim --config FILE [--log FILE] [--state-dir DIR]\n");
+    fputs(kUsage, stderr);
     return 2;
+}
+
+int Help()
+{
+    printf("%s\n"
+           "Plays the simulated devices of the config file FILE until SIGINT or SIGTERM, each on\n"
+           "its own address on UDP port 3289 or, with a pty key, on a pseudo-terminal. Prints\n"
+           "\"ready\" once every device listens.\n"
+           "\n"
+           "  --config FILE       the device sections to play\n"
+           "  --log FILE          append every request received to FILE (secrets as **)\n"
+           "  --state-dir DIR     state file DIR/NAME.state for devices without state-file\n"
+           "  -h, --help          show this help\n"
+           "  --version           show the version and stop\n"
+           "\n"
+           "exit status: 0 stopped by a signal, 1 the config or a device failed, 2 the command\n"
+           "line is wrong\n",
+           kUsage);
+    return 0;
 }
 
 int Fail(const std::string& message)
@@ -39,6 +63,12 @@ int main(int argc, char** argv)
     std::string configPath, logPath, stateDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            return Help();
+        if (arg == "--version") {
+            printf("nvcp-sim %s\n", kestrone::kVersion);
+            return 0;
+        }
         std::string* value = arg == "--config" ? &configPath : arg == "--log" ? &logPath
                            : arg == "--state-dir" ? &stateDir : nullptr;
         if (!value || i + 1 >= argc)

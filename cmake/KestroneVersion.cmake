@@ -1,0 +1,12 @@
+# The project's version as a generated header (KestroneVersion.h, kestrone::kVersion), so
+# every program's --version, the man pages and the package carry the one number that
+# project() gives.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.h.in ${PROJECT_BINARY_DIR}/generated/KestroneVersion.h @ONLY)
+add_library(kestrone_version INTERFACE)
+target_include_directories(kestrone_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE kestrone_version)
+  endif()
+endforeach()
