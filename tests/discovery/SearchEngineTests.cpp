@@ -3,8 +3,14 @@
 // stands in for a broadcast destination; the real broadcasts run in the network lab.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 
+#include "BroadcastReceive.h"
 #include "SearchPrnPos.h"
 #include "SearchTestSupport.h"
 
@@ -111,6 +117,68 @@ TEST_F(SearchEngine, ASearchCanBeDeletedBeforeAnyAnswerAndRestarted)
     search = Search(d);
     ASSERT_TRUE(search->StartSearch(ToNetwork(d.address))) << "a second start replaces the worker";
     ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1; }));
+}
+
+TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
+{
+    // A timeout far beyond the test's own limit: the silent board's status query never
+    // ends by itself, so the board behind it is stored only if their follow-ups overlap.
+    FakeMainWindowLink patient(WindowStrings(), 3600);
+    sim::DeviceConfig silent = Board(0), live = Board(1);
+    silent.faults.discoveryOnly = true;  // its answer comes first and is queued first
+    live.address = silent.address;
+    StartDevices({silent, live});
+    auto search = Search(silent);
+    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1; }));
+    EXPECT_EQ(server().CountRequests(silent.name, kIfbStatus, 'P'), 1) << "still waiting in its first status try";
+
+    search.reset();  // the stop wakes the silent board's wait at once
+
+    const std::vector<STPRINTER_INFO> stored = Stored(PATH_WIRED_LAN);
+    ASSERT_EQ(stored.size(), 1u) << "an answer cut short by the stop is not stored";
+    EXPECT_EQ(memcmp(stored[0].NicInfo.abMACAddress, live.mac, 6), 0);
+    EXPECT_EQ(stored[0].wFlags, PIF_REACHABLE);
+    EXPECT_EQ(patient.posts(), 1);
+}
+
+TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemDrops)
+{
+    const sim::DeviceConfig nobody = Board();  // no device answers there
+    auto search = Search(nobody);
+    const bool root = geteuid() == 0;
+    if (root)
+        EXPECT_GE(search->ReceiveBufferBytes(), kBoardsPerDestination * kKernelBytesPerAnswer);
+
+    // Datagrams of a discovery answer's size that fail the magic check, so the search
+    // drops them unqueued; the event loop does not run while they are sent.
+    const int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(search->LocalPort());
+    const uint8_t datagram[200] = {'X'};
+    auto send = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(sendto(sender, datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                      ssize_t(sizeof datagram));
+    };
+    send(kBoardsPerDestination);
+    if (root)
+        EXPECT_EQ(search->DroppedDatagrams(), 0u) << "the answers of a thousand boards fit";
+    constexpr int kBeyond = 30000;
+    send(kBeyond);
+    close(sender);
+    const uint64_t dropped = search->DroppedDatagrams();
+    EXPECT_GT(dropped, 0u);
+    EXPECT_LE(dropped, uint64_t(kBeyond));
+
+    PumpUntil([] { return false; }, 1);  // the search reads what the kernel kept
+    EXPECT_EQ(search->DroppedDatagrams(), dropped) << "reading drops nothing more";
+    search->FinishAnswers();
+    search->WaitForWorker();
+    EXPECT_EQ(search->DroppedDatagrams(), dropped) << "the count outlives the socket";
+    EXPECT_EQ(StoredCount(), 0u);
 }
 
 }  // namespace

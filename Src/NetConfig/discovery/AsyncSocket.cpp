@@ -10,6 +10,8 @@
 
 #include <QSocketNotifier>
 
+#include "BroadcastReceive.h"
+
 CAsyncSocket::CAsyncSocket() = default;
 
 CAsyncSocket::~CAsyncSocket() { Close(); }
@@ -32,6 +34,7 @@ bool CAsyncSocket::Create(uint16_t port)
         return false;
     }
     m_socket = fd;
+    m_dropCounter = 0;
     m_notifier = std::make_unique<QSocketNotifier>(qintptr(fd), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { OnReceive(0); });
     return true;
@@ -74,11 +77,7 @@ int CAsyncSocket::SendTo(const void* data, size_t length, uint32_t address, uint
 int CAsyncSocket::ReceiveFrom(void* buffer, size_t size, uint32_t& address, uint16_t& port)
 {
     sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    ssize_t received;
-    do
-        received = recvfrom(m_socket, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
-    while (received < 0 && errno == EINTR);
+    const ssize_t received = ReceiveDatagram(m_socket, buffer, size, &from, m_dropCounter);
     if (received < 0) {
         m_lastError = errno;
         return -1;

@@ -29,7 +29,12 @@ public:
     // Bytes sent, or -1 with LastError set. Address in network byte order.
     int SendTo(const void* data, size_t length, uint32_t address, uint16_t port);
     // Bytes received (one datagram), or -1 with LastError set (EAGAIN when none waits).
+    // A datagram that carries the kernel's drop counter (SO_RXQ_OVFL) updates DropCounter.
     int ReceiveFrom(void* buffer, size_t size, uint32_t& address, uint16_t& port);
+    // The kernel's drop counter as the last datagram received carried it (0 until one did).
+    uint32_t DropCounter() const { return m_dropCounter; }
+    // The socket's descriptor, for options the class does not wrap; -1 when closed.
+    int Descriptor() const { return m_socket; }
     // The local port, host byte order; 0 when the socket is closed.
     uint16_t LocalPort() const;
     int LastError() const { return m_lastError; }
@@ -41,5 +46,6 @@ protected:
 private:
     int m_socket = -1;
     int m_lastError = 0;
+    uint32_t m_dropCounter = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -1,15 +1,17 @@
 // The exchanges of the follow-up queries: one request, one reply, on a socket of the
-// query's own, with short waits so that a stop request ends them at once.
+// query's own. The wait sleeps until a datagram arrives, the budget runs out or the
+// search is stopped, whichever comes first.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
+#include "BroadcastReceive.h"
 #include "Clock.h"
 #include "MainWindowLink.h"
 #include "NcfFrame.h"
@@ -19,13 +21,16 @@
 namespace {
 
 constexpr int kDefaultTimeoutMs = 6000;
-constexpr long kWaitStepNs = 500000;  // 0.5 ms: how late a stop request may take effect
+// Without a stop descriptor (the system gave none) a wait looks at the stop flag this often.
+constexpr int kStopCheckMs = 50;
 constexpr uint32_t kIfbInfoFunction = 0x03000000;
 
-// A blocking datagram socket for one exchange, closed when the exchange is over.
+// A blocking datagram socket for one exchange, closed when the exchange is over. A socket
+// for a query by broadcast hears every board of the destination answer, so it gets the
+// search socket's room, and what the kernel dropped on it is added to its search's count.
 class QuerySocket {
 public:
-    explicit QuerySocket(bool broadcast)
+    QuerySocket(bool broadcast, CSearchPrnPos* owner) : m_pOwner(broadcast ? owner : nullptr)
     {
         m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         const int on = 1;
@@ -33,11 +38,16 @@ public:
             ::close(m_fd);
             m_fd = -1;
         }
+        if (m_fd >= 0 && broadcast)
+            SizeForBroadcastAnswers(m_fd);
     }
     ~QuerySocket()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd < 0)
+            return;
+        if (m_pOwner)
+            m_pOwner->AddFollowUpDrops(DropsSoFar(m_fd, 0));
+        ::close(m_fd);
     }
     QuerySocket(const QuerySocket&) = delete;
     QuerySocket& operator=(const QuerySocket&) = delete;
@@ -45,6 +55,7 @@ public:
 
 private:
     int m_fd;
+    CSearchPrnPos* m_pOwner;
 };
 
 int TimeoutMs()
@@ -97,33 +108,33 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
 
     kestrone::IClock& clock = kestrone::Clock();
     const uint64_t start = clock.NowMs();
-    auto expired = [&] { return clock.NowMs() - start > uint64_t(timeoutMs > 0 ? timeoutMs : 0); };
+    const uint64_t budget = uint64_t(std::max(timeoutMs, 0));
+    const int stopFd = m_pOwner ? m_pOwner->StopDescriptor() : -1;
+    uint32_t drops = 0;  // counted by the socket's owner when it closes
     for (;;) {
-        pollfd readable{socket, POLLIN, 0};
-        const timespec step{0, kWaitStepNs};
-        const int ready = ppoll(&readable, 1, &step, nullptr);
+        // Time left; the budget is spent once more than T ms have passed since the send.
+        const uint64_t elapsed = clock.NowMs() - start;
+        if (elapsed > budget)
+            return SEARCH_TIMEOUT;
+        int waitMs = int(budget - elapsed + 1);
+        if (m_pOwner && stopFd < 0)
+            waitMs = std::min(waitMs, kStopCheckMs);
+        pollfd watched[2] = {{socket, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = poll(watched, 2, waitMs);
         if (m_pOwner && m_pOwner->StopRequested())
             return SEARCH_RECEIVE_FAILED;
         if (ready < 0 && errno != EINTR)
             return SEARCH_RECEIVE_FAILED;
-        if (ready <= 0) {
-            if (expired())
-                return SEARCH_TIMEOUT;
+        if (ready <= 0 || !(watched[0].revents & (POLLIN | POLLERR)))
             continue;
-        }
         sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t received =
-            recvfrom(socket, m_abRecv, sizeof m_abRecv, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t received = ReceiveDatagram(socket, m_abRecv, sizeof m_abRecv, &from, drops);
         if (received < 0)
             return SEARCH_RECEIVE_FAILED;
-        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac)) {
-            // A stream of foreign datagrams never leaves the socket idle, so the budget is
-            // also checked after each one it drops: the exchange ends within T of its send.
-            if (expired())
-                return SEARCH_TIMEOUT;
+        // A datagram that fails a check is dropped and the wait goes on; a stream of them
+        // never leaves the socket idle, so the budget is checked again before each wait.
+        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac))
             continue;
-        }
         m_wResult = ncf::ByteReader(m_abRecv, size_t(received)).Be16(10);
         m_dwReplyFrom = from.sin_addr.s_addr;
         return int(received);
@@ -132,7 +143,7 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
 
 int CSearchFunc::QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length)
 {
-    const QuerySocket socket(!reachable);
+    const QuerySocket socket(!reachable, m_pOwner);
     if (socket.fd() < 0)
         return SEARCH_SEND_FAILED;
     if (reachable)

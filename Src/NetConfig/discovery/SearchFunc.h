@@ -31,8 +31,9 @@ public:
     // Follow-up queries for one answer, then the store; drops devices that do not qualify.
     void ProcessReply(const SEARCH_REPLY& reply);
 
-    // Sends `length` bytes of m_abSend to target:3289 and waits in 0.5 ms steps, watching the
-    // owner's stop flag, for the reply: its length, or SEARCH_TIMEOUT after the main window's
+    // Sends `length` bytes of m_abSend to target:3289 and sleeps until a datagram arrives,
+    // the budget runs out or the owner is stopped (its stop descriptor wakes the wait at
+    // once), for the reply: its length, or SEARCH_TIMEOUT after the main window's
     // timeout (6 s without one) however many foreign datagrams arrive, SEARCH_SEND_FAILED,
     // SEARCH_RECEIVE_FAILED (also when the search is stopped, before sending or while waiting).
     // With `mac`, only replies carrying it at datagram offset 14 are taken.

@@ -1,6 +1,9 @@
 #include "SearchPrnPos.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "BroadcastReceive.h"
 
 #include "NcfFrame.h"
 #include "SearchFunc.h"
@@ -14,7 +17,7 @@ CSearchPrnPos::~CSearchPrnPos()
         std::lock_guard<std::mutex> hold(m_repliesLock);
         m_replies.clear();
     }
-    Close();
+    CloseSearchSocket();
 }
 
 bool CSearchPrnPos::StartSearch(uint32_t target)
@@ -31,6 +34,11 @@ bool CSearchPrnPos::StartSearch(uint32_t target)
         Close();
         return false;
     }
+    // Every board of the destination answers at once: the kernel must hold their answers
+    // until this thread reads them, and count what it could not hold.
+    m_receiveBufferBytes = std::max(0, SizeForBroadcastAnswers(Descriptor()));
+    EnableDropCounter(Descriptor());
+    m_searchDrops = 0;
     // The discovery query: "P", function code 0, no data.
     uint8_t request[14] = {};
     std::memcpy(request, ncf::kMagic, ncf::kMagicLength);
@@ -50,6 +58,19 @@ void CSearchPrnPos::OnReceive(int)
     uint16_t port = 0;
     for (int received; (received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port)) >= 0;)
         TakeAnswer(size_t(received), from);
+}
+
+void CSearchPrnPos::CloseSearchSocket()
+{
+    if (IsOpen())
+        m_searchDrops = DropsSoFar(Descriptor(), std::max(m_searchDrops, DropCounter()));
+    Close();
+}
+
+uint64_t CSearchPrnPos::DroppedDatagrams() const
+{
+    const uint32_t search = IsOpen() ? DropsSoFar(Descriptor(), std::max(m_searchDrops, DropCounter())) : m_searchDrops;
+    return search + m_followUpDrops.load(std::memory_order_relaxed);
 }
 
 void CSearchPrnPos::TakeAnswer(size_t length, uint32_t from)

@@ -7,8 +7,11 @@
 //   OnReceive belong to it, and so do m_dwTarget, m_abReceive and m_wLastResult.
 // - m_replies is appended to by the user-interface thread and copied from by the worker,
 //   both under m_repliesLock.
-// - m_bStop is written by the user-interface thread and read by the worker's exchanges.
-// - The worker owns its CSearchFunc; it touches only the store and the main-window link.
+// - m_stop is set by the user-interface thread and read by the exchanges of the worker's
+//   follow-ups, which also wait on its descriptor.
+// - The worker owns its follow-up pool, whose threads each own a CSearchFunc; they touch
+//   only the store and the main-window link, and add to m_followUpDrops.
+// - m_searchDrops belongs to the user-interface thread.
 #pragma once
 
 #include <atomic>
@@ -20,6 +23,7 @@
 
 #include "AsyncSocket.h"
 #include "SearchReply.h"
+#include "StopSignal.h"
 #include "ThreadMessageQueue.h"
 
 // Thread messages to a search worker.
@@ -53,9 +57,20 @@ public:
     // in the store.
     void WaitForWorker();
 
-    // Read by the worker's exchanges inside their short waits.
-    bool StopRequested() const { return m_bStop.load(std::memory_order_acquire) != 0; }
+    // Read by the follow-up exchanges, which also wait on the descriptor (readable while
+    // a stop is asked for; -1 when the system gave none).
+    bool StopRequested() const { return m_stop.IsSet(); }
+    int StopDescriptor() const { return m_stop.Descriptor(); }
     uint32_t Target() const { return m_dwTarget; }
+
+    // Datagrams the kernel dropped on the sockets of this search that receive broadcast
+    // answers: the search socket, and the sockets of follow-ups asked by broadcast. Called
+    // on the user-interface thread; complete once the worker has ended.
+    uint64_t DroppedDatagrams() const;
+    // Bytes the kernel lets the search socket queue (0 before StartSearch).
+    int ReceiveBufferBytes() const { return m_receiveBufferBytes; }
+    // Called by the follow-ups when they close a broadcast socket.
+    void AddFollowUpDrops(uint32_t count) { m_followUpDrops.fetch_add(count, std::memory_order_relaxed); }
 
 protected:
     void OnReceive(int errorCode) override;
@@ -75,8 +90,15 @@ private:
     std::mutex m_repliesLock;
     std::vector<SEARCH_REPLY> m_replies;  // guarded by m_repliesLock
 
+    // Closes the search socket after taking its drop count.
+    void CloseSearchSocket();
+
     std::unique_ptr<std::thread> m_pWorker;
     std::unique_ptr<CSignalEvent> m_hStartEvent;  // exists only while StartWorker waits
     CThreadMessageQueue m_messages;
-    std::atomic<int> m_bStop{0};
+    CStopSignal m_stop;
+
+    uint32_t m_searchDrops = 0;  // kernel drop counter of the search socket, as last seen
+    int m_receiveBufferBytes = 0;
+    std::atomic<uint64_t> m_followUpDrops{0};
 };

@@ -1,9 +1,10 @@
-// The worker thread of a search: started before the broadcast goes out, it takes the
-// queued answers one after the other until it is stopped, or until a finish request
-// queued behind the last answer taken.
+// The worker thread of a search: started before the broadcast goes out, it hands the
+// queued answers in their order to its follow-up pool until it is stopped, or until a
+// finish request queued behind the last answer taken, after which it waits for the pool
+// to be done with every one of them.
 #include <system_error>
 
-#include "SearchFunc.h"
+#include "FollowUpPool.h"
 #include "SearchPrnPos.h"
 
 bool CSearchPrnPos::StartWorker()
@@ -25,21 +26,21 @@ void CSearchPrnPos::StopWorker()
 {
     if (!m_pWorker)
         return;
-    // The flag ends a query the worker waits in within one short wait; the message wakes
-    // a worker that waits for the next answer.
-    m_bStop.store(1, std::memory_order_release);
+    // The signal wakes every follow-up exchange at once, and its remaining queries fail
+    // without being sent; the message wakes a worker that waits for the next answer.
+    m_stop.Set();
     m_messages.Post(WM_SEARCH_STOP);
     m_pWorker->join();
     m_pWorker.reset();
     m_messages.Clear();
-    m_bStop.store(0, std::memory_order_release);
+    m_stop.Clear();
 }
 
 void CSearchPrnPos::FinishAnswers()
 {
     if (IsOpen())
         OnReceive(0);
-    Close();
+    CloseSearchSocket();
     if (m_pWorker)
         m_messages.Post(WM_SEARCH_FINISH);
 }
@@ -57,14 +58,16 @@ void CSearchPrnPos::WorkerMain()
 {
     // The queue exists before the thread, so nothing posted from now on can be lost.
     m_hStartEvent->Set();
-    CSearchFunc func(this);
+    CFollowUpPool followUps(this, CFollowUpPool::DefaultBound());
     while (!StopRequested()) {
         const ThreadMessage message = m_messages.Get();
-        if (message.message == WM_SEARCH_FINISH)
+        if (message.message == WM_SEARCH_FINISH) {
+            followUps.WaitIdle();
             break;
+        }
         SEARCH_REPLY reply;
         if (message.message == WM_SEARCH_REPLY && CopyReply(message.wParam, reply))
-            func.ProcessReply(reply);
+            followUps.Process(reply);
     }
 }
 
