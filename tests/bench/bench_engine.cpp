@@ -1,42 +1,39 @@
-// discovery-bench-engine N WAIT_S TIMEOUT_S DESTINATION...: the search engine's pace. Runs
-// one search per destination, as the main window does, and stops when the store holds N
-// devices, each stored only after its follow-up queries were answered, or after WAIT_S
-// seconds. TIMEOUT_S is the window's search timeout for each follow-up exchange.
-//
-// Prints "stored=COUNT ms=MILLISECONDS user_s=SECONDS sys_s=SECONDS peak_kb=KILOBYTES": the
-// time from the start of the searches to the Nth stored device (or to the end of the wait),
-// then the CPU time and the peak resident memory of this whole process, the engine's.
-// Exit 0 when all N were stored.
+// discovery-bench-engine N LIVE WAIT_S TIMEOUT_S DESTINATION...: the search engine's pace.
+// Runs one search per destination, as the main window does, until the store holds N
+// devices, each stored only after its follow-up queries, or WAIT_S seconds have passed.
+// LIVE of the N answer their follow-ups (BenchBoards.h tells them by MAC); TIMEOUT_S is
+// the window's search timeout for each follow-up exchange. Prints the figures of
+// BenchBoards.h for this whole process, the engine's. Exit 0 when all N were stored.
 //
 // It broadcasts: run it only inside the network lab.
 #include <arpa/inet.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "BenchBoards.h"
+#include "LabOnly.h"
 #include "MainWindowLink.h"
 #include "PrinterList.h"
 #include "SearchPrnPos.h"
-
-#include "LabOnly.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Stands in for the main window: it gives the timeout and notes, on the worker that posts,
-// the moment the store first holds N devices.
+// Stands in for the main window: it gives the timeout and, on the thread that posts,
+// notes the moments the store first holds every live board and all N.
 class BenchWindow : public IMainWindowLink {
 public:
-    BenchWindow(size_t wanted, int timeoutSeconds) : m_wanted(wanted), m_timeout(timeoutSeconds)
+    BenchWindow(size_t wanted, size_t live, int timeoutSeconds) : m_wanted(wanted), m_live(live), m_timeout(timeoutSeconds)
     {
         SetMainWindowLink(this);
     }
@@ -46,45 +43,68 @@ public:
     int GetSearchTimeout() const override { return m_timeout; }
     void PostUpdateDeviceList(int) override
     {
-        const size_t stored = size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) +
-                                     g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
-        if (stored >= m_wanted && !m_done.exchange(true)) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        // The store appends: only the records added since the last post are new.
+        const int count = g_printerList.GetPrinterCount(PATH_WIRED_LAN);
+        for (; m_seen < count; ++m_seen) {
+            STPRINTER_INFO r;
+            g_printerList.GetPrinter(m_seen, PATH_WIRED_LAN, &r);
+            m_storedLive += IsLiveBoard(r.NicInfo.abMACAddress) ? 1 : 0;
+        }
+        if (!m_liveDone && m_storedLive >= m_live) {
+            m_liveDone = true;
+            m_liveAt = Clock::now();
+            getrusage(RUSAGE_SELF, &m_usageAtLive);
+        }
+        if (!m_done && size_t(count) >= m_wanted) {
+            m_done = true;
             m_doneAt = Clock::now();
+            getrusage(RUSAGE_SELF, &m_usageAtDone);
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         }
     }
-    bool done() const { return m_done.load(); }
+
+    // Read once the workers have ended.
+    bool liveDone() const { return m_liveDone; }
+    bool done() const { return m_done; }
+    Clock::time_point liveAt() const { return m_liveAt; }
     Clock::time_point doneAt() const { return m_doneAt; }
+    const rusage& usageAtLive() const { return m_usageAtLive; }
+    const rusage& usageAtDone() const { return m_usageAtDone; }
 
 private:
-    const size_t m_wanted;
+    const size_t m_wanted, m_live;
     const int m_timeout;
-    std::atomic<bool> m_done{false};
-    Clock::time_point m_doneAt;  // written once, before m_done is set
+    std::mutex m_lock;  // guards everything below
+    int m_seen = 0;
+    size_t m_storedLive = 0;
+    bool m_liveDone = false, m_done = false;
+    Clock::time_point m_liveAt, m_doneAt;
+    rusage m_usageAtLive{}, m_usageAtDone{};
 };
 
-double Seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        fprintf(stderr, "usage: discovery-bench-engine N WAIT_S TIMEOUT_S DESTINATION...\n");
+    if (argc < 6) {
+        fprintf(stderr, "usage: discovery-bench-engine N LIVE WAIT_S TIMEOUT_S DESTINATION...\n");
         return 2;
     }
     if (!InsideLabNamespace(argv[0]))
         return 2;
     QCoreApplication application(argc, argv);
     const size_t wanted = size_t(atoi(argv[1]));
-    const int waitSeconds = atoi(argv[2]);
-    BenchWindow window(wanted, atoi(argv[3]));
+    const int waitSeconds = atoi(argv[3]);
+    BenchWindow window(wanted, size_t(atoi(argv[2])), atoi(argv[4]));
     g_printerList.RemoveAll(15);
     g_printerList.m_nSelPathType = PATH_WIRED_LAN;
 
     const Clock::time_point start = Clock::now();
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = 5; i < argc; ++i) {
         auto search = std::make_unique<CSearchPrnPos>();
         if (!search->StartSearch(inet_addr(argv[i]))) {
             fprintf(stderr, "discovery-bench-engine: cannot search through %s\n", argv[i]);
@@ -94,15 +114,22 @@ int main(int argc, char** argv)
     }
     QTimer::singleShot(waitSeconds * 1000, &application, &QCoreApplication::quit);
     application.exec();
-    const Clock::time_point end = window.done() ? window.doneAt() : Clock::now();
-    searches.clear();  // waits for the workers
+    for (const auto& search : searches)
+        search->StopWorker();
+    uint64_t dropped = 0;
+    for (const auto& search : searches)
+        dropped += search->DroppedDatagrams();
+    searches.clear();
 
     const size_t stored = size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) +
                                  g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    printf("stored=%zu ms=%.3f user_s=%.3f sys_s=%.3f peak_kb=%ld\n", stored,
-           std::chrono::duration<double, std::milli>(end - start).count(), Seconds(usage.ru_utime),
-           Seconds(usage.ru_stime), usage.ru_maxrss);
+    const double liveMs = window.liveDone() ? Ms(window.liveAt() - start) : -1;
+    const double allMs = window.done() ? Ms(window.doneAt() - start) : -1;
+    const double waitWall = window.done() && window.liveDone() ? (allMs - liveMs) / 1000 : 0;
+    const double waitCpu =
+        waitWall > 0 ? (CpuSeconds(window.usageAtDone()) - CpuSeconds(window.usageAtLive())) / waitWall : 0;
+    PrintFigures(stored, liveMs, allMs, usage, waitCpu, dropped);
     return stored >= wanted ? 0 : 1;
 }

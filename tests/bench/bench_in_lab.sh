@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The benchmark's part inside the lab's admin namespace (see discovery_bench.sh): the bare
-# collection first, then the engine, toward the limited broadcast (subnet 1) and subnet
-# 2's directed broadcast, each in a process of its own.
+# The benchmark's part inside the lab's admin namespace (see discovery_bench.sh): in each
+# run the bare collection, then the reference client, then the engine, toward the limited
+# broadcast (subnet 1) and subnet 2's directed broadcast, each in a process of its own.
+# Prints each run and then min/median/max over the runs.
 #
-#   bench_in_lab.sh BARE ENGINE N TIMEOUT_S
+#   bench_in_lab.sh BARE REFERENCE ENGINE N LIVE TIMEOUT_S RUNS
 set -uo pipefail
-bare=$1 engine=$2 devices=$3 timeout=$4
+bare=$1 reference=$2 engine=$3 devices=$4 live=$5 timeout=$6 runs=$7
 readonly WAIT_SECONDS=120
 destinations=(255.255.255.255 "$LAB_BROADCAST2")
 
@@ -13,19 +14,49 @@ field() {  # field NAME LINE: the value of NAME=VALUE in LINE
     sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"
 }
 
-bare_line=$("$bare" "$devices" $((WAIT_SECONDS * 1000)) "${destinations[@]}")
-bare_status=$?
-engine_line=$("$engine" "$devices" "$WAIT_SECONDS" "$timeout" "${destinations[@]}")
-engine_status=$?
-[[ -n $bare_line && -n $engine_line ]] || { echo "bench: a program printed nothing" >&2; exit 1; }
+# Per run one line of NAME=VALUE figures, gathered in $table.
+table=$(mktemp) || exit 1
+trap 'rm -f "$table"' EXIT
+status=0
+for ((run = 1; run <= runs; ++run)); do
+    b=$("$bare" "$devices" $((WAIT_SECONDS * 1000)) "${destinations[@]}") || status=1
+    r=$("$reference" "$devices" "$live" "$WAIT_SECONDS" "$timeout" "${destinations[@]}") || status=1
+    e=$("$engine" "$devices" "$live" "$WAIT_SECONDS" "$timeout" "${destinations[@]}") || status=1
+    [[ -n $b && -n $r && -n $e ]] || { echo "bench: a program printed nothing" >&2; exit 1; }
+    line="bare_replies=$(field replies "$b") bare_ms=$(field ms "$b")"
+    for name in stored live_ms all_ms cpu_s wait_cpu peak_kb dropped; do
+        line+=" ref_$name=$(field "$name" "$r") eng_$name=$(field "$name" "$e")"
+    done
+    echo "$line" >>"$table"
+    awk -v run="$run" -v n="$devices" '{
+        for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+        printf "run %d: bare %d/%d in %.1f ms; reference %d/%d, live stored %.1f ms; engine %d/%d, live stored %.1f ms, all %.1f ms, ratio %.2f; engine CPU %.3f s, %.2f %% of a core while waiting, %.1f MB; dropped reference %d, engine %d\n",
+            run, f["bare_replies"], n, f["bare_ms"], f["ref_stored"], n, f["ref_live_ms"], f["eng_stored"], n,
+            f["eng_live_ms"], f["eng_all_ms"], (f["ref_live_ms"] > 0 ? f["eng_live_ms"] / f["ref_live_ms"] : 0),
+            f["eng_cpu_s"], 100 * f["eng_wait_cpu"], f["eng_peak_kb"] / 1024, f["ref_dropped"], f["eng_dropped"]
+    }' <<<"$line"
+done
 
-bare_ms=$(field ms "$bare_line") engine_ms=$(field ms "$engine_line")
-awk -v n="$devices" -v br="$(field replies "$bare_line")" -v bms="$bare_ms" \
-    -v es="$(field stored "$engine_line")" -v ems="$engine_ms" -v user="$(field user_s "$engine_line")" \
-    -v sys="$(field sys_s "$engine_line")" -v kb="$(field peak_kb "$engine_line")" -v t="$timeout" 'BEGIN {
-    printf "bare client:   %d of %d discovery replies in %.1f ms\n", br, n, bms
-    printf "search engine: %d of %d devices stored with their follow-up answers in %.1f ms (timeout %d s)\n", es, n, ems, t
-    printf "ratio engine / bare: %.1f\n", (bms > 0 ? ems / bms : 0)
-    printf "engine process: CPU %.3f s (user %.3f s, system %.3f s), peak memory %.1f MB\n", user + sys, user, sys, kb / 1024
-}'
-((bare_status == 0 && engine_status == 0))
+# min / median / max of one figure over the runs
+stat() {  # stat TITLE EXPRESSION FORMAT, EXPRESSION in awk over the fields f[...]
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] } print '"$2"' }' "$table" | sort -g |
+        awk -v title="$1" -v fmt="$3" '
+            { v[NR] = $1 }
+            END {
+                med = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+                printf "  %-46s " fmt " / " fmt " / " fmt "\n", title, v[1], med, v[NR]
+            }'
+}
+echo "over $runs runs, min / median / max:"
+stat "bare client, all discovery replies (ms)" 'f["bare_ms"]' "%.1f"
+stat "reference client, live boards stored (ms)" 'f["ref_live_ms"]' "%.1f"
+stat "engine, live boards stored (ms)" 'f["eng_live_ms"]' "%.1f"
+stat "ratio engine / reference (same run)" '(f["ref_live_ms"] > 0 ? f["eng_live_ms"] / f["ref_live_ms"] : 0)' "%.2f"
+stat "engine, every board stored (ms)" 'f["eng_all_ms"]' "%.1f"
+stat "engine CPU time (s)" 'f["eng_cpu_s"]' "%.3f"
+stat "reference CPU time (s)" 'f["ref_cpu_s"]' "%.3f"
+stat "engine CPU while waiting on silent boards (%)" '100 * f["eng_wait_cpu"]' "%.2f"
+stat "engine peak memory (MB)" 'f["eng_peak_kb"] / 1024' "%.1f"
+stat "datagrams dropped, engine" 'f["eng_dropped"]' "%d"
+stat "datagrams dropped, reference" 'f["ref_dropped"]' "%d"
+exit $status

@@ -1,41 +1,54 @@
 #!/usr/bin/env bash
-# The discovery benchmark: N simulated boards, half on each of the lab's two subnets,
-# found once by a bare client (the network's own pace) and once by the search engine
-# (stored with their follow-up answers). Prints both times, their ratio, and the engine's
-# CPU time and peak memory. No figure is judged: it measures, it does not assert.
+# The discovery benchmark: N simulated boards, half on each of the lab's two subnets, found
+# in each run by a bare client (the network's own pace), by a reference client that makes
+# the engine's exchanges for every board all at once, and by the search engine. Prints
+# each run's figures and, over the runs, min/median/max of each. No figure is judged: it
+# measures, it does not assert.
 #
-#   discovery_bench.sh [--devices N] [--timeout S] (--build DIR | --sim NVCP_SIM --bare BARE --engine ENGINE)
+#   discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R]
+#                      (--build DIR | --sim NVCP_SIM --bare BARE --reference REF --engine ENGINE)
 #
-#   --devices N   boards to simulate, 1 to 250 (default 250)
+#   --devices N   boards to simulate, 1 to 504 (the lab's two /24 subnets hold 252 each; default 250)
+#   --silent K    of them, boards that answer the discovery and no follow-up query (default 0)
+#   --late L      of them, boards that answer everything 300 ms late (default 0)
 #   --timeout S   the search timeout of each follow-up exchange (default 2)
-#   --build DIR   a build folder holding nvcp-sim and the two benchmark programs
+#   --runs R      runs in the one lab (default 5)
+#   --build DIR   a build folder holding nvcp-sim and the three benchmark programs
 #
-# Needs root (the lab's network namespaces); exits 77 without. Exit status 1 when either
-# side did not get all N devices, so a smoke run still fails when discovery breaks.
+# Silent and late boards are spread evenly over both subnets. Needs root (the lab's network
+# namespaces); exits 77 without. Exit status 1 when a program did not get all N boards,
+# so a smoke run still fails when discovery breaks.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-devices=250 timeout=2 sim="" bare="" engine=""
+devices=250 silent=0 late=0 timeout=2 runs=5 sim="" bare="" reference="" engine=""
 usage() {
-    echo "usage: discovery_bench.sh [--devices N] [--timeout S] (--build DIR | --sim NVCP_SIM --bare BARE --engine ENGINE)" >&2
+    echo "usage: discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R]" \
+        "(--build DIR | --sim NVCP_SIM --bare BARE --reference REF --engine ENGINE)" >&2
     exit 2
 }
+number() { [[ $2 =~ ^[0-9]+$ ]] || { echo "discovery_bench: $1 needs a number" >&2; exit 2; }; }
 while [[ $# -gt 0 ]]; do
+    [[ $# -ge 2 ]] || usage
     case $1 in
-        --devices) [[ $# -ge 2 ]] || usage; devices=$2; shift 2 ;;
-        --timeout) [[ $# -ge 2 ]] || usage; timeout=$2; shift 2 ;;
-        --build) [[ $# -ge 2 ]] || usage
-            sim=$2/Src/DeviceSim/nvcp-sim bare=$2/tests/bench/discovery-bench-bare
-            engine=$2/tests/bench/discovery-bench-engine; shift 2 ;;
-        --sim) [[ $# -ge 2 ]] || usage; sim=$2; shift 2 ;;
-        --bare) [[ $# -ge 2 ]] || usage; bare=$2; shift 2 ;;
-        --engine) [[ $# -ge 2 ]] || usage; engine=$2; shift 2 ;;
+        --devices) number "$1" "$2"; devices=$2 ;;
+        --silent) number "$1" "$2"; silent=$2 ;;
+        --late) number "$1" "$2"; late=$2 ;;
+        --timeout) number "$1" "$2"; timeout=$2 ;;
+        --runs) number "$1" "$2"; runs=$2 ;;
+        --build) sim=$2/Src/DeviceSim/nvcp-sim bare=$2/tests/bench/discovery-bench-bare
+            reference=$2/tests/bench/discovery-bench-reference engine=$2/tests/bench/discovery-bench-engine ;;
+        --sim) sim=$2 ;;
+        --bare) bare=$2 ;;
+        --reference) reference=$2 ;;
+        --engine) engine=$2 ;;
         *) usage ;;
     esac
+    shift 2
 done
-[[ -n $sim && -n $bare && -n $engine ]] || usage
-[[ $devices =~ ^[0-9]+$ ]] && ((devices >= 1 && devices <= 250)) || { echo "discovery_bench: N must be 1 to 250" >&2; exit 2; }
-[[ $timeout =~ ^[0-9]+$ ]] && ((timeout >= 1)) || usage
-for program in "$bare" "$engine"; do
+[[ -n $sim && -n $bare && -n $reference && -n $engine ]] || usage
+((devices >= 1 && devices <= 504)) || { echo "discovery_bench: N must be 1 to 504" >&2; exit 2; }
+((silent + late <= devices && timeout >= 1 && runs >= 1)) || usage
+for program in "$bare" "$reference" "$engine"; do
     [[ -x $program ]] || { echo "discovery_bench: no program at $program" >&2; exit 2; }
 done
 
@@ -43,14 +56,33 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kbench.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Boards answering with the extended block and the short board status: two follow-up
-# exchanges each (the reachability check and the status). Subnet 1 gets the odd one.
+# exchanges each (the reachability check and the status). Subnet 1 gets the odd one. The
+# MAC 02:00:5E:RS:HH:LL tells the role R (4 healthy, 5 silent, 6 late) and the subnet S.
 first=$(((devices + 1) / 2))
+# board J of M on a subnet is one of the K of a role when J hits an even spacing of K over M
+spread() {  # spread J M K
+    local j=$1 m=$2 k=$3
+    ((k > 0)) && (((j * k) / m != ((j + 1) * k) / m))
+}
 for ((i = 0; i < devices; ++i)); do
-    if ((i < first)); then subnet=1 host=$((i + 2)); else subnet=2 host=$((i - first + 2)); fi
-    printf '[device b%d]\naddress = 198.18.%d.%d\nmac = 02:00:5E:4%d:%02X:%02X\nhardware = 0x0201\ncapabilities = 0x4\n' \
-        "$i" "$subnet" "$host" "$subnet" $((host >> 8)) $((host & 255))
+    if ((i < first)); then
+        subnet=1 host=$((i + 2)) j=$i m=$first ks=$(((silent + 1) / 2)) kl=$(((late + 1) / 2))
+    else
+        subnet=2 host=$((i - first + 2)) j=$((i - first)) m=$((devices - first)) ks=$((silent / 2)) kl=$((late / 2))
+    fi
+    role=4 fault=""
+    if spread "$j" "$m" "$ks"; then
+        role=5 fault="fault = discovery-only"
+    elif spread $((m - 1 - j)) "$m" "$kl"; then  # counted from the other end, away from the silent ones
+        role=6 fault="fault = delay:300"
+    fi
+    printf '[device b%d]\naddress = 198.18.%d.%d\nmac = 02:00:5E:%d%d:%02X:%02X\nhardware = 0x0201\ncapabilities = 0x4\n%s\n' \
+        "$i" "$subnet" "$host" "$role" "$subnet" $((host >> 8)) $((host & 255)) "$fault"
 done >"$work/devices.ini"
+silent_made=$(grep -c 'discovery-only' "$work/devices.ini")
+late_made=$(grep -c 'delay:300' "$work/devices.ini")
 
-echo "discovery benchmark: $devices boards, $first on 198.18.1.0/24 and $((devices - first)) on 198.18.2.0/24"
+echo "discovery benchmark: $devices boards, $first on 198.18.1.0/24 and $((devices - first)) on 198.18.2.0/24;" \
+    "$silent_made answer only the discovery, $late_made answer 300 ms late; timeout $timeout s; $runs runs"
 bash "$here/../lab/lab.sh" --sim "$sim" --devices "$work/devices.ini" -- \
-    bash "$here/bench_in_lab.sh" "$bare" "$engine" "$devices" "$timeout"
+    bash "$here/bench_in_lab.sh" "$bare" "$reference" "$engine" "$devices" $((devices - silent_made)) "$timeout" "$runs"
