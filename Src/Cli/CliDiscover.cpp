@@ -100,14 +100,20 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     // follows as soon as the last one is done.
     for (const auto& search : searches)
         search->FinishAnswers();
-    for (const auto& search : searches)
+    uint64_t dropped = 0;
+    for (const auto& search : searches) {
         search->WaitForWorker();
+        dropped += search->DroppedDatagrams();
+    }
     searches.clear();
 
     const std::vector<FoundDevice> devices = StoredDevices();
     g_printerList.RemoveAll(kNetworkPaths);
+    if (dropped > 0)
+        err << "kestrone discover: the system dropped " << dropped
+            << " datagrams of the search (its receive buffers were full): boards may be missing\n";
     if (options.common.json)
-        PrintDevicesJson(out, devices);
+        PrintDiscoverJson(out, devices, dropped);
     else
         PrintDevices(out, devices);
     return 0;

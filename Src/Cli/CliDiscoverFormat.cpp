@@ -44,7 +44,9 @@ void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices)
     }
 }
 
-void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices)
+namespace {
+
+std::string DevicesJson(const std::vector<FoundDevice>& devices)
 {
     std::vector<JsonObject> items;
     for (const FoundDevice& d : devices) {
@@ -62,7 +64,17 @@ void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices
             .Add("foundThrough", AddressText(r.NicInfo.dwReserved));
         items.push_back(o);
     }
-    out << JsonArray(items) << '\n';
+    return JsonArray(items);
+}
+
+}  // namespace
+
+void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices) { out << DevicesJson(devices) << '\n'; }
+
+void PrintDiscoverJson(std::ostream& out, const std::vector<FoundDevice>& devices, uint64_t droppedDatagrams)
+{
+    out << JsonObject().Raw("devices", DevicesJson(devices)).Add("droppedDatagrams", int64_t(droppedDatagrams)).Text()
+        << '\n';
 }
 
 }  // namespace cli

@@ -30,7 +30,7 @@ for ((run = 1; run <= runs; ++run)); do
     echo "$line" >>"$table"
     awk -v run="$run" -v n="$devices" '{
         for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-        printf "run %d: bare %d/%d in %.1f ms; reference %d/%d, live stored %.1f ms; engine %d/%d, live stored %.1f ms, all %.1f ms, ratio %.2f; engine CPU %.3f s, %.2f %% of a core while waiting, %.1f MB; dropped reference %d, engine %d\n",
+        printf "run %d: bare %d/%d in %.1f ms; reference %d/%d, live stored %.1f ms; engine %d/%d, live stored %.1f ms, all %.1f ms, ratio %.2f; engine CPU %.3f s (%.2f %% of a core while waiting), %.1f MB; dropped reference %d, engine %d\n",
             run, f["bare_replies"], n, f["bare_ms"], f["ref_stored"], n, f["ref_live_ms"], f["eng_stored"], n,
             f["eng_live_ms"], f["eng_all_ms"], (f["ref_live_ms"] > 0 ? f["eng_live_ms"] / f["ref_live_ms"] : 0),
             f["eng_cpu_s"], 100 * f["eng_wait_cpu"], f["eng_peak_kb"] / 1024, f["ref_dropped"], f["eng_dropped"]
@@ -55,7 +55,8 @@ stat "ratio engine / reference (same run)" '(f["ref_live_ms"] > 0 ? f["eng_live_
 stat "engine, every board stored (ms)" 'f["eng_all_ms"]' "%.1f"
 stat "engine CPU time (s)" 'f["eng_cpu_s"]' "%.3f"
 stat "reference CPU time (s)" 'f["ref_cpu_s"]' "%.3f"
-stat "engine CPU while waiting on silent boards (%)" '100 * f["eng_wait_cpu"]' "%.2f"
+# Only boards that answer nothing after the discovery leave the engine waiting.
+((live < devices)) && stat "engine CPU while waiting on silent boards (%)" '100 * f["eng_wait_cpu"]' "%.2f"
 stat "engine peak memory (MB)" 'f["eng_peak_kb"] / 1024' "%.1f"
 stat "datagrams dropped, engine" 'f["eng_dropped"]' "%d"
 stat "datagrams dropped, reference" 'f["ref_dropped"]' "%d"

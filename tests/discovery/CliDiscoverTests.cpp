@@ -86,7 +86,7 @@ cli::FoundDevice Found(int path, const char* address, const uint8_t (&mac)[6], i
     return d;
 }
 
-TEST(CliDiscover, OneLinePerDeviceOrAJsonArray)
+TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
 {
     const FakeMainWindowLink window({{10301, "none"}});
     const uint8_t mac1[6] = {0x02, 0x1a, 0x3c, 0x4d, 0x5e, 0x6f}, mac2[6] = {0x00, 0x80, 0x92, 0x00, 0x00, 0x01};
@@ -105,18 +105,18 @@ TEST(CliDiscover, OneLinePerDeviceOrAJsonArray)
               "wireless  198.18.2.30  008092000001  none  QX-T90       not reachable\n");
 
     std::ostringstream json;
-    cli::PrintDevicesJson(json, devices);
+    cli::PrintDiscoverJson(json, devices, 3);
     EXPECT_EQ(json.str(),
-              "[{\"path\":\"wired\",\"address\":\"198.18.1.2\",\"mac\":\"021A3C4D5E6F\",\"status\":\"7\","
+              "{\"devices\":[{\"path\":\"wired\",\"address\":\"198.18.1.2\",\"mac\":\"021A3C4D5E6F\",\"status\":\"7\","
               "\"model\":\"QX-200 Plus\",\"reachable\":true,\"interfaceModel\":\"QL-N300\",\"kind\":4,\"flags\":1,"
               "\"foundThrough\":\"255.255.255.255\"},"
               "{\"path\":\"wireless\",\"address\":\"198.18.2.30\",\"mac\":\"008092000001\",\"status\":\"none\","
               "\"model\":\"QX-T90\",\"reachable\":false,\"interfaceModel\":\"QL-N300\",\"kind\":2,\"flags\":32,"
-              "\"foundThrough\":\"255.255.255.255\"}]\n");
+              "\"foundThrough\":\"255.255.255.255\"}],\"droppedDatagrams\":3}\n");
 
     std::ostringstream none;
-    cli::PrintDevicesJson(none, {});
-    EXPECT_EQ(none.str(), "[]\n");
+    cli::PrintDiscoverJson(none, {}, 0);
+    EXPECT_EQ(none.str(), "{\"devices\":[],\"droppedDatagrams\":0}\n");
 }
 
 }  // namespace
