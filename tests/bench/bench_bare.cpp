@@ -1,8 +1,10 @@
 // discovery-bench-bare N WAIT_MS DESTINATION...: the network's own pace. Sends the 14-byte
 // discovery query once to each destination from one socket and reads the answers as fast
 // as they come, until N devices (told apart by the MAC in their answer) have answered or
-// WAIT_MS have passed. Prints "replies=COUNT ms=MILLISECONDS" (the time from the first
-// send to the Nth answer, or to the end of the wait). Exit 0 when all N answered.
+// WAIT_MS have passed. Its receive buffer is sized as the engine sizes its search sockets.
+// Prints "replies=COUNT ms=MILLISECONDS dropped=DATAGRAMS" (the time from the first send to
+// the Nth answer, or to the end of the wait; what the kernel dropped). Exit 0 when all N
+// answered.
 //
 // It broadcasts: run it only inside the network lab.
 #include <arpa/inet.h>
@@ -18,6 +20,7 @@
 #include <set>
 #include <string>
 
+#include "BroadcastReceive.h"
 #include "LabOnly.h"
 
 namespace {
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
         perror("discovery-bench-bare: socket");
         return 1;
     }
+    SizeForBroadcastAnswers(fd);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     for (int i = 3; i < argc; ++i) {
@@ -77,7 +81,7 @@ int main(int argc, char** argv)
     }
     const bool all = answered.size() >= wanted;
     const double ms = std::chrono::duration<double, std::milli>((all ? last : Clock::now()) - start).count();
-    printf("replies=%zu ms=%.3f\n", answered.size(), ms);
+    printf("replies=%zu ms=%.3f dropped=%u\n", answered.size(), ms, DropsSoFar(fd, 0));
     close(fd);
     return all ? 0 : 1;
 }

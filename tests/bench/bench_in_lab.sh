@@ -7,7 +7,7 @@
 #   bench_in_lab.sh BARE REFERENCE ENGINE N LIVE TIMEOUT_S RUNS
 set -uo pipefail
 bare=$1 reference=$2 engine=$3 devices=$4 live=$5 timeout=$6 runs=$7
-readonly WAIT_SECONDS=120
+readonly WAIT_SECONDS=120 BARE_WAIT_MS=10000
 destinations=(255.255.255.255 "$LAB_BROADCAST2")
 
 field() {  # field NAME LINE: the value of NAME=VALUE in LINE
@@ -19,11 +19,11 @@ table=$(mktemp) || exit 1
 trap 'rm -f "$table"' EXIT
 status=0
 for ((run = 1; run <= runs; ++run)); do
-    b=$("$bare" "$devices" $((WAIT_SECONDS * 1000)) "${destinations[@]}") || status=1
+    b=$("$bare" "$devices" "$BARE_WAIT_MS" "${destinations[@]}") || status=1
     r=$("$reference" "$devices" "$live" "$WAIT_SECONDS" "$timeout" "${destinations[@]}") || status=1
     e=$("$engine" "$devices" "$live" "$WAIT_SECONDS" "$timeout" "${destinations[@]}") || status=1
     [[ -n $b && -n $r && -n $e ]] || { echo "bench: a program printed nothing" >&2; exit 1; }
-    line="bare_replies=$(field replies "$b") bare_ms=$(field ms "$b")"
+    line="bare_replies=$(field replies "$b") bare_ms=$(field ms "$b") bare_dropped=$(field dropped "$b")"
     for name in stored live_ms all_ms cpu_s wait_cpu peak_kb dropped; do
         line+=" ref_$name=$(field "$name" "$r") eng_$name=$(field "$name" "$e")"
     done
@@ -60,4 +60,5 @@ stat "reference CPU time (s)" 'f["ref_cpu_s"]' "%.3f"
 stat "engine peak memory (MB)" 'f["eng_peak_kb"] / 1024' "%.1f"
 stat "datagrams dropped, engine" 'f["eng_dropped"]' "%d"
 stat "datagrams dropped, reference" 'f["ref_dropped"]' "%d"
+stat "datagrams dropped, bare client" 'f["bare_dropped"]' "%d"
 exit $status
