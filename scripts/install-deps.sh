@@ -13,6 +13,7 @@ packages=(
   libx11-dev                                # finding and raising a window by title on X11
   xvfb xauth openbox x11-utils              # window tests on a real X server with a window manager
   nftables                                  # the host-firewall check's tests
+  dbus-daemon                               # a private bus for the firewalld probe's tests
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
   weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
