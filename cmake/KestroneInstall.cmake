@@ -9,9 +9,14 @@
 # and the Debian package built from it with CPack (scripts/package.sh).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/KestroneManPages.cmake)
 
 foreach(program IN ITEMS KestroneCfg kestrone nvcp-sim)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
+endforeach()
+
+foreach(page IN LISTS KESTRONE_MAN_PAGES)
+  install(FILES ${KESTRONE_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -16,6 +16,8 @@ packages=(
   dbus-daemon                               # a private bus for the firewalld probe's tests
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
+  scdoc man-db librsvg2-bin                 # man pages (built, checked) and the program icon's PNG sizes
+  lintian desktop-file-utils appstream      # checks of the Debian package, desktop entry and metainfo
   weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
 )
 
