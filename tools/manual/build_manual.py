@@ -44,6 +44,13 @@ PICTURE = re.compile(r"!\[([^\]]*)\]\(picture:([a-z0-9-]+)\)")
 ACCESS_KEY_IN_BRACKETS = re.compile(r"[(（]&[^)）][)）]")
 
 
+# Chinese and Japanese put no space between words: a line break of the source next to one of
+# their characters joins the lines instead of becoming a space.
+CJK = "\u2e80-\u2fdf\u3000-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef"
+CJK_LINE_BREAK = re.compile("(?<=[%s])[ \t]*\n[ \t]*|[ \t]*\n[ \t]*(?=[%s])" % (CJK, CJK))
+PREFORMATTED = re.compile(r"(<pre\b.*?</pre>)", re.S)
+
+
 class ManualError(Exception):
     pass
 
@@ -79,7 +86,7 @@ def plain_text(text):
     for tail in ("...", "…", ":", "："):
         if text.endswith(tail):
             text = text[: -len(tail)].rstrip()
-    return text.replace("\r", "").replace("\n", " ")
+    return CJK_LINE_BREAK.sub("", text.replace("\r", "")).replace("\n", " ")
 
 
 def fill(text, arguments):
@@ -123,7 +130,10 @@ def substitute_texts(source, strings):
             return markdown_text(plain_text(text))
         return "**" + markdown_text(plain_text(text)) + "**"
 
-    return PLACEHOLDER.sub(replace, source)
+    source = PLACEHOLDER.sub(replace, source)
+    if "****" in source:
+        raise ManualError("a program text is written in bold twice (**{{...}}**): it is bold already")
+    return source
 
 
 def place_pictures(source, manual_dir, language):
@@ -136,6 +146,11 @@ def place_pictures(source, manual_dir, language):
             relative, caption)
 
     return PICTURE.sub(replace, source)
+
+
+def join_cjk_lines(body):
+    parts = PREFORMATTED.split(body)
+    return "".join(part if part.startswith("<pre") else CJK_LINE_BREAK.sub("", part) for part in parts)
 
 
 def build(language, manual_dir, resources_dir, output):
@@ -151,6 +166,7 @@ def build(language, manual_dir, resources_dir, output):
         extension_configs={"toc": {"toc_depth": "2-3"}},
         output_format="html5",
     )
+    body = join_cjk_lines(body)
     title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
     title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Kestrone"
     document = (
