@@ -9,9 +9,12 @@
 #include <filesystem>
 
 #include "ProfileFile.h"
+#include "GeneratedText.h"
+#include "HeapInUse.h"
 #include "TempFolder.h"
 
 using kestrone::ProfileFile;
+using testsupport::HeapInUse;
 using testsupport::TempFolder;
 using Lines = std::vector<std::string>;
 
@@ -213,4 +216,20 @@ TEST(ProfileFileWrite, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile)
     EXPECT_FALSE(kestrone::WriteProfileString(folder.File("dir.ini"), "A", "k", "v"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("dir.ini")));
     EXPECT_EQ(FilesIn(folder.path()).size(), 3u);
+}
+
+// What a loaded file keeps is bounded by a small multiple of its size whatever its lines
+// are: a file of nothing but "[]" lines once took over fifty times its size.
+TEST(ProfileFileMemory, ALoadedFileKeepsASmallMultipleOfItsSize)
+{
+    TempFolder folder;
+    for (const auto& [what, text] : testsupport::FilesOfShortLines(4u << 20)) {
+        const std::string path = folder.Write("big.ini", text);
+        const std::size_t before = HeapInUse();
+        ProfileFile file;
+        ASSERT_EQ(file.Load(path), ProfileFile::LoadStatus::Loaded) << what;
+        const std::size_t kept = HeapInUse() - before;
+        EXPECT_LT(kept, 6 * text.size()) << what << ": " << kept / text.size() << " times the file";
+        EXPECT_GT(kept, text.size() / 2) << what << ": the heap is measured";
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "GeneratedText.h"
+#include "HeapInUse.h"
 #include "ProfileFile.h"
 #include "QtPrinters.h"
 #include "StringTable.h"
@@ -133,4 +135,25 @@ TEST(StringTableLoading, FileBeyondEveryBufferLeavesTheTableEmpty)
     ASSERT_EQ(table.Load(Path(folder.Write("long.ini", longSection))), CStringTable::kLoaded);
     EXPECT_EQ(table.GetString(1), "one");
     EXPECT_EQ(table.GetDlgString("IDD_BIG", 1), "");
+}
+
+// A loaded table keeps a small multiple of its file's size whatever the file holds: short
+// entries once took ten times the file, small sections over twenty.
+TEST(StringTableLoading, ALoadedTableKeepsASmallMultipleOfItsFile)
+{
+    TempFolder folder;
+    for (const auto& [what, text] : testsupport::FilesOfShortLines(4u << 20)) {
+        const std::string path = folder.Write("big.ini", text);
+        const std::size_t before = testsupport::HeapInUse();
+        CStringTable table;
+        ASSERT_EQ(table.Load(Path(path)), CStringTable::kLoaded) << what;
+        const std::size_t kept = testsupport::HeapInUse() - before;
+        EXPECT_LT(kept, 6 * text.size()) << what << ": " << kept / text.size() << " times the file";
+        if (what == std::string("short numbered entries")) {
+            EXPECT_EQ(table.GetString(0), "x");
+            EXPECT_EQ(table.GetString(12345), "x");
+        }
+        if (what == std::string("small sections of one entry"))
+            EXPECT_EQ(table.GetDlgString("3039", 1), "a");
+    }
 }

@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <algorithm>
 
 namespace kestrone {
 namespace {
@@ -25,13 +25,6 @@ std::string_view Trim(std::string_view s)
 }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string Folded(std::string_view s)
-{
-    std::string folded(s);
-    for (char& c : folded) c = AsciiLower(c);
-    return folded;
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
@@ -147,10 +140,7 @@ std::size_t Utf16Length(std::string_view utf8)
 
 ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
 {
-    m_sections.clear();
-    m_index.clear();
-    m_encoding = Encoding::Utf8;
-    m_crlf = false;
+    ParseBytes({});
 
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -160,6 +150,7 @@ ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable;
     std::string bytes;
+    bytes.reserve(std::size_t(st.st_size));
     char buffer[65536];
     bool failed = false;
     for (;;) {
@@ -173,102 +164,192 @@ ProfileFile::LoadStatus ProfileFile::Load(const std::string& path)
     }
     ::close(fd);
     if (failed) return LoadStatus::Unreadable;
-    Parse(bytes);
+    ParseBytes(std::move(bytes));
     return LoadStatus::Loaded;
 }
 
-void ProfileFile::AddSection(Section section)
-{
-    if (section.hasHeader) m_index[Folded(section.name)].push_back(m_sections.size());
-    m_sections.push_back(std::move(section));
-}
+void ProfileFile::Parse(std::string_view bytes) { ParseBytes(std::string(bytes)); }
 
-void ProfileFile::Parse(std::string_view bytes)
+template <typename Visit>
+void ProfileFile::ForEachLine(std::size_t from, std::size_t to, Visit visit) const
 {
-    m_sections.clear();
-    m_index.clear();
-    m_crlf = false;
-    std::string text;
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        m_encoding = Encoding::Utf8Bom;
-        text = bytes.substr(3);
-    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-        m_encoding = Encoding::Utf16Le;
-        text = Utf16ToUtf8(bytes.substr(2), false);
-    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
-        m_encoding = Encoding::Utf16Be;
-        text = Utf16ToUtf8(bytes.substr(2), true);
-    } else {
-        m_encoding = Encoding::Utf8;
-        text = bytes;
-    }
-
-    m_sections.push_back(Section{});  // lines before the first header
-    std::size_t start = 0;
-    bool firstEnd = true;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const bool last = end == std::string::npos;
-        if (last) end = text.size();
-        std::string_view raw(text.data() + start, end - start);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-            if (firstEnd && !last) m_crlf = true;
-        }
-        if (!last) firstEnd = false;
-        const std::string_view trimmed = Trim(raw);
-        if (const auto name = HeaderName(trimmed)) {
-            Section section;
-            section.name = std::string(*name);
-            section.header = std::string(raw);
-            section.hasHeader = true;
-            AddSection(std::move(section));
-        } else {
-            m_sections.back().lines.push_back(Line{std::string(raw), std::string(trimmed)});
-        }
+    for (std::size_t start = from; start < to;) {
+        std::size_t end = m_text.find('\n', start);
+        if (end == std::string::npos || end > to) end = to;
+        std::string_view raw(m_text.data() + start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!visit(raw, Trim(raw), start, end)) return;
         start = end + 1;
     }
 }
 
-std::vector<const ProfileFile::Section*> ProfileFile::Occurrences(std::string_view name) const
+namespace {
+
+// FNV-1a over the name folded to lower case.
+std::size_t FoldedHash(std::string_view name)
 {
-    std::vector<const Section*> found;
-    const auto it = m_index.find(Folded(name));
-    if (it != m_index.end())
-        for (std::size_t position : it->second) found.push_back(&m_sections[position]);
-    return found;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) hash = (hash ^ std::uint8_t(AsciiLower(c))) * 1099511628211ull;
+    return std::size_t(hash);
+}
+
+}  // namespace
+
+std::size_t ProfileFile::SlotOf(std::string_view name) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = FoldedHash(name) & mask;
+    while (m_slots[at] != kNone && !EqualNoCase(NameOf(m_sections[m_slots[at]]), name)) at = (at + 1) & mask;
+    return at;
+}
+
+std::uint32_t ProfileFile::FirstOf(std::string_view name) const
+{
+    return m_slots.empty() ? kNone : m_slots[SlotOf(name)];
+}
+
+void ProfileFile::MakeRoomForAName()
+{
+    if (2 * (m_names + 1) <= m_slots.size()) return;
+    std::vector<std::uint32_t> old(std::max<std::size_t>(8, 2 * m_slots.size()), kNone);
+    old.swap(m_slots);
+    for (const std::uint32_t section : old)
+        if (section != kNone) m_slots[SlotOf(NameOf(m_sections[section]))] = section;
+}
+
+void ProfileFile::ParseBytes(std::string bytes)
+{
+    m_sections.clear();
+    m_slots.clear();
+    m_names = 0;
+    m_crlf = false;
+    const std::string_view start(bytes);
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") {
+        m_encoding = Encoding::Utf8Bom;
+        bytes.erase(0, 3);
+    } else if (start.substr(0, 2) == "\xFF\xFE") {
+        m_encoding = Encoding::Utf16Le;
+        bytes = Utf16ToUtf8(start.substr(2), false);
+    } else if (start.substr(0, 2) == "\xFE\xFF") {
+        m_encoding = Encoding::Utf16Be;
+        bytes = Utf16ToUtf8(start.substr(2), true);
+    } else {
+        m_encoding = Encoding::Utf8;
+    }
+    m_text = bytes.size() < kMaxTextBytes ? std::move(bytes) : std::string();
+    m_text.shrink_to_fit();
+
+    const std::size_t firstEnd = m_text.find('\n');
+    m_crlf = firstEnd != std::string::npos && firstEnd > 0 && m_text[firstEnd - 1] == '\r';
+
+    // Counted first, so that the tables are made once, at their size.
+    std::size_t headers = 0;
+    ForEachLine(0, m_text.size(), [&](std::string_view, std::string_view trimmed, std::size_t, std::size_t) {
+        headers += HeaderName(trimmed) ? 1 : 0;
+        return true;
+    });
+    m_sections.reserve(headers);
+    ForEachLine(0, m_text.size(), [&](std::string_view, std::string_view trimmed, std::size_t begin, std::size_t end) {
+        if (HeaderName(trimmed))
+            m_sections.push_back(Section{std::uint32_t(begin), kNone});
+        return true;
+    });
+
+    // Each slot keeps the latest section of its name, which links back to the one before;
+    // then every chain is turned round into file order, the slot on its first section.
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        MakeRoomForAName();
+        std::uint32_t& slot = m_slots[SlotOf(NameOf(m_sections[i]))];
+        m_names += slot == kNone ? 1 : 0;
+        m_sections[i].nextSame = slot;
+        slot = std::uint32_t(i);
+    }
+    for (std::uint32_t& slot : m_slots) {
+        std::uint32_t later = kNone;
+        for (std::uint32_t at = slot; at != kNone;) {
+            const std::uint32_t earlier = m_sections[at].nextSame;
+            m_sections[at].nextSame = later;
+            later = at;
+            at = earlier;
+        }
+        slot = later;
+    }
+}
+
+std::size_t ProfileFile::BodyOf(const Section& section) const
+{
+    const std::size_t end = m_text.find('\n', section.header);
+    return end == std::string::npos ? m_text.size() : end + 1;
+}
+
+std::string_view ProfileFile::NameOf(const Section& section) const
+{
+    std::string_view line(m_text.data() + section.header, BodyOf(section) - section.header);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return HeaderName(Trim(line)).value_or(std::string_view());
+}
+
+std::size_t ProfileFile::BodyEnd(std::size_t index) const
+{
+    return index + 1 < m_sections.size() ? m_sections[index + 1].header : m_text.size();
+}
+
+void ProfileFile::ForEachSectionName(const std::function<void(std::string_view name)>& visit) const
+{
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const std::string_view name = NameOf(m_sections[i]);
+        // Reported at its first occurrence only.
+        if (FirstOf(name) == i) visit(name);
+    }
 }
 
 std::vector<std::string> ProfileFile::SectionNames() const
 {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        const Section& s = m_sections[i];
-        // Reported at its first occurrence only.
-        if (s.hasHeader && m_index.at(Folded(s.name)).front() == i) names.push_back(s.name);
-    }
+    ForEachSectionName([&](std::string_view name) { names.emplace_back(name); });
     return names;
+}
+
+void ProfileFile::ForEachSectionLine(std::string_view section,
+                                     const std::function<void(std::string_view line)>& visit) const
+{
+    for (std::uint32_t i = FirstOf(section); i != kNone; i = m_sections[i].nextSame)
+        ForEachLine(BodyOf(m_sections[i]), BodyEnd(i),
+                    [&](std::string_view, std::string_view trimmed, std::size_t, std::size_t) {
+                        if (!IsSkipped(trimmed)) visit(trimmed);
+                        return true;
+                    });
 }
 
 std::vector<std::string> ProfileFile::SectionLines(std::string_view section) const
 {
     std::vector<std::string> lines;
-    for (const Section* s : Occurrences(section))
-        for (const Line& line : s->lines)
-            if (!IsSkipped(line.trimmed)) lines.push_back(line.trimmed);
+    ForEachSectionLine(section, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
 std::optional<std::string> ProfileFile::FindValue(std::string_view section,
                                                   std::string_view key) const
 {
-    for (const Section* s : Occurrences(section))
-        for (const Line& line : s->lines) {
-            if (IsSkipped(line.trimmed)) continue;
-            const auto lineKey = LineKey(line.trimmed);
-            if (lineKey && EqualNoCase(*lineKey, key)) return std::string(LineValue(line.trimmed));
-        }
-    return std::nullopt;
+    std::optional<std::string> value;
+    for (std::uint32_t i = FirstOf(section); i != kNone && !value; i = m_sections[i].nextSame)
+        ForEachLine(BodyOf(m_sections[i]), BodyEnd(i),
+                    [&](std::string_view, std::string_view trimmed, std::size_t, std::size_t) {
+                        if (IsSkipped(trimmed)) return true;
+                        const auto lineKey = LineKey(trimmed);
+                        if (lineKey && EqualNoCase(*lineKey, key)) value = std::string(LineValue(trimmed));
+                        return !value;
+                    });
+    return value;
+}
+
+void ProfileFile::Splice(std::size_t at, std::size_t length, std::string_view text)
+{
+    m_text.replace(at, length, text);
+    const auto delta = std::uint32_t(text.size() - length);  // wraps for a shorter text
+    for (Section& s : m_sections)
+        if (s.header >= at) s.header += delta;
 }
 
 bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::string_view value)
@@ -284,41 +365,47 @@ bool ProfileFile::SetValue(std::string_view section, std::string_view key, std::
         keyName.front() == '[' || keyName.front() == ';')
         return false;
     if (hasLineBreak(value)) return false;
+    if (m_text.size() + sectionName.size() + keyName.size() + value.size() + 8 >= kMaxTextBytes) return false;
 
-    Section* first = nullptr;
-    const auto found = m_index.find(Folded(sectionName));
-    const std::vector<std::size_t> positions =
-        found == m_index.end() ? std::vector<std::size_t>{} : found->second;
-    for (std::size_t position : positions) {
-        Section& s = m_sections[position];
-        if (!first) first = &s;
-        for (Line& line : s.lines) {
-            if (IsSkipped(line.trimmed)) continue;
-            const auto lineKey = LineKey(line.trimmed);
-            if (!lineKey || !EqualNoCase(*lineKey, keyName)) continue;
-            // Keep the key as it was spelled and rewrite only what follows it.
-            const std::string spelled(*lineKey);
-            line.text = spelled + "=" + std::string(value);
-            line.trimmed = std::string(Trim(line.text));
-            return true;
-        }
+    const std::uint32_t first = FirstOf(sectionName);
+    for (std::uint32_t i = first; i != kNone; i = m_sections[i].nextSame) {
+        bool written = false;
+        ForEachLine(BodyOf(m_sections[i]), BodyEnd(i),
+                    [&](std::string_view raw, std::string_view trimmed, std::size_t start, std::size_t) {
+                        if (IsSkipped(trimmed)) return true;
+                        const auto lineKey = LineKey(trimmed);
+                        if (!lineKey || !EqualNoCase(*lineKey, keyName)) return true;
+                        // Keep the key as it was spelled and rewrite only what follows it.
+                        const std::string line = std::string(*lineKey) + "=" + std::string(value);
+                        Splice(start, raw.size(), line);
+                        written = true;
+                        return false;
+                    });
+        if (written) return true;
     }
-    Line added{std::string(keyName) + "=" + std::string(value), {}};
-    added.trimmed = std::string(Trim(added.text));
-    if (!first) {
-        Section s;
-        s.name = std::string(sectionName);
-        s.header = "[" + s.name + "]";
-        s.hasHeader = true;
-        s.lines.push_back(std::move(added));
-        AddSection(std::move(s));
+    const std::string added = std::string(keyName) + "=" + std::string(value) + "\n";
+    // A last line without a line end gets one before anything is added after it.
+    const char* const lineEnd = !m_text.empty() && m_text.back() != '\n' ? "\n" : "";
+    if (first == kNone) {
+        m_text += lineEnd;
+        const auto header = std::uint32_t(m_text.size());
+        m_text += "[" + std::string(sectionName) + "]\n";
+        m_text += added;
+        m_sections.push_back(Section{header, kNone});
+        MakeRoomForAName();
+        m_slots[SlotOf(sectionName)] = std::uint32_t(m_sections.size() - 1);
+        ++m_names;
         return true;
     }
     // After the section's last line that is not blank, so that blank separators stay in front
     // of the next section.
-    auto at = first->lines.end();
-    while (at != first->lines.begin() && std::prev(at)->trimmed.empty()) --at;
-    first->lines.insert(at, std::move(added));
+    std::size_t at = BodyOf(m_sections[first]);
+    ForEachLine(at, BodyEnd(first),
+                [&](std::string_view, std::string_view trimmed, std::size_t, std::size_t end) {
+                    if (!trimmed.empty()) at = std::min(end + 1, m_text.size());
+                    return true;
+                });
+    Splice(at, 0, (at == m_text.size() ? lineEnd : "") + added);
     return true;
 }
 
@@ -326,10 +413,11 @@ std::string ProfileFile::Serialize() const
 {
     const char* eol = m_crlf ? "\r\n" : "\n";
     std::string text;
-    for (const Section& s : m_sections) {
-        if (s.hasHeader) (text += s.header) += eol;
-        for (const Line& line : s.lines) (text += line.text) += eol;
-    }
+    text.reserve(m_text.size() + m_text.size() / 8);
+    ForEachLine(0, m_text.size(), [&](std::string_view raw, std::string_view, std::size_t, std::size_t) {
+        (text += raw) += eol;
+        return true;
+    });
     switch (m_encoding) {
     case Encoding::Utf8: return text;
     case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + text;

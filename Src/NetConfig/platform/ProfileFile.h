@@ -17,15 +17,21 @@
 //   same folder, which is flushed and renamed over the old one, so a crash leaves either the
 //   old or the new file, never half of one.
 //
+// Memory: the decoded text is kept whole, once, and beside it 8 bytes per section header and
+// a hash table of at most 16 bytes per distinct section name; lines are found in the text
+// when asked for. A file of any shape thus costs a small multiple of its size: at most about
+// 4 times for one of nothing but headers "[]" (3 bytes each), and about 7 times for one of
+// nothing but distinct names "[a]".
+//
 // Not thread-safe; one object is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrone {
@@ -48,15 +54,24 @@ public:
     // Replaces the content with the file's. On any status but Loaded the object is empty.
     LoadStatus Load(const std::string& path);
 
-    // Parses text held in memory (UTF-8, or UTF-16 with its byte-order mark).
+    // Parses text held in memory (UTF-8, or UTF-16 with its byte-order mark). Text of
+    // kMaxTextBytes or more, once decoded, is not read: the object stays empty.
     void Parse(std::string_view bytes);
+    static constexpr std::size_t kMaxTextBytes = 0xFFFFFFF0u;
 
     // Section names in file order, each once.
     std::vector<std::string> SectionNames() const;
+    // The same, one name at a time, without a copy of the list.
+    void ForEachSectionName(const std::function<void(std::string_view name)>& visit) const;
 
     // The lines of the section (all its occurrences, in file order), each trimmed; blank and
     // comment lines left out. Empty when there is no such section.
     std::vector<std::string> SectionLines(std::string_view section) const;
+    // The same, one line at a time, without a copy of the lines.
+    void ForEachSectionLine(std::string_view section, const std::function<void(std::string_view line)>& visit) const;
+
+    // The number of section headers read (a repeated name counted each time).
+    std::size_t HeaderCount() const { return m_sections.size(); }
 
     // The value of the first "key=value" line of the section with that key; nothing when the
     // section or the key is missing.
@@ -79,24 +94,37 @@ public:
 
 private:
     enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-    struct Line {
-        std::string text;     // the line as read, without its line end
-        std::string trimmed;  // blanks removed at both ends
-    };
+    // A section header and the lines after it, up to the next header or the end of the
+    // text; offsets into m_text.
     struct Section {
-        std::string name;     // as spelled in the header, trimmed
-        std::string header;   // the header line as read
-        bool hasHeader = false;  // false only for the lines before the first header
-        std::vector<Line> lines;
+        std::uint32_t header = 0;        // start of the header line
+        std::uint32_t nextSame = kNone;  // the next section of the same name, in file order
     };
 
-    std::vector<const Section*> Occurrences(std::string_view name) const;
-    void AddSection(Section section);
+    void ParseBytes(std::string bytes);
+    std::string_view NameOf(const Section& section) const;
+    // Where the lines after the header begin, and where they end.
+    std::size_t BodyOf(const Section& section) const;
+    std::size_t BodyEnd(std::size_t index) const;
+    // The first section of that name (ASCII case blind), or kNone.
+    std::uint32_t FirstOf(std::string_view name) const;
+    // The position in m_slots that holds `name`'s first section, or the empty one it would take.
+    std::size_t SlotOf(std::string_view name) const;
+    // Makes m_slots a free slot of a first section for one more name, growing the table
+    // while it would be more than half full.
+    void MakeRoomForAName();
+    // Calls visit(raw, trimmed, start, end) for each line of [from, to): raw without its line
+    // end, start and end its bytes in m_text; stops when visit returns false.
+    template <typename Visit> void ForEachLine(std::size_t from, std::size_t to, Visit visit) const;
+    // Replaces m_text[at, at + length) by `text` and moves the sections after it.
+    void Splice(std::size_t at, std::size_t length, std::string_view text);
 
+    std::string m_text;  // the decoded text as read, edits spliced in
     std::vector<Section> m_sections;
-    // Positions in m_sections of each section name, folded to lower case, in file order.
-    std::unordered_map<std::string, std::vector<std::size_t>> m_index;
+    std::vector<std::uint32_t> m_slots;  // open addressing: first sections by folded name
+    std::size_t m_names = 0;             // the distinct names in m_slots
     Encoding m_encoding = Encoding::Utf8;
     bool m_crlf = false;  // the file used CR LF; written lines follow it
 };

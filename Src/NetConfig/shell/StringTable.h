@@ -16,11 +16,23 @@
 //
 // Lookups never fail: a missing entry is an empty text. Built and read on the user-interface
 // thread only.
+//
+// Memory: the texts are kept once, in UTF-8, in one pool, with 12 bytes per entry and
+// 16 per section beside them, so a string file of any shape costs a small multiple of its
+// size; the file itself is read through ProfileFile, which holds to the same rule.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-#include <map>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrone {
+class ProfileFile;
+}
 
 class CStringTable {
 public:
@@ -51,15 +63,33 @@ public:
     const QString& GetFilePath() const { return m_filePath; }
 
 private:
+    // A text in m_pool.
+    struct Text {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    struct Entry {
+        int id = 0;
+        Text text;
+    };
+    // A named section: its name and its entries m_dialogEntries[first, first + count).
     struct Section {
-        QString name;
-        std::map<int, QString> entries;
+        Text name;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
     };
 
     void Clear();
+    // Reads the file's sections into the tables; false when the section list fits no buffer.
+    bool Build(const kestrone::ProfileFile& file);
+    Text Keep(const QByteArray& utf8);
+    std::string_view View(Text text) const { return std::string_view(m_pool).substr(text.offset, text.size); }
 
-    std::map<int, QString> m_entries;
-    std::map<QString, Section> m_sections;
+    std::string m_pool;
+    std::vector<Entry> m_entries;        // the numbered entries, by id
+    std::vector<Entry> m_dialogEntries;  // by section, then by id
+    std::vector<Section> m_sections;     // by name (its UTF-8 bytes)
     QString m_filePath;
     bool m_loaded = false;
 };
+
