@@ -145,7 +145,8 @@ std::vector<unsigned long> ReadLongs(Connection& connection, Window window, Atom
 {
     std::vector<unsigned long> values;
     const auto property = ReadProperty(connection, window, name, maxItems);
-    if (!property || property->format != 32 || (type != AnyPropertyType && property->type != type))
+    if (!property || property->format != 32 || (type != AnyPropertyType && property->type != type) ||
+        property->items == 0)
         return values;
     values.resize(property->items);
     std::memcpy(values.data(), property->bytes.data(), property->items * sizeof(long));
