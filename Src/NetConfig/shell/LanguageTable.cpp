@@ -1,0 +1,53 @@
+#include "LanguageTable.h"
+
+namespace kestrone {
+namespace {
+
+// Qt ships no translation for the Portuguese of Portugal; the Brazilian one is the nearest.
+constexpr std::array<LanguageInfo, 11> kLanguages{{
+    {1, "JA", 1041, 32791, "ja"},
+    {2, "EN", 0, 32792, "en"},
+    {3, "SC", 2052, 32800, "zh_CN"},
+    {4, "TC", 1028, 32801, "zh_TW"},
+    {5, "DE", 1031, 32795, "de"},
+    {6, "FR", 1036, 32793, "fr"},
+    {7, "IT", 1040, 32794, "it"},
+    {8, "ES", 3082, 32796, "es"},
+    {9, "NL", 1043, 32798, "nl"},
+    {10, "PT", 2070, 32797, "pt_BR"},
+    {11, "RU", 1049, 32799, "ru"},
+}};
+
+constexpr std::array<const char*, 11> kInstallationOrder{"JA", "EN", "SC", "TC", "DE", "ES",
+                                                         "FR", "IT", "NL", "PT", "RU"};
+
+}  // namespace
+
+std::span<const LanguageInfo> Languages() { return kLanguages; }
+
+const LanguageInfo& LanguageByIndex(int index)
+{
+    if (index < 1 || index > int(kLanguages.size()))
+        index = kLanguageEnglish;
+    return kLanguages[size_t(index - 1)];
+}
+
+int LanguageIndexForLangId(int langId)
+{
+    for (const LanguageInfo& language : kLanguages)
+        if (language.selectingLangId != 0 && language.selectingLangId == langId)
+            return language.index;
+    return kLanguageEnglish;
+}
+
+int LanguageIndexForCommand(int command)
+{
+    for (const LanguageInfo& language : kLanguages)
+        if (language.menuCommand == command)
+            return language.index;
+    return 0;
+}
+
+std::span<const char* const> InstallationCheckFolders() { return kInstallationOrder; }
+
+}  // namespace kestrone

@@ -1,0 +1,51 @@
+#include "MainWindowRegistration.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "ComPortNaming.h"
+#include "StringTable.h"
+
+CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame,
+                                                 std::function<void(int)> onUpdateDeviceList)
+    : m_table(table), m_frame(frame), m_onUpdateDeviceList(std::move(onUpdateDeviceList))
+{
+}
+
+CMainWindowRegistration::~CMainWindowRegistration() { Unregister(); }
+
+void CMainWindowRegistration::Register()
+{
+    SetMainWindowLink(this);
+    ports::SetComPortTextSource([this](int id) -> std::optional<std::string> {
+        const QString text = GetString(id);
+        if (text.isEmpty())
+            return std::nullopt;
+        return text.toLocal8Bit().toStdString();
+    });
+    m_bRegistered = true;
+}
+
+void CMainWindowRegistration::Unregister()
+{
+    if (!m_bRegistered)
+        return;
+    ports::SetComPortTextSource({});
+    if (MainWindowLink() == this)
+        SetMainWindowLink(nullptr);
+    m_bRegistered = false;
+}
+
+QString CMainWindowRegistration::GetString(int id) const
+{
+    std::shared_lock lock(m_tableLock);
+    return m_table.GetString(id);
+}
+
+void CMainWindowRegistration::PostUpdateDeviceList(int pathType)
+{
+    // The frame outlives every worker (it unregisters only after its searches are deleted),
+    // so m_frame is valid here; the call itself runs on the frame's thread.
+    QMetaObject::invokeMethod(
+        m_frame, [callback = m_onUpdateDeviceList, pathType] { callback(pathType); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,184 @@
+#include "NetConfigApp.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include "InstanceChannel.h"
+#include "LanguageTable.h"
+#include "LocaleLanguageId.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "QtTranslations.h"
+#include "ResourceFolder.h"
+
+using namespace kestrone;
+
+namespace {
+
+CNetConfigApp* g_app = nullptr;
+
+constexpr int kAlreadyRunningEntry = 20035;
+constexpr int kConflictTitleEntry = 129;
+
+std::string RunningExecutable()
+{
+    const std::string folder = platform::ExecutableFolder();
+    char target[CNetConfigApp::kMaxPath + 1] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    return (n > 0 && !folder.empty()) ? std::string(target, size_t(n)) : std::string();
+}
+
+void ShowInstallationMessage()
+{
+    ShowMessageBox(nullptr, QString::fromLatin1(CNetConfigApp::kInstallationMessage), MessageIcon::Stop);
+}
+
+}  // namespace
+
+CNetConfigApp::CNetConfigApp(std::string executablePath, ShellServices services)
+    : m_executablePath(executablePath.empty() ? RunningExecutable() : std::move(executablePath)),
+      m_services(std::move(services))
+{
+    g_app = this;
+}
+
+CNetConfigApp::~CNetConfigApp()
+{
+    m_pMainFrame.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CNetConfigApp* CNetConfigApp::Instance() { return g_app; }
+
+QString CNetConfigApp::ProgramName() const
+{
+    return QFileInfo(QString::fromStdString(m_executablePath)).completeBaseName();
+}
+
+bool CNetConfigApp::InitInstance()
+{
+    // The application name, the caption of every message box, is fixed in MessageBox.h.
+    const QFileInfo executable(QString::fromStdString(m_executablePath));
+    m_strProgramFolder = m_executablePath.empty() ? QString() : executable.absolutePath();
+    m_strResourcesFolder =
+        QString::fromStdString(platform::FindResourcesFolder(m_strProgramFolder.toStdString()));
+
+    if (!CheckInstallation() || !SelectStartupLanguage()) {
+        ShowInstallationMessage();
+        return false;
+    }
+    InstallQtTranslation(m_nLanguage);
+
+    if (CheckRunningInstance()) {
+        ShowMessageBox(nullptr, m_stringTable.GetString(kAlreadyRunningEntry), MessageIcon::Information);
+        ActivateRunningInstance();
+        return false;
+    }
+    return CreateMainFrame();
+}
+
+bool CNetConfigApp::CheckInstallation() const
+{
+    for (const char* file : {"String.ini", "manual.pdf"})
+        for (const char* folder : InstallationCheckFolders())
+            if (!ProgramFileExists(QLatin1String(file), QLatin1String(folder)))
+                return false;
+    return true;
+}
+
+bool CNetConfigApp::ProgramFileExists(const QString& file, const QString& folder) const
+{
+    if (m_strResourcesFolder.isEmpty())
+        return false;
+    const QString path = folder.isEmpty() ? m_strResourcesFolder + u'/' + file
+                                          : m_strResourcesFolder + u'/' + folder + u'/' + file;
+    const QByteArray native = path.toLocal8Bit();
+    if (native.size() > kMaxPath)
+        return false;
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool CNetConfigApp::SelectStartupLanguage()
+{
+    const int language = LanguageIndexForLangId(UserDefaultLanguageId());
+    const QString manualBefore = m_strManualPath;
+    const QString stringFile = GetLanguageFilePaths(language);
+    if (stringFile.isEmpty() || m_stringTable.Load(stringFile) != CStringTable::kLoaded) {
+        m_strManualPath = manualBefore;
+        return false;
+    }
+    m_nLanguage = language;
+    m_strStringFilePath = stringFile;
+    return true;
+}
+
+QString CNetConfigApp::GetLanguageFilePaths(int languageIndex)
+{
+    if (m_strResourcesFolder.isEmpty())
+        return {};
+    const QString folder = m_strResourcesFolder + u'/' + QLatin1String(LanguageByIndex(languageIndex).folder) + u'/';
+    const QString stringFile = folder + QLatin1String("String.ini");
+    const QString manual = folder + QLatin1String("manual.pdf");
+    if (stringFile.toLocal8Bit().size() > kMaxPath || manual.toLocal8Bit().size() > kMaxPath)
+        return {};
+    m_strManualPath = manual;
+    return stringFile;
+}
+
+bool CNetConfigApp::CheckRunningInstance()
+{
+    if (m_instanceLock.Acquire(ProgramName().toStdString()) == platform::InstanceLockResult::AlreadyHeld)
+        return true;
+    for (size_t i = 0; i < m_siblingLocks.size(); ++i)
+        if (m_siblingLocks[i].Acquire(kSiblingLockNames[i]) == platform::InstanceLockResult::AlreadyHeld)
+            return true;
+    const QString conflictTitle = m_stringTable.GetString(kConflictTitleEntry);
+    return !conflictTitle.isEmpty() && m_services.findWindow && m_services.findWindow(conflictTitle) != 0;
+}
+
+void CNetConfigApp::ActivateRunningInstance()
+{
+    // On X11 the first copy's window is found by its title, which is the application name;
+    // elsewhere (Wayland), or while that window is not up yet, the first copy is asked over
+    // its local channel to raise itself.
+    const platform::WindowHandle window =
+        m_services.findWindow ? m_services.findWindow(QString::fromUtf8(kApplicationName)) : 0;
+    if (window != 0 && m_services.activateWindow && m_services.activateWindow(window))
+        return;
+    if (m_services.requestRaise)
+        m_services.requestRaise(ProgramName());
+}
+
+bool CNetConfigApp::CreateMainFrame()
+{
+    auto frame = std::make_unique<CMainFrame>(*this);
+    if (!frame->Create())
+        return false;
+    m_pMainFrame = std::move(frame);
+    if (m_instanceLock.IsHeld()) {
+        m_pInstanceChannel = std::make_unique<CInstanceChannel>(ProgramName());
+        if (m_pInstanceChannel->Listen())
+            QObject::connect(m_pInstanceChannel.get(), &CInstanceChannel::raiseRequested, m_pMainFrame.get(),
+                             &CMainFrame::ActivateFromOtherCopy);
+    }
+    m_pMainFrame->ShowNormal();
+    return true;
+}
+
+int CNetConfigApp::ExitInstance()
+{
+    m_pInstanceChannel.reset();
+    m_pMainFrame.reset();
+    CloseInstanceMutexes();
+    return 0;
+}
+
+void CNetConfigApp::CloseInstanceMutexes()
+{
+    m_instanceLock.Release();
+    for (platform::InstanceLock& lock : m_siblingLocks)
+        lock.Release();
+}

@@ -1,0 +1,34 @@
+// What the application and its main window ask of the desktop around them: the host
+// firewall, other programs' windows, the browser. One set per application object, so that
+// tests replace them (a firewall that warns, windows that exist) without touching the system.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include "HostFirewall.h"
+#include "X11Windows.h"
+
+namespace kestrone {
+
+struct ShellServices {
+    // Whether the host firewall would drop the search's replies (runs on a worker thread).
+    std::function<HostFirewallResult()> probeFirewall;
+    // Another program's top-level window with exactly this title; 0 when none.
+    std::function<platform::WindowHandle(const QString& title)> findWindow;
+    // Brings that window to the front; false when it could not.
+    std::function<bool(platform::WindowHandle window)> activateWindow;
+    // Opens a web page or a document with the desktop's handler; false when none took it.
+    std::function<bool(const QUrl& url)> openUrl;
+    // Asks the first copy of the program to raise its window (where no window can be found
+    // by its title); true when it acknowledged.
+    std::function<bool(const QString& programName)> requestRaise;
+
+    // The real ones: CheckHostFirewall, X11 windows when the program runs on X11 (none
+    // elsewhere), QDesktopServices and the instance channel.
+    static ShellServices System();
+};
+
+}  // namespace kestrone

@@ -1,0 +1,339 @@
+// The main window: its menu from the string file, the language switch, the enabling rules,
+// the accelerators, the web-page and manual commands, the window's shape, the firewall
+// warning, the conflict watch and the registration with the layers below.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CommandIds.h"
+#include "ComPortNaming.h"
+#include "ControlIds.h"
+#include "ExpectedMessageBoxes.h"
+#include "LeftView.h"
+#include "MainWindowLink.h"
+#include "MyToolBar.h"
+#include "NetConfigView.h"
+#include "PrinterList.h"
+#include "QtPrinters.h"
+#include "ShellFixture.h"
+
+using namespace kestrone;
+using namespace kestrone::testing;
+
+namespace {
+
+class MainFrame : public ShellTest {
+protected:
+    // A device in the store on the wired path and a row for it, selected or not.
+    void AddWiredDevice(uint32_t address, bool select)
+    {
+        STPRINTER_INFO info;
+        std::memcpy(&info.NicInfo.dwIPAddress, &address, sizeof address);
+        info.NicInfo.abMACAddress[5] = uint8_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + 1);
+        g_printerList.AddPrinter(info, PATH_WIRED_LAN);
+        CNetConfigView* list = Frame().ListView();
+        const int index = g_printerList.GetPrinterCount(PATH_WIRED_LAN) - 1;
+        QTreeWidgetItem* row = list->AppendRow({"192.168.1.20", "0080924B0001", "0", "QX-210"}, QIcon(), index);
+        if (select) {
+            list->setCurrentItem(row);
+            row->setSelected(true);
+        }
+    }
+
+    QStringList RowTexts() const
+    {
+        QStringList texts;
+        CNetConfigView* list = Frame().ListView();
+        for (int row = 0; row < list->RowCount(); ++row)
+            texts << list->topLevelItem(row)->text(0);
+        return texts;
+    }
+
+    QString Pane(int pane) const { return Frame().StatusPane(pane)->text(); }
+
+    // Opens a menu bar popup by clicking its title, as a user does.
+    QMenu* ClickMenuTitle(int key)
+    {
+        QApplication::processEvents();  // a menu bar built anew is laid out first
+        QMenuBar* bar = Frame().menuBar();
+        QAction* title = Frame().MenuCommand(key);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        QMenu* popup = title->menu();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+        return popup;
+    }
+
+    void TearDown() override { g_printerList.RemoveAll(0xF); }
+};
+
+TEST_F(MainFrame, MenuComesFromTheStringFileWithTheLanguageChecked)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().windowTitle(), "Kestrone Ver.3.30");
+    QMenuBar* bar = Frame().menuBar();
+    QStringList titles;
+    for (QAction* title : bar->actions())
+        titles << title->text();
+    EXPECT_EQ(titles, (QStringList{"&Device", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(Frame().MenuCommand(ID_REFRESH)->text(), "&Refresh\tF5");
+    EXPECT_EQ(Frame().MenuCommand(ID_TOOL_IP)->parent(), Frame().MenuCommand(15)->menu());
+    for (int command = 32791; command <= 32801; ++command)
+        EXPECT_EQ(Frame().MenuCommand(command)->isChecked(), command == 32792) << command;
+}
+
+TEST_F(MainFrame, LanguageSwitchRetitlesEverythingMovesTheCheckAndKeepsTheList)
+{
+    ASSERT_TRUE(Start());
+    AddWiredDevice(0x1401a8c0, false);
+    AddWiredDevice(0x1501a8c0, true);
+    const QStringList rows = RowTexts();
+
+    struct Step {
+        int command;
+        int language;
+        const char* folder;
+    };
+    for (const Step& step : {Step{32795, 5, "DE"}, Step{32795, 5, "DE"}, Step{32799, 11, "RU"}, Step{32792, 2, "EN"}}) {
+        SCOPED_TRACE(step.folder);
+        QMenu* view = ClickMenuTitle(11);
+        view->setActiveAction(Frame().MenuCommand(kestrone::ID_LANGUAGE_MENU));
+        QMenu* languages = Frame().MenuCommand(kestrone::ID_LANGUAGE_MENU)->menu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(languages));
+        QAction* item = Frame().MenuCommand(step.command);
+        QTest::mouseClick(languages, Qt::LeftButton, {}, languages->actionGeometry(item).center());
+
+        CStringTable table;
+        ASSERT_EQ(table.Load(QString::fromStdString(m_program.ResourcesPath() + "/" + step.folder + "/String.ini")), 0);
+        EXPECT_EQ(Frame().LanguageIndex(), step.language);
+        EXPECT_EQ(Frame().windowTitle(), table.GetString(128));
+        EXPECT_EQ(Frame().menuBar()->actions().value(0)->text(), table.GetDlgString("IDC_NETCONFIG_MAIN", 10));
+        for (int command = 32791; command <= 32801; ++command)
+            EXPECT_EQ(Frame().MenuCommand(command)->isChecked(), command == step.command) << command;
+        EXPECT_EQ(Frame().ListView()->headerItem()->text(0), table.GetString(10100));
+        EXPECT_EQ(Frame().LeftView()->Root()->text(0), table.GetString(10200));
+        EXPECT_EQ(Frame().ToolBar()->CommandAction(ID_REFRESH)->text(), table.GetDlgString("IDD_TOOLBAR", 32778));
+        EXPECT_EQ(Pane(2), table.GetString(40000));
+        EXPECT_EQ(RowTexts(), rows) << "the list stays";
+        EXPECT_EQ(Frame().ListView()->SelectedRow(), 1) << "and so does its selection";
+        EXPECT_TRUE(App().ManualPath().endsWith(QStringLiteral("/%1/manual.pdf").arg(step.folder)));
+    }
+}
+
+TEST_F(MainFrame, StringFileWithoutTheMenuSectionGivesEmptyItemsThatWork)
+{
+    m_program.WriteStringFile("EN", "[String Table]\n128=\"Kestrone Ver.3.30\"\n");
+    ASSERT_TRUE(Start());
+    QMenuBar* bar = Frame().menuBar();
+    ASSERT_EQ(bar->actions().size(), 4);
+    for (QAction* title : bar->actions())
+        EXPECT_TRUE(title->text().isEmpty());
+    EXPECT_TRUE(Frame().MenuCommand(ID_APP_ABOUT)->text().isEmpty());
+    ASSERT_NE(Frame().MenuCommand(32795), nullptr);
+    Frame().MenuCommand(32795)->trigger();
+    EXPECT_EQ(Frame().LanguageIndex(), 5) << "an empty language item still switches";
+    EXPECT_EQ(Frame().menuBar()->actions().value(1)->text(), "&Ansicht") << "now from the German file";
+}
+
+TEST_F(MainFrame, StringFileMissingEntriesAndSectionsStillGivesAWorkingWindow)
+{
+    for (const char* content : {"", "[IDD_TOOLBAR]\n32778=\"Refresh\"\n", "\xff\xfe\x00garbage\n=\n[\n"}) {
+        SCOPED_TRACE(content);
+        ProgramFolder program;
+        program.WriteStringFile("EN", std::string(content, content[0] == '\xff' ? 13 : std::strlen(content)));
+        CNetConfigApp app(program.ExecutablePath(), m_desktop.Services());
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame& frame = *app.MainFrame();
+        EXPECT_TRUE(frame.windowTitle().isEmpty());
+        EXPECT_TRUE(frame.StatusPane(0)->text().isEmpty());
+        EXPECT_EQ(frame.menuBar()->actions().size(), 4);
+        frame.OnCommand(ID_REFRESH);
+        app.ExitInstance();
+    }
+}
+
+struct EnablingCase {
+    int searchPaths;
+    bool rowSelected;
+    bool configuration, browser, ipSearch, serialSearch;
+    const char* why;
+};
+
+const EnablingCase kEnabling[] = {
+    {0x7, false, false, false, true, false, "default paths, no row: the device commands are grey"},
+    {0x7, true, true, true, true, false, "a selected row enables them"},
+    {0xC, false, false, false, false, true, "only USB and serial: no IP search"},
+    {0x3, true, true, true, true, false, "no serial path: no serial search"},
+    {0x2, false, false, false, true, false, "wireless alone is a network path"},
+    {0x8, true, true, true, false, true, "serial alone"},
+};
+
+TEST_F(MainFrame, CommandsFollowTheirEnablingRulesInTheMenuAndOnTheToolBar)
+{
+    ASSERT_TRUE(Start());
+    for (const EnablingCase& c : kEnabling) {
+        SCOPED_TRACE(c.why);
+        Frame().Settings().m_nSearchPaths = c.searchPaths;
+        Frame().ListView()->DeleteAllItems();
+        AddWiredDevice(0x1401a8c0, c.rowSelected);
+        ClickMenuTitle(10)->close();  // opening a menu updates its items
+        EXPECT_EQ(Frame().MenuCommand(ID_DEVICE_CONFIGURATION)->isEnabled(), c.configuration);
+        EXPECT_EQ(Frame().MenuCommand(ID_DEVICE_LAUNCHBROWSER)->isEnabled(), c.browser);
+        EXPECT_EQ(Frame().MenuCommand(ID_TOOL_IP)->isEnabled(), c.ipSearch);
+        EXPECT_EQ(Frame().MenuCommand(ID_TOOL_COM)->isEnabled(), c.serialSearch);
+        EXPECT_TRUE(Frame().MenuCommand(ID_REFRESH)->isEnabled());
+        EXPECT_EQ(Frame().ToolBar()->CommandButton(ID_DEVICE_CONFIGURATION)->isEnabled(), c.configuration);
+        EXPECT_EQ(Frame().ToolBar()->CommandButton(ID_DEVICE_LAUNCHBROWSER)->isEnabled(), c.browser);
+        EXPECT_TRUE(Frame().ToolBar()->CommandButton(ID_REFRESH)->isEnabled());
+    }
+}
+
+TEST_F(MainFrame, F5RefreshesAndTabMovesBetweenThePanes)
+{
+    ASSERT_TRUE(Start());
+    Frame().activateWindow();
+    AddWiredDevice(0x1401a8c0, true);
+    QTest::keyClick(&Frame(), Qt::Key_F5);
+    EXPECT_EQ(Frame().ListView()->RowCount(), 0) << "a refresh empties the list";
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 0) << "and the store";
+
+    Frame().LeftView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Frame().ListView()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(Frame().LeftView()->hasFocus()) << "two panes: Tab goes round";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Frame().ListView()->hasFocus());
+}
+
+TEST_F(MainFrame, WebPageAsksFirstAndOpensTheDevicesAddress)
+{
+    ASSERT_TRUE(Start());
+    AddWiredDevice(0x1401a8c0, true);  // 192.168.1.20 in network order
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20039), MessageIcon::Question, MessageButtons::OkCancel, MessageAnswer::Cancel);
+        QTest::mouseClick(Frame().ToolBar()->CommandButton(ID_DEVICE_LAUNCHBROWSER), Qt::LeftButton);
+    }
+    EXPECT_TRUE(m_desktop.opened.empty()) << "Cancel opens nothing";
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20039), MessageIcon::Question, MessageButtons::OkCancel, MessageAnswer::Ok);
+        Frame().MenuCommand(ID_DEVICE_LAUNCHBROWSER)->trigger();
+    }
+    ASSERT_EQ(m_desktop.opened.size(), 1u);
+    EXPECT_EQ(m_desktop.opened[0], QUrl("http://192.168.1.20/"));
+    m_desktop.openSucceeds = false;
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20039), MessageIcon::Question, MessageButtons::OkCancel, MessageAnswer::Ok);
+        boxes.Expect(English(20017).replace("%s", "http://192.168.1.20/"), MessageIcon::Exclamation);
+        Frame().MenuCommand(ID_DEVICE_LAUNCHBROWSER)->trigger();
+    }
+}
+
+TEST_F(MainFrame, ManualOpensTheCurrentLanguagesFileAndAFailureShowsNothing)
+{
+    ASSERT_TRUE(Start());
+    Frame().MenuCommand(32795)->trigger();
+    Frame().MenuCommand(ID_HELP_MANUAL)->trigger();
+    ASSERT_EQ(m_desktop.opened.size(), 1u);
+    EXPECT_EQ(m_desktop.opened[0], QUrl::fromLocalFile(QString::fromStdString(m_program.ResourcesPath() + "/DE/manual.pdf")));
+    m_desktop.openSucceeds = false;
+    Frame().MenuCommand(ID_HELP_MANUAL)->trigger();  // the strict answerer fails the test on any box
+}
+
+TEST_F(MainFrame, WindowShapeMinimumSizeAndColumnWidths)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().size(), QSize(640, 480));
+    EXPECT_EQ(Frame().minimumSize(), QSize(640, 480));
+    Frame().resize(300, 200);
+    EXPECT_EQ(Frame().size(), QSize(640, 480)) << "smaller is refused";
+
+    const int scrollBar = Frame().ListView()->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                   Frame().ListView()->verticalScrollBar());
+    Frame().SetColumnWidths(1000);
+    const QHeaderView* header = Frame().ListView()->header();
+    EXPECT_EQ(header->sectionSize(0), 300);
+    EXPECT_EQ(header->sectionSize(1), 250);
+    EXPECT_EQ(header->sectionSize(2), 160);
+    EXPECT_EQ(header->sectionSize(3), 290 - scrollBar);
+}
+
+TEST_F(MainFrame, ColumnsAtCreationFollowTheListWidth)
+{
+    ASSERT_TRUE(Start());
+    const QHeaderView* header = Frame().ListView()->header();
+    const int width = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3);
+    EXPECT_GT(header->sectionSize(0), 100);
+    EXPECT_LE(width, Frame().ListView()->ClientWidth()) << "no horizontal scroll bar in a new window";
+}
+
+TEST_F(MainFrame, FirewallWarningIsShownOnceWhileTheWindowOpens)
+{
+    m_desktop.firewall.bWarningDue = true;
+    m_desktop.firewall.strFirewall = "nftables";
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(English(20040), MessageIcon::Exclamation);
+    ASSERT_TRUE(Start());
+    QTRY_VERIFY(boxes.AllShown());
+    EXPECT_EQ(m_desktop.firewallProbes.load(), 1);
+}
+
+TEST_F(MainFrame, ConflictingProgramIsReportedOncePerAppearance)
+{
+    ASSERT_TRUE(Start());
+    Frame().showMinimized();
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(English(20035), MessageIcon::Information);
+    m_desktop.windows[English(129)] = 0x600001;
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 5000);
+    EXPECT_FALSE(Frame().isMinimized()) << "the main window comes back to show the message";
+    QTest::qWait(2500);  // another watch finds the same window: no second message
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(MainWindowLink(), nullptr);
+    EXPECT_EQ(MainWindowString(20035), English(20035));
+    EXPECT_EQ(MainWindowLink()->GetSearchTimeout(), 6);
+    EXPECT_TRUE(ports::HasComPortTextSource());
+    Frame().MenuCommand(32795)->trigger();
+    CStringTable german;
+    german.Load(QString::fromStdString(m_program.ResourcesPath() + "/DE/String.ini"));
+    EXPECT_EQ(MainWindowString(20035), german.GetString(20035)) << "the engine reads the current language";
+
+    MainWindowLink()->PostUpdateDeviceList(PATH_USB);
+    QTRY_COMPARE(g_printerList.m_nSelPathType.load(), int(PATH_USB));
+    EXPECT_EQ(Pane(1), german.GetString(40002));
+
+    Stop();
+    EXPECT_EQ(MainWindowLink(), nullptr);
+    EXPECT_FALSE(ports::HasComPortTextSource());
+}
+
+TEST_F(MainFrame, SettingsAreSavedOnceAtExitWithTheLanguageChosen)
+{
+    ASSERT_TRUE(Start());
+    Frame().MenuCommand(32793)->trigger();
+    std::ifstream before(m_program.SettingsFile());
+    EXPECT_FALSE(before.good()) << "nothing is written while the program runs";
+    Stop();
+    std::ifstream after(m_program.SettingsFile());
+    const std::string content((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("Lang=040C"), std::string::npos) << content;
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "ShellFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "StringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace kestrone::testing {
+
+ProgramFolder::ProgramFolder()
+{
+    fs::create_directories(m_temp.File("bin"));
+    fs::create_directories(ConfigPath());
+    fs::copy(KESTRONE_RESOURCES_DIR, ResourcesPath(), fs::copy_options::recursive);
+    ::setenv("XDG_CONFIG_HOME", ConfigPath().c_str(), 1);
+}
+
+void ProgramFolder::WriteStringFile(const char* folder, const std::string& content) const
+{
+    std::ofstream(ResourcesPath() + "/" + folder + "/String.ini", std::ios::binary | std::ios::trunc) << content;
+}
+
+void ProgramFolder::RemoveFile(const char* folder, const char* file, bool asDirectory) const
+{
+    const std::string path = ResourcesPath() + "/" + folder + "/" + file;
+    fs::remove(path);
+    if (asDirectory)
+        fs::create_directory(path);
+}
+
+ShellServices FakeDesktop::Services()
+{
+    ShellServices services;
+    services.probeFirewall = [this] {
+        ++firewallProbes;
+        return firewall;
+    };
+    services.findWindow = [this](const QString& title) -> platform::WindowHandle {
+        const auto found = windows.find(title);
+        return found == windows.end() ? 0 : found->second;
+    };
+    services.activateWindow = [this](platform::WindowHandle window) {
+        activated.push_back(window);
+        return true;
+    };
+    services.openUrl = [this](const QUrl& url) {
+        opened.push_back(url);
+        return openSucceeds;
+    };
+    services.requestRaise = [this](const QString& name) {
+        raiseRequests << name;
+        return raiseAcknowledged;
+    };
+    return services;
+}
+
+ShellTest::ShellTest() : m_app(std::make_unique<CNetConfigApp>(m_program.ExecutablePath(), m_desktop.Services())) {}
+
+ShellTest::~ShellTest()
+{
+    if (m_app)
+        m_app->ExitInstance();
+}
+
+bool ShellTest::Start()
+{
+    if (!m_app->InitInstance())
+        return false;
+    CMainFrame& frame = Frame();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();  // the posted first refresh and the firewall answer
+    return true;
+}
+
+void ShellTest::Stop()
+{
+    if (CMainFrame* frame = m_app->MainFrame())
+        frame->close();
+    m_app->ExitInstance();
+}
+
+namespace {
+
+const CStringTable& EnglishTable()
+{
+    static CStringTable table = [] {
+        CStringTable t;
+        t.Load(QStringLiteral(KESTRONE_RESOURCES_DIR "/EN/String.ini"));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString English(int id) { return EnglishTable().GetString(id); }
+QString EnglishDlg(const char* section, int id) { return EnglishTable().GetDlgString(QLatin1String(section), id); }
+
+}  // namespace kestrone::testing

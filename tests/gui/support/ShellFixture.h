@@ -1,0 +1,78 @@
+// What the window tests start the program in: a program folder of the test's own with a copy
+// of the language folders (which a test may break), a desktop that records what the program
+// asks of it, and the application object started through InitInstance.
+#pragma once
+
+#include <QStringList>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainFrame.h"
+#include "NetConfigApp.h"
+#include "ShellServices.h"
+#include "TempFolder.h"
+
+namespace kestrone::testing {
+
+// <temp>/bin/KestroneCfg with <temp>/bin/Resources a copy of the installed language folders;
+// <temp>/config is this test's XDG_CONFIG_HOME.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    std::string ExecutablePath() const { return m_temp.File("bin/KestroneCfg"); }
+    std::string ResourcesPath() const { return m_temp.File("bin/Resources"); }
+    std::string ConfigPath() const { return m_temp.File("config"); }
+    std::string SettingsFile() const { return ConfigPath() + "/NORVA/Kestrone V3/KestroneCfg.ini"; }
+    // Replaces a language's String.ini (folder "EN", ...).
+    void WriteStringFile(const char* folder, const std::string& content) const;
+    // Removes (or, with asDirectory, replaces by an empty folder) one file of a language.
+    void RemoveFile(const char* folder, const char* file, bool asDirectory = false) const;
+
+private:
+    testsupport::TempFolder m_temp;
+};
+
+// Records what the program asks of the desktop and answers as the test says.
+struct FakeDesktop {
+    HostFirewallResult firewall;                         // what the firewall probe answers
+    std::map<QString, platform::WindowHandle> windows;   // other programs' windows by title
+    bool openSucceeds = true;
+    bool raiseAcknowledged = false;
+
+    std::vector<QUrl> opened;
+    std::vector<platform::WindowHandle> activated;
+    QStringList raiseRequests;
+    std::atomic<int> firewallProbes{0};  // the probe runs on a worker
+
+    ShellServices Services();
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest();
+    ~ShellTest() override;
+
+    // InitInstance; with a main window, waits until it has been shown and its first refresh ran.
+    bool Start();
+    CMainFrame& Frame() const { return *m_app->MainFrame(); }
+    CNetConfigApp& App() const { return *m_app; }
+    // Ends the program as a user would: closes the window, then ExitInstance.
+    void Stop();
+
+    ProgramFolder m_program;
+    FakeDesktop m_desktop;
+    std::unique_ptr<CNetConfigApp> m_app;
+};
+
+// "String Table" entry of the English file, for expected texts.
+QString English(int id);
+QString EnglishDlg(const char* section, int id);
+
+}  // namespace kestrone::testing
