@@ -9,7 +9,7 @@ the string file, so the manual always says what the user sees:
                              something on the screen; ST is "String Table", M the menu
                              section. Access keys (&), shortcuts after a tab, a trailing colon
                              and a trailing ellipsis are dropped. Messages (String Table
-                             entries from 20000 on) are quoted as they stand, not in bold.
+                             entries 20000 to 20999) are quoted as they stand, not in bold.
     {{SECTION/KEY|a|b}}      the same with its %d and %s filled with a, b, ... in order
     {{M/12>15>32786}}        a menu path: the texts joined by " > ", in bold
 
@@ -38,7 +38,7 @@ LANGUAGE_TAGS = {
     "FR": "fr", "IT": "it", "NL": "nl", "PT": "pt-PT", "RU": "ru",
 }
 SECTION_ALIASES = {"ST": "String Table", "M": "IDC_NETCONFIG_MAIN"}
-FIRST_MESSAGE = 20000
+MESSAGES = range(20000, 21000)
 PLACEHOLDER = re.compile(r"\{\{([^{}/|]+)/([0-9>]+)((?:\|[^{}|]*)*)\}\}")
 PICTURE = re.compile(r"!\[([^\]]*)\]\(picture:([a-z0-9-]+)\)")
 ACCESS_KEY_IN_BRACKETS = re.compile(r"[(（]&[^)）][)）]")
@@ -126,7 +126,7 @@ def substitute_texts(source, strings):
         text = lookup(section, keys)
         if arguments:
             text = fill(text, arguments)
-        if SECTION_ALIASES.get(section, section) == "String Table" and int(keys) >= FIRST_MESSAGE:
+        if SECTION_ALIASES.get(section, section) == "String Table" and int(keys) in MESSAGES:
             return markdown_text(plain_text(text))
         return "**" + markdown_text(plain_text(text)) + "**"
 
