@@ -10,6 +10,7 @@ namespace {
 constexpr int kTitleHeight = 20;
 constexpr int kLineHeight = 12;
 constexpr int kProgramIconSize = 48;
+constexpr QSize kPictureSize(240, 84);  // picture 186 as drawn
 
 }  // namespace
 
@@ -23,7 +24,7 @@ CAboutDlg::CAboutDlg(const CStringTable* table, QWidget* parent) : QDialog(paren
     setAutoFillBackground(true);
 
     m_ui->programIcon->setPixmap(QIcon(QStringLiteral(":/res/128.svg")).pixmap(kProgramIconSize, kProgramIconSize));
-    m_ui->aboutPicture->setPixmap(QIcon(QStringLiteral(":/res/186.svg")).pixmap(QSize(240, 80)));
+    m_ui->aboutPicture->setPixmap(QIcon(QStringLiteral(":/res/186.svg")).pixmap(kPictureSize));
 
     m_ui->ctl1102->SetBold(true);
     m_ui->ctl1102->SetFontHeight(kTitleHeight);

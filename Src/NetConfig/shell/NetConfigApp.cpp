@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "InstanceChannel.h"
 #include "LanguageTable.h"
 #include "LocaleLanguageId.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
+#include "Pictures.h"
 #include "QtTranslations.h"
 #include "ResourceFolder.h"
 
@@ -23,10 +25,9 @@ constexpr int kConflictTitleEntry = 129;
 
 std::string RunningExecutable()
 {
-    const std::string folder = platform::ExecutableFolder();
     char target[CNetConfigApp::kMaxPath + 1] = {};
     const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
-    return (n > 0 && !folder.empty()) ? std::string(target, size_t(n)) : std::string();
+    return n > 0 ? std::string(target, size_t(n)) : std::string();
 }
 
 void ShowInstallationMessage()
@@ -40,6 +41,7 @@ CNetConfigApp::CNetConfigApp(std::string executablePath, ShellServices services)
     : m_executablePath(executablePath.empty() ? RunningExecutable() : std::move(executablePath)),
       m_services(std::move(services))
 {
+    InitPictures();
     g_app = this;
 }
 
