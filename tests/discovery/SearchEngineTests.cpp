@@ -13,6 +13,8 @@
 #include "BroadcastReceive.h"
 #include "SearchPrnPos.h"
 #include "SearchTestSupport.h"
+#include "SimDevice.h"
+#include "SimWire.h"
 
 using namespace searchtest;
 using testsupport::ToNetwork;
@@ -139,6 +141,47 @@ TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
     EXPECT_EQ(memcmp(stored[0].NicInfo.abMACAddress, live.mac, 6), 0);
     EXPECT_EQ(stored[0].wFlags, PIF_REACHABLE);
     EXPECT_EQ(patient.posts(), 1);
+}
+
+// Sends the discovery answer of each device to the search socket, from the device's own
+// address, all before the search's thread reads any of them.
+void SendAnswers(const CSearchPrnPos& search, const std::vector<sim::DeviceConfig>& devices)
+{
+    const sim::Bytes query = sim::BuildReply('P', 0, 0, {});
+    for (const sim::DeviceConfig& d : devices) {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{}, to{};
+        local.sin_family = to.sin_family = AF_INET;
+        local.sin_addr.s_addr = ToNetwork(d.address);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(search.LocalPort());
+        const sim::Bytes answer = sim::SimDevice(d).Handle(query.data(), query.size()).back().datagram;
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local), 0) << d.address;
+        ASSERT_EQ(sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
+                  ssize_t(answer.size()));
+        close(fd);
+    }
+}
+
+TEST_F(SearchEngine, AnswersThatArriveTogetherGetThreadsOfTheirOwn)
+{
+    // One board is stored first, so its thread waits idle for the next answer. Then three
+    // silent boards and a live one answer at once: the idle thread takes only the first
+    // of them, and the live board behind the silent ones must get a thread of its own.
+    FakeMainWindowLink patient(WindowStrings(), 3600);
+    sim::DeviceConfig first = Board(0), last = Board(4);
+    std::vector<sim::DeviceConfig> burst = {Board(1), Board(2), Board(3)};
+    for (sim::DeviceConfig& d : burst)
+        d.faults.discoveryOnly = true;
+    StartDevices({first, burst[0], burst[1], burst[2], last});
+    auto search = Search(first);
+    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1; }));
+
+    burst.push_back(last);
+    SendAnswers(*search, burst);
+    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 2; }));
+    search.reset();
+    EXPECT_EQ(Stored(PATH_WIRED_LAN).at(1).NicInfo.dwIPAddress, ToNetwork(last.address));
 }
 
 TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemDrops)

@@ -51,7 +51,9 @@ void CFollowUpPool::Process(const SEARCH_REPLY& reply)
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_waiting.push_back(reply);
-        if (m_idle > 0 || m_threads.size() >= m_bound) {
+        // Idle threads that have not yet woken for the answers queued before are spoken
+        // for: a thread is started unless an idle one is left for this answer too.
+        if (m_waiting.size() <= m_idle || m_threads.size() >= m_bound) {
             m_queued.notify_one();
             return;
         }
