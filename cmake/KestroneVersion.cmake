@@ -10,3 +10,6 @@ foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg)
     target_link_libraries(${target} PRIVATE kestrone_version)
   endif()
 endforeach()
+
+# The day this version was released, carried by the AppStream metainfo and the Debian changelog.
+set(KESTRONE_RELEASE_DATE 2026-12-18)
