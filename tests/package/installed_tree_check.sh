@@ -2,8 +2,8 @@
 # `cmake --install` into a DESTDIR: every file in its standard place, and the installed
 # programs, moved to another folder, run with the source and build trees out of reach (empty
 # folders mounted over them) in a network namespace of their own that has only loopback:
-# kestrone and nvcp-sim say their version, kestrone reads a simulated device, and the window
-# program, where it is built, passes its installation check offscreen.
+# every program says its version, kestrone reads a simulated device, and the window program
+# passes its installation check offscreen (where it is built).
 #   installed_tree_check.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 source=$2 version=$3
@@ -92,9 +92,10 @@ kill "$sim_pid"
 wait "$sim_pid" 2>/dev/null || true
 
 if [ "$window_program" = yes ]; then
+  [ "$(run "$bin/KestroneCfg" --version)" = "KestroneCfg $version" ] || fail "KestroneCfg --version"
   # Past its installation check the window program takes its single-instance lock; with
   # a file missing it would stop at the installation message instead.
-  QT_QPA_PLATFORM=offscreen run "$bin/KestroneCfg" > "$work/window.log" 2>&1 &
+  run env QT_QPA_PLATFORM=offscreen "$bin/KestroneCfg" > "$work/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq 100); do
     [ -e "$work/run/KestroneCfg.lock" ] && ! flock -n "$work/run/KestroneCfg.lock" true && break
