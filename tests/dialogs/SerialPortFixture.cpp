@@ -1,0 +1,54 @@
+#include "SerialPortFixture.h"
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "ComPortNaming.h"
+#include "PortRoots.h"
+#include "StringTable.h"
+
+namespace testsupport {
+namespace {
+
+// Always there, a character device, and never opened by the presence test.
+constexpr char kStandInNode[] = "/dev/null";
+
+std::string DeviceNumber(const char* node)
+{
+    struct stat info {};
+    stat(node, &info);
+    return std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
+}
+
+}  // namespace
+
+SerialPortFixture::SerialPortFixture(const CStringTable& table)
+{
+    ports::SetDosDeviceFolder(m_tree.Folder("config/dosdevices"));
+    ports::SetDeviceRoot(m_tree.Folder("dev"));  // empty: the default mapping leads nowhere
+    ports::SetSysfsRoot(m_tree.Folder("sys"));
+    const std::string device = "sys/dev/char/" + DeviceNumber(kStandInNode);
+    m_tree.Link(device + "/subsystem", "../../../class/tty");
+    m_tree.WriteFile(device + "/type", "4\n");  // a 16550A uart
+    ports::SetComPortTextSource([&table](int id) -> std::optional<std::string> {
+        const QString text = table.GetString(id);
+        if (text.isEmpty())
+            return std::nullopt;
+        return text.toStdString();
+    });
+}
+
+SerialPortFixture::~SerialPortFixture()
+{
+    ports::SetComPortTextSource({});
+    ports::SetDosDeviceFolder("");
+    ports::SetDeviceRoot("");
+    ports::SetSysfsRoot("");
+}
+
+void SerialPortFixture::AddPort(int n) const
+{
+    m_tree.Link("config/dosdevices/com" + std::to_string(n), kStandInNode);
+}
+
+}  // namespace testsupport
