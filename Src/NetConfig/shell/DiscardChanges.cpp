@@ -1,0 +1,14 @@
+#include "DiscardChanges.h"
+
+#include "MessageBox.h"
+#include "StringTable.h"
+
+namespace kestrone {
+
+bool ConfirmDiscardChanges(QWidget* parent, const CStringTable* table)
+{
+    const QString text = table ? table->GetString(kDiscardChangesEntry) : QString();
+    return ShowMessageBox(parent, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+}  // namespace kestrone
