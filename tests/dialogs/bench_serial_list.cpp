@@ -1,0 +1,90 @@
+// How long the serial search dialog takes to open when the computer has many serial ports:
+// its port list asks the presence of COM1-COM256. Over a fixture tree in which all 256 are
+// present (each a link to a character device that the fixture's sysfs calls a uart), and
+// one in which none is. Figures are printed, never judged.
+//   dialogs-bench-serial-list [--runs N]
+#include <QApplication>
+#include <QComboBox>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ComPortNaming.h"
+#include "SearchCom.h"
+#include "SerialPortFixture.h"
+#include "StringTable.h"
+#include "TempFolder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+    double median, worst;
+};
+
+template <class F>
+Figures Measure(int runs, F&& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        run();
+        times.push_back(Milliseconds(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+void Report(const char* what, int ports, Figures f)
+{
+    std::printf("%-32s %3d ports present: median %8.3f ms, worst %8.3f ms\n", what, ports, f.median, f.worst);
+}
+
+void Bench(const CStringTable& table, int present, int runs)
+{
+    testsupport::SerialPortFixture fixture(table);
+    for (int n = 1; n <= present; ++n)
+        fixture.AddPort(n);
+
+    Report("presence of COM1-COM256", present, Measure(runs, [] {
+               int found = 0;
+               for (int n = 1; n <= 256; ++n)
+                   found += IsComPortPresent(n);
+               if (found < 0) std::puts("");
+           }));
+    int listed = 0;
+    Report("serial search dialog opening", present, Measure(runs, [&] {
+               CSearchCom dialog(&table);
+               dialog.nPort = 3;
+               dialog.show();
+               listed = dialog.findChild<QComboBox*>("ctl1099")->count();
+               dialog.hide();
+           }));
+    if (listed != present)
+        std::printf("  (the port list held %d ports)\n", listed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runs = 50;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+
+    testsupport::TempFolder folder;
+    CStringTable table;
+    table.Load(QString::fromStdString(folder.Write("String.ini", "[String Table]\n10700=\"COM%d\"\n10701=\"KestroneCOM%d\"\n")));
+    Bench(table, 256, runs);
+    Bench(table, 0, runs);
+    return 0;
+}
