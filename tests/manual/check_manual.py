@@ -61,7 +61,7 @@ def check(language, pdf, manual_dir, resources_dir):
     # Lines and pages break anywhere in the text layer: compare without white space.
     text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split())
     for section, key in NAMED_TEXTS:
-        wanted = "".join(build_manual.plain_text(strings[section.lower()][key]).split())
+        wanted = "".join(build_manual.plain_text(strings[section.lower()][key], source).split())
         if wanted not in text:
             faults.append("the text does not name %s/%s \"%s\"" % (section, key, wanted))
     return faults

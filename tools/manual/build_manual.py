@@ -44,10 +44,19 @@ PICTURE = re.compile(r"!\[([^\]]*)\]\(picture:([a-z0-9-]+)\)")
 ACCESS_KEY_IN_BRACKETS = re.compile(r"[(（]&[^)）][)）]")
 
 
-# Chinese and Japanese put no space between words: a line break of the source next to one of
-# their characters joins the lines instead of becoming a space.
+# Chinese and Japanese put no space between words: a line break of the source between two of
+# their characters joins the lines instead of becoming a space. Japanese sets Latin words
+# without a space as well; Chinese keeps one beside a Latin word, but none beside its own
+# punctuation.
 CJK = "\u2e80-\u2fdf\u3000-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uf900-\ufaff\uff00-\uffef"
-CJK_LINE_BREAK = re.compile("(?<=[%s])[ \t]*\n[ \t]*|[ \t]*\n[ \t]*(?=[%s])" % (CJK, CJK))
+CJK_PUNCTUATION = "\u3000-\u303f\uff01-\uff0f\uff1a-\uff20\uff3b-\uff40\uff5b-\uff65"
+BREAK = "[ \\t]*\\n[ \\t]*"
+JOINED_LINES = {
+    "japanese": re.compile("(?<=[%s])%s|%s(?=[%s])" % (CJK, BREAK, BREAK, CJK)),
+    "chinese": re.compile("(?<=[%s])%s(?=[%s])|(?<=[%s])%s|%s(?=[%s])" % (
+        CJK, BREAK, CJK, CJK_PUNCTUATION, BREAK, BREAK, CJK_PUNCTUATION)),
+}
+SCRIPT_OF_LANGUAGE = {"JA": "japanese", "SC": "chinese", "TC": "chinese"}
 PREFORMATTED = re.compile(r"(<pre\b.*?</pre>)", re.S)
 
 
@@ -78,7 +87,7 @@ def read_string_file(path):
     return sections
 
 
-def plain_text(text):
+def plain_text(text, language="EN"):
     """A menu item, button or label as a sentence names it."""
     text = text.split("\t", 1)[0]
     text = ACCESS_KEY_IN_BRACKETS.sub("", text).replace("&", "")
@@ -86,7 +95,7 @@ def plain_text(text):
     for tail in ("...", "…", ":", "："):
         if text.endswith(tail):
             text = text[: -len(tail)].rstrip()
-    return CJK_LINE_BREAK.sub("", text.replace("\r", "")).replace("\n", " ")
+    return join_lines(text.replace("\r", ""), language).replace("\n", " ")
 
 
 def fill(text, arguments):
@@ -110,7 +119,7 @@ def markdown_text(text):
     return re.sub(r"([\\`*_\[\]])", r"\\\1", text)
 
 
-def substitute_texts(source, strings):
+def substitute_texts(source, strings, language):
     def lookup(section, key):
         entries = strings.get(SECTION_ALIASES.get(section, section).lower())
         if entries is None or key not in entries:
@@ -121,14 +130,14 @@ def substitute_texts(source, strings):
         section, keys, arguments = match.group(1).strip(), match.group(2), match.group(3)
         arguments = arguments.split("|")[1:]
         if ">" in keys:
-            path = [markdown_text(plain_text(lookup(section, k))) for k in keys.split(">")]
+            path = [markdown_text(plain_text(lookup(section, k), language)) for k in keys.split(">")]
             return "**" + " &gt; ".join(path) + "**"
         text = lookup(section, keys)
         if arguments:
             text = fill(text, arguments)
         if SECTION_ALIASES.get(section, section) == "String Table" and int(keys) in MESSAGES:
-            return markdown_text(plain_text(text))
-        return "**" + markdown_text(plain_text(text)) + "**"
+            return markdown_text(plain_text(text, language))
+        return "**" + markdown_text(plain_text(text, language)) + "**"
 
     source = PLACEHOLDER.sub(replace, source)
     if "****" in source:
@@ -148,9 +157,14 @@ def place_pictures(source, manual_dir, language):
     return PICTURE.sub(replace, source)
 
 
-def join_cjk_lines(body):
+def join_lines(text, language):
+    script = SCRIPT_OF_LANGUAGE.get(language)
+    return JOINED_LINES[script].sub("", text) if script else text
+
+
+def join_cjk_lines(body, language):
     parts = PREFORMATTED.split(body)
-    return "".join(part if part.startswith("<pre") else CJK_LINE_BREAK.sub("", part) for part in parts)
+    return "".join(part if part.startswith("<pre") else join_lines(part, language) for part in parts)
 
 
 def build(language, manual_dir, resources_dir, output):
@@ -158,7 +172,7 @@ def build(language, manual_dir, resources_dir, output):
     with open(os.path.join(manual_dir, source_language + ".md"), encoding="utf-8") as f:
         source = f.read()
     strings = read_string_file(os.path.join(resources_dir, source_language, "String.ini"))
-    source = substitute_texts(source, strings)
+    source = substitute_texts(source, strings, source_language)
     source = place_pictures(source, manual_dir, source_language)
     body = markdown.markdown(
         source,
@@ -166,7 +180,7 @@ def build(language, manual_dir, resources_dir, output):
         extension_configs={"toc": {"toc_depth": "2-3"}},
         output_format="html5",
     )
-    body = join_cjk_lines(body)
+    body = join_cjk_lines(body, source_language)
     title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
     title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Kestrone"
     document = (
