@@ -1,5 +1,7 @@
 #include "LeftView.h"
 
+#include <QHeaderView>
+
 CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("leftView"));
@@ -8,6 +10,9 @@ CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
+    // A long path name widens the column and gets a scroll bar instead of being cut.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
             emit pathItemSelected(current->text(0));

@@ -1,6 +1,5 @@
 #include "MainFrame.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFutureWatcher>
@@ -26,6 +25,7 @@
 #include "CPortSupport.h"
 #include "CommandIds.h"
 #include "ControlIds.h"
+#include "ElidedLabel.h"
 #include "HostFirewall.h"
 #include "LanguageTable.h"
 #include "LeftView.h"
@@ -217,7 +217,7 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* bar = statusBar();
     const int ids[kStatusPaneCount] = {0, 40004, 40000};
     for (int pane = 0; pane < kStatusPaneCount; ++pane) {
-        auto* label = new QLabel(bar);
+        auto* label = new CElidedLabel(bar);
         label->setObjectName(QStringLiteral("statusPane%1").arg(pane));
         label->setTextFormat(Qt::PlainText);
         SetControlId(label, ids[pane]);
@@ -362,10 +362,13 @@ void CMainFrame::RebuildMenu()
     for (int command = kFirstLanguageCommand; command <= kLastLanguageCommand; ++command) {
         QAction* item = addItem(languages, command);
         if (command == checkedCommand) {
-            // Alone in an exclusive group, choosing it again cannot take its mark away.
+            // Choosing it again does nothing, so its mark stays too.
             item->setCheckable(true);
             item->setChecked(true);
-            (new QActionGroup(item))->addAction(item);
+            connect(item, &QAction::toggled, item, [item](bool on) {
+                if (!on)
+                    item->setChecked(true);
+            });
         }
     }
 
