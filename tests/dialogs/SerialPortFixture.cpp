@@ -46,9 +46,11 @@ SerialPortFixture::~SerialPortFixture()
     ports::SetSysfsRoot("");
 }
 
-void SerialPortFixture::AddPort(int n) const
+void SerialPortFixture::AddPort(int n) const { AddPortAt(n, kStandInNode); }
+
+void SerialPortFixture::AddPortAt(int n, const std::string& node) const
 {
-    m_tree.Link("config/dosdevices/com" + std::to_string(n), kStandInNode);
+    m_tree.Link("config/dosdevices/com" + std::to_string(n), node);
 }
 
 }  // namespace testsupport

@@ -20,8 +20,10 @@ public:
     SerialPortFixture(const SerialPortFixture&) = delete;
     SerialPortFixture& operator=(const SerialPortFixture&) = delete;
 
-    // Makes COM port n present.
+    // Makes COM port n present: a uart node, by the fixture's sysfs.
     void AddPort(int n) const;
+    // Makes COM port n lead to `node` (a pseudo-terminal's slave end, say).
+    void AddPortAt(int n, const std::string& node) const;
 
 private:
     FixtureTree m_tree;

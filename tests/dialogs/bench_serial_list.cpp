@@ -1,7 +1,8 @@
 // How long the serial search dialog takes to open when the computer has many serial ports:
-// its port list asks the presence of COM1-COM256. Over a fixture tree in which all 256 are
-// present (each a link to a character device that the fixture's sysfs calls a uart), and
-// one in which none is. Figures are printed, never judged.
+// its port list asks the presence of COM1-COM256. Over fixture trees in which all 256 are
+// present, as 256 pseudo-terminals of their own or as 256 links to a character device that
+// the fixture's sysfs calls a uart, and one in which none is. Figures are printed, never
+// judged.
 //   dialogs-bench-serial-list [--runs N]
 #include <QApplication>
 #include <QComboBox>
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ComPortNaming.h"
+#include "PtyPeer.h"
 #include "SearchCom.h"
 #include "SerialPortFixture.h"
 #include "StringTable.h"
@@ -43,14 +46,24 @@ Figures Measure(int runs, F&& run)
 
 void Report(const char* what, int ports, Figures f)
 {
-    std::printf("%-32s %3d ports present: median %8.3f ms, worst %8.3f ms\n", what, ports, f.median, f.worst);
+    std::printf("  %-30s %3d ports present: median %8.3f ms, worst %8.3f ms\n", what, ports, f.median, f.worst);
 }
 
-void Bench(const CStringTable& table, int present, int runs)
+enum class Nodes { Uarts, PseudoTerminals };
+
+void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
 {
+    std::printf("%s\n", present == 0 ? "no serial port" : nodes == Nodes::Uarts ? "uart nodes (sysfs)" : "pseudo-terminals");
     testsupport::SerialPortFixture fixture(table);
-    for (int n = 1; n <= present; ++n)
-        fixture.AddPort(n);
+    std::vector<std::unique_ptr<testsupport::PtyPeer>> terminals;
+    for (int n = 1; n <= present; ++n) {
+        if (nodes == Nodes::Uarts) {
+            fixture.AddPort(n);
+            continue;
+        }
+        terminals.push_back(std::make_unique<testsupport::PtyPeer>());
+        fixture.AddPortAt(n, terminals.back()->path());
+    }
 
     Report("presence of COM1-COM256", present, Measure(runs, [] {
                int found = 0;
@@ -75,6 +88,11 @@ void Bench(const CStringTable& table, int present, int runs)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns about every window it shows; only the figures matter here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtWarningMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QApplication app(argc, argv);
     int runs = 50;
     for (int i = 1; i + 1 < argc; ++i)
@@ -84,7 +102,8 @@ int main(int argc, char** argv)
     testsupport::TempFolder folder;
     CStringTable table;
     table.Load(QString::fromStdString(folder.Write("String.ini", "[String Table]\n10700=\"COM%d\"\n10701=\"KestroneCOM%d\"\n")));
-    Bench(table, 256, runs);
-    Bench(table, 0, runs);
+    Bench(table, 256, Nodes::PseudoTerminals, runs);
+    Bench(table, 256, Nodes::Uarts, runs);
+    Bench(table, 0, Nodes::Uarts, runs);
     return 0;
 }

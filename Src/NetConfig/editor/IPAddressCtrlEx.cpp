@@ -86,6 +86,9 @@ CIPAddressCtrlEx::CIPAddressCtrlEx(QWidget* parent) : QFrame(parent)
         field->setAlignment(Qt::AlignCenter);
         field->setMaxLength(kFieldDigits);
         field->setValidator(validator);
+        // Digits come as keys: an input method would commit full-width digits, which no
+        // field takes.
+        field->setAttribute(Qt::WA_InputMethodEnabled, false);
         field->setContextMenuPolicy(Qt::CustomContextMenu);
         // One tab stop for the whole control, as the system's controls have it: the later
         // fields are reached by typing, clicking or the arrow keys.
