@@ -51,6 +51,8 @@ bool ApplyFault(Faults& f, const std::string& text)
     else if (name == "broadcast-only") f.broadcastOnly = true;
     else if (name == "discovery-only") f.discoveryOnly = true;
     else if (name == "restart-at" && hasNumber && n > 0) f.restartAt = int(n);
+    else if (name == "silent-at" && hasNumber && n > 0) f.silentAt = int(n);
+    else if (name == "silent-count" && hasNumber && n > 0) f.silentCount = int(n);
     else if (name == "only-function" && hasNumber) f.onlyFunction = n;
     else if (name == "mode-refuse" && optionalNumber) f.modeRefusals = hasNumber ? int(n) : -1;
     else if (name == "mode-silent") f.modeSilent = true;

@@ -37,6 +37,8 @@ struct Faults {
     bool broadcastOnly = false;  // answer only "P"/"I" requests, as a device on another subnet
     bool discoveryOnly = false;  // answer only the discovery query ("P", function 0), nothing after it
     int restartAt = 0;           // restart by itself on receiving its Nth request, leaving it unanswered
+    int silentAt = 0;            // leave its Nth request and the silentCount - 1 after it unanswered (a link
+    int silentCount = 1;         // that drops for a while and comes back)
 
     // Port mode only.
     int modeRefusals = 0;     // mode switches answered with a refusal before one is confirmed; -1 all

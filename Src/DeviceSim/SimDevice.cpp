@@ -109,7 +109,10 @@ std::vector<Outgoing> SimDevice::Handle(const uint8_t* datagram, size_t length)
         WriteStateFileLocked();
     if (m_state.restarting)
         return {};
-    if (faults.restartAt > 0 && ++m_requestsHandled == unsigned(faults.restartAt)) {
+    const unsigned n = ++m_requestsHandled;
+    if (faults.silentAt > 0 && n >= unsigned(faults.silentAt) && n < unsigned(faults.silentAt + faults.silentCount))
+        return {};
+    if (faults.restartAt > 0 && n == unsigned(faults.restartAt)) {
         // A restart of its own (power dip, watchdog) before it handles the request.
         StartRestartLocked(now);
         WriteStateFileLocked();

@@ -14,7 +14,8 @@
 //   window; Lock & Reset does the same and restarts; the factory default brings back the
 //   configured settings (password included) and restarts. A restarting device is silent
 //   for `restartMs`, then answers at its new address. With the restart-at fault it also
-//   restarts by itself on receiving its Nth request (counted from its start).
+//   restarts by itself on receiving its Nth request (counted from its start); with the
+//   silent-at fault it leaves a run of requests unanswered and then answers again.
 // - A wired device does not know the wireless functions; a wireless one answers only the
 //   register set(s) its register-set word names.
 // - After every change the whole state goes to the state file, if one is configured.

@@ -1,0 +1,319 @@
+#include "TransmitSequence.h"
+
+#include <cstring>
+
+#include "MainWindowLink.h"
+#include "NCFLib.h"
+#include "TransmitPort.h"
+
+namespace {
+
+constexpr uint32_t kUnitMs = 100;             // one unit of the bar
+constexpr uint32_t kBeforeWriteUnits = 100;
+constexpr uint32_t kFactoryWaitUnits = 400;   // 40 s for a factory default
+constexpr uint32_t kSettingsWaitUnits = 200;  // 20 s after a TCP/IP or wireless write
+constexpr uint32_t kNetworkConfirmUnits = 120;
+constexpr uint32_t kPortTryUnits = 30;
+constexpr int kPortTries = 4;
+constexpr uint64_t kPortTryMs = 3000;        // a try's stability window, and the spacing of tries
+constexpr uint64_t kPortTriesBudgetMs = 12000;
+constexpr int kStableReadings = 5;
+constexpr int kConfirmTimeoutSeconds = 3;
+constexpr int kNetworkConfirmRetries = 4;
+constexpr int kPortConfirmRetries = 1;
+constexpr uint32_t kShownPollMs = 500;
+
+bool IsNetworkPath(int pathType) { return pathType == PATH_WIRED_LAN || pathType == PATH_WIRELESS_LAN; }
+bool IsPortPath(int pathType) { return pathType == PATH_USB || pathType == PATH_SERIAL; }
+
+bool SameMac(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 6) == 0; }
+
+// Raises `value` to at least `floor`, never lowering what another thread has put there.
+void RaiseTo(std::atomic<uint32_t>& value, uint32_t floor)
+{
+    uint32_t seen = value.load();
+    while (seen < floor && !value.compare_exchange_weak(seen, floor)) {
+    }
+}
+
+// The library's wait and retry count around a port dialogue, put back when it ends.
+class SavedLibraryLimits {
+public:
+    explicit SavedLibraryLimits(CNCFFunc& adapter)
+        : m_adapter(adapter), m_timeout(adapter.GetMaxTimeout()), m_retry(adapter.GetMaxRetry())
+    {
+    }
+    ~SavedLibraryLimits()
+    {
+        m_adapter.SetMaxTimeout(m_timeout);
+        m_adapter.SetMaxRetry(m_retry);
+    }
+    SavedLibraryLimits(const SavedLibraryLimits&) = delete;
+    SavedLibraryLimits& operator=(const SavedLibraryLimits&) = delete;
+
+private:
+    CNCFFunc& m_adapter;
+    int m_timeout;
+    int m_retry;
+};
+
+// The interface-board status that a record without the extended NIC block shows while it
+// is not reachable at its own address.
+void ClearBoardStatus(STPRINTER_INFO& record)
+{
+    std::memset(record.IfbStatus.szPrinterModel, 0, sizeof record.IfbStatus.szPrinterModel);
+    std::memset(record.IfbStatus.abStatus, 0xFF, sizeof record.IfbStatus.abStatus);
+}
+
+bool HasBoardStatusFromSearch(const STPRINTER_INFO& record)
+{
+    return record.nInfoKind == INFO_KIND_IFB && (record.wFlags & PIF_NO_EXT_INFO);
+}
+
+}  // namespace
+
+CTransmitSequence::CTransmitSequence(CPrinterList& store) : m_store(store) {}
+
+void CTransmitSequence::BeginProgress()
+{
+    m_nProgressMax = (m_nChangeMask & CHG_FACTORY_DEFAULT) ? 620 : 420;
+    m_nProgressPos = 0;
+    m_nProgressTarget = kBeforeWriteUnits;
+    // Set here, before either thread starts: a transmit thread that ends at once must find
+    // the animation on so that its clearing stops the progress thread.
+    m_bAnimating = 1;
+}
+
+void CTransmitSequence::AnimateProgress(const ProgressCallback& report, kestrone::IClock& clock)
+{
+    do {
+        uint32_t pos = m_nProgressPos.load();
+        if (pos < m_nProgressTarget.load())
+            m_nProgressPos.compare_exchange_strong(pos, pos + 1);
+        if (report)
+            report(int(m_nProgressPos.load()), m_nProgressMax);
+        clock.SleepMs(kUnitMs);
+    } while (m_bAnimating.load() == 1);
+    if (report)
+        report(m_nProgressMax, m_nProgressMax);
+}
+
+void CTransmitSequence::CatchUpProgress() { RaiseTo(m_nProgressPos, m_nProgressTarget.load()); }
+
+int CTransmitSequence::SelectedPathType() const { return m_store.m_nSelPathType.load(); }
+
+std::vector<TRANSMIT_STEP> CTransmitSequence::PlanWrites(int pathType) const
+{
+    std::vector<TRANSMIT_STEP> steps;
+    const NCF_TCPIP_SETTINGS* tcp = (m_nChangeMask & CHG_TCPIP) ? &m_tcpip : nullptr;
+    const NCF_WIRELESS_SETTINGS* wl = (m_nChangeMask & CHG_WIRELESS) ? &m_wireless : nullptr;
+    const bool passwordChanges = m_strPassword != m_strNewPassword;
+    const uint8_t* mac = m_pMacAddress;
+    const uint32_t address = m_dwAddress;
+
+    if (IsNetworkPath(pathType)) {
+        if (m_nChangeMask & CHG_FACTORY_DEFAULT) {
+            if (mac)
+                steps.push_back({"ResetFactoryDefaultByMAC", true, [this, mac, address](CNCFFunc& a, CPortSupport*) {
+                                     return a.ResetFactoryDefaultByMAC(mac, address, m_strPassword);
+                                 }});
+            else
+                steps.push_back({"ResetFactoryDefault", true, [this, address](CNCFFunc& a, CPortSupport*) {
+                                     return a.ResetFactoryDefault(address, m_strPassword);
+                                 }});
+            return steps;
+        }
+        // The location and administrator texts are written by address only.
+        if (!mac && (m_nChangeMask & CHG_LOCATION))
+            steps.push_back({"SetLocation", false, [this, address](CNCFFunc& a, CPortSupport*) {
+                                 return a.SetLocation(address, m_strLocation, m_strPassword);
+                             }});
+        if (!mac && (m_nChangeMask & CHG_ADMIN))
+            steps.push_back({"SetAdmin", false, [this, address](CNCFFunc& a, CPortSupport*) {
+                                 return a.SetAdmin(address, m_strAdminName, m_strPassword);
+                             }});
+        if (m_nChangeMask & CHG_MODEL_NAME) {
+            const uint8_t* requestMac = m_pModelNameTarget ? m_pModelNameTarget->NicInfo.abMACAddress : nullptr;
+            steps.push_back({"SetModelName", true, [this, mac, address, requestMac](CNCFFunc& a, CPortSupport*) {
+                                 // Without a record to name the printer there is nothing to address.
+                                 return requestMac ? a.SetModelName(mac, address, m_strModelName, requestMac, m_strPassword)
+                                                   : int(NCF_ERR_SHORT);
+                             }});
+        }
+        if (tcp || wl)
+            steps.push_back({mac ? "SetSettings (by MAC)" : "SetSettings", true,
+                             [this, mac, address, tcp, wl](CNCFFunc& a, CPortSupport*) {
+                                 return a.SetSettings(mac, address, tcp, wl, m_strPassword, m_strNewPassword);
+                             }});
+        else if (passwordChanges)
+            steps.push_back({"ChangePasswd", true, [this, mac, address](CNCFFunc& a, CPortSupport*) {
+                                 return a.ChangePasswd(mac, address, m_strPassword, m_strNewPassword);
+                             }});
+        return steps;
+    }
+    if (IsPortPath(pathType)) {
+        if (m_nChangeMask & CHG_FACTORY_DEFAULT) {
+            steps.push_back({"ResetFactoryDefaultByHndl", true, [this](CNCFFunc& a, CPortSupport* port) {
+                                 return a.ResetFactoryDefaultByHndl(port, m_strPassword);
+                             }});
+            return steps;
+        }
+        if (m_nChangeMask & CHG_LOCATION)
+            steps.push_back({"SetLocationByHndl", false, [this](CNCFFunc& a, CPortSupport* port) {
+                                 return a.SetLocationByHndl(port, m_strLocation, m_strPassword);
+                             }});
+        if (m_nChangeMask & CHG_ADMIN)
+            steps.push_back({"SetAdminByHndl", false, [this](CNCFFunc& a, CPortSupport* port) {
+                                 return a.SetAdminByHndl(port, m_strAdminName, m_strPassword);
+                             }});
+        // The model name is not written over a port.
+        if (tcp || wl)
+            steps.push_back({"SetSettingsByHndl", true, [this, tcp, wl](CNCFFunc& a, CPortSupport* port) {
+                                 return a.SetSettingsByHndl(port, tcp, wl, m_strPassword, m_strNewPassword);
+                             }});
+        else if (passwordChanges)
+            steps.push_back({"ChangePasswdByHndl", true, [this](CNCFFunc& a, CPortSupport* port) {
+                                 return a.ChangePasswdByHndl(port, m_strPassword, m_strNewPassword);
+                             }});
+    }
+    return steps;
+}
+
+int CTransmitSequence::RunTransmit()
+{
+    if (IMainWindowLink* main = MainWindowLink())
+        m_adapter.SetMaxTimeout(main->GetSearchTimeout());
+    const int pathType = SelectedPathType();
+    int result = NCF_ERR_SHORT;
+    bool written = false;
+
+    if (IsNetworkPath(pathType) || IsPortPath(pathType)) {
+        std::unique_ptr<CPortSupport> port;
+        std::unique_ptr<SavedLibraryLimits> saved;
+        bool usable = true;
+        if (IsPortPath(pathType)) {
+            port = OpenDevicePort(pathType, m_strPortName, m_pComSettings);
+            usable = port != nullptr;
+            if (usable) {
+                saved = std::make_unique<SavedLibraryLimits>(m_adapter);
+                m_adapter.SetMaxTimeout(pathType == PATH_USB ? 15 : 3);
+                m_adapter.SetMaxRetry(pathType == PATH_USB ? 1 : 2);
+            }
+        }
+        if (usable) {
+            for (const TRANSMIT_STEP& step : PlanWrites(pathType)) {
+                result = step.run(m_adapter, port.get());
+                if (result != NCF_OK)
+                    break;
+                written = written || step.bWrites;
+            }
+        }
+        // The limits are put back before the port object goes.
+        saved.reset();
+        port.reset();
+    }
+
+    if (result == NCF_OK && written) {
+        uint32_t waitUnits = 0;
+        if (m_nChangeMask & CHG_FACTORY_DEFAULT)
+            waitUnits = kFactoryWaitUnits;
+        else if (m_nChangeMask & (CHG_TCPIP | CHG_WIRELESS))
+            waitUnits = kSettingsWaitUnits;
+        CatchUpProgress();
+        RaiseTarget(waitUnits);
+        if (waitUnits)
+            kestrone::Clock().SleepMs(waitUnits * kUnitMs);
+        result = ConfirmDevice();
+    }
+
+    m_bAnimating = 0;
+    if (m_isShown)
+        while (!m_isShown())
+            kestrone::Clock().SleepMs(kShownPollMs);
+    m_nResult = result;
+    return result;
+}
+
+int CTransmitSequence::ConfirmDevice()
+{
+    CatchUpProgress();
+    m_adapter.SetMaxTimeout(kConfirmTimeoutSeconds);
+    STPRINTER_INFO record;
+    m_store.GetSelectedPrinter(&record);
+    const int pathType = SelectedPathType();
+    const int result = IsPortPath(pathType) ? ConfirmOnPort(pathType, record) : ConfirmOnNetwork(record);
+    if (result == NCF_OK)
+        m_confirmed = record;
+    else
+        m_store.MarkSelectedPrinter();
+    return result;
+}
+
+int CTransmitSequence::ConfirmOnNetwork(STPRINTER_INFO& record)
+{
+    m_adapter.SetMaxRetry(kNetworkConfirmRetries);
+    RaiseTarget(kNetworkConfirmUnits);
+    NCF_NIC_INFO found{};
+    if (m_adapter.GetNICInfoByMAC(record.NicInfo.abMACAddress, record.NicInfo.dwReserved, &found) != NCF_OK)
+        return TRANSMIT_NOT_FOUND_AGAIN;
+    record.NicInfo.dwIPAddress = found.dwIPAddress;
+    record.wFlags &= uint16_t(~PIF_REACHABLE);
+    if (HasBoardStatusFromSearch(record))
+        ClearBoardStatus(record);
+    // Reachable again only when the device itself answers at its new address.
+    NCF_NIC_INFO direct{};
+    if (m_adapter.GetNICInfo(record.NicInfo.dwIPAddress, &direct) == NCF_OK &&
+        SameMac(direct.abMACAddress, record.NicInfo.abMACAddress)) {
+        record.wFlags |= PIF_REACHABLE;
+        if (HasBoardStatusFromSearch(record))
+            m_adapter.GetIFBStatusByIP(record.NicInfo.dwIPAddress, &record.IfbStatus);
+    }
+    m_store.UpdateSelectedPrinter(record);
+    return NCF_OK;
+}
+
+int CTransmitSequence::ConfirmOnPort(int pathType, STPRINTER_INFO& record)
+{
+    m_adapter.SetMaxRetry(kPortConfirmRetries);
+    kestrone::IClock& clock = kestrone::Clock();
+    const uint64_t start = clock.NowMs();
+    for (int attempt = 0; attempt < kPortTries; ++attempt) {
+        RaiseTarget(kPortTryUnits);
+        const uint64_t tryStart = clock.NowMs();
+        if (std::unique_ptr<CPortSupport> port = OpenDevicePort(pathType, m_strPortName, m_pComSettings)) {
+            NCF_NIC_INFO nic{};
+            if (m_adapter.GetNICInfoByHndl(port.get(), &nic) == NCF_OK && SameDeviceSettled(port.get(), nic, record)) {
+                m_store.UpdateSelectedPrinter(record);
+                RaiseTarget(uint32_t(kPortTries - 1 - attempt) * kPortTryUnits);
+                return NCF_OK;
+            }
+        }
+        const uint64_t now = clock.NowMs();
+        if (now - start > kPortTriesBudgetMs)
+            break;
+        if (now - tryStart < kPortTryMs)
+            clock.SleepMs(uint32_t(kPortTryMs - (now - tryStart)));
+    }
+    return TRANSMIT_NOT_FOUND_AGAIN;
+}
+
+bool CTransmitSequence::SameDeviceSettled(CPortSupport* port, const NCF_NIC_INFO& nic, const STPRINTER_INFO& record)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    const uint64_t start = clock.NowMs();
+    uint32_t previous = 0;
+    int equal = 0;
+    // A failed read leaves the reading as it was.
+    NCF_TCPIP_SETTINGS reading{};
+    while (clock.NowMs() - start < kPortTryMs) {
+        m_adapter.GetSettingsByHndl(port, &reading, nullptr);
+        if (reading.dwIPAddress != previous) {
+            previous = reading.dwIPAddress;
+            equal = 0;
+            continue;
+        }
+        if (++equal == kStableReadings)
+            return SameMac(nic.abMACAddress, record.NicInfo.abMACAddress);
+    }
+    return false;
+}

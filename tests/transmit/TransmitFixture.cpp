@@ -1,0 +1,86 @@
+#include "TransmitFixture.h"
+
+#include <cstring>
+
+namespace transmittest {
+
+void RestartClock::SleepMs(uint32_t ms)
+{
+    if (ms >= 1000 && onLongSleep)
+        onLongSleep();
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sleeps.push_back({ms, pos ? pos->load() : 0, target ? target->load() : 0});
+    m_nowMs += ms;
+}
+
+std::vector<RestartClock::Sleep> RestartClock::sleeps() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_sleeps;
+}
+
+void RestartClock::Clear()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sleeps.clear();
+}
+
+std::vector<uint32_t> RestartClock::longSleeps() const
+{
+    std::vector<uint32_t> out;
+    for (const Sleep& s : sleeps())
+        if (s.ms >= 1000)
+            out.push_back(s.ms);
+    return out;
+}
+
+void TransmitFixture::SetUp() { g_printerList.RemoveAll(15); }
+
+void TransmitFixture::TearDown()
+{
+    SimFixture::TearDown();
+    g_printerList.RemoveAll(15);
+}
+
+void TransmitFixture::SelectRecord(const STPRINTER_INFO& record, int pathType)
+{
+    g_printerList.RemoveAll(15);
+    g_printerList.AddPrinter(record, pathType);
+    g_printerList.m_nSelPathType = pathType;
+    g_printerList.m_nSelIndex = 0;
+}
+
+STPRINTER_INFO TransmitFixture::Selected()
+{
+    STPRINTER_INFO out;
+    g_printerList.GetSelectedPrinter(&out);
+    return out;
+}
+
+STPRINTER_INFO TransmitFixture::NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia)
+{
+    STPRINTER_INFO r;
+    std::memcpy(r.NicInfo.abMACAddress, config.mac, 6);
+    r.NicInfo.dwIPAddress = testsupport::ToNetwork(config.address);
+    r.NicInfo.dwReserved = foundVia;
+    std::strncpy(r.NicInfo.szModelName, config.model.c_str(), sizeof r.NicInfo.szModelName - 1);
+    r.nInfoKind = INFO_KIND_IFB;
+    r.wFlags = PIF_REACHABLE;
+    return r;
+}
+
+void TransmitFixture::WaitForRestartsOf(const std::string& device, unsigned count)
+{
+    EXPECT_TRUE(server().WaitForRestarts(device, count, 5000)) << device << " did not restart";
+}
+
+size_t TransmitFixture::Count(const std::string& device, uint32_t function, char letter) const
+{
+    size_t n = 0;
+    for (const sim::Request& r : Requests(device))
+        if (r.function == function && (letter == 0 || r.type == letter))
+            ++n;
+    return n;
+}
+
+}  // namespace transmittest
