@@ -15,7 +15,9 @@
 #endif
 
 #ifdef KESTRONE_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' own count (sanitizer/allocator_interface.h, which not every
+// compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
