@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job on simulated devices: installs and builds, starts simulated interfaces on
-# loopback addresses and asks each for its identity with the command-line front end.
+# loopback addresses and asks each for its identity with the command-line front end, runs a
+# discovery in the network lab and shows the window program there.
 set -euo pipefail
 source "$(dirname "$0")/lib/as-root.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -102,4 +103,67 @@ if [ "$(id -u)" -eq 0 ]; then
     "$bin/Src/Cli/kestrone" discover --subnet 198.18.2.0/24 --timeout 2 --wait 4
 else
   echo "(discovery runs in network namespaces of its own: run this script as root to see it)"
+fi
+
+# The window program. Its main window searches the network as soon as it opens, so it runs
+# only in the lab's admin namespace, among the simulated devices. It gets folders of its own
+# for its settings, its instance locks and its device nodes: nothing of this machine's serial
+# or USB ports is opened. With a display the person sees the window and ends the demo by
+# closing it; without one it runs on a private X server (Xvfb, with the openbox window
+# manager) in English, German and Russian, and kestrone-window-shots saves pictures of the
+# main window, its menu and the About box.
+shots="$top/build/demo-window"
+run_window() {
+  local lang=$1 dir=$2
+  mkdir -p "$dir/config" "$dir/runtime" "$dir/dev" "$dir/sys"
+  chmod 700 "$dir/runtime"
+  env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/config" \
+      KESTRONE_DEV_ROOT="$dir/dev" KESTRONE_SYSFS_ROOT="$dir/sys" LANG="$lang" LC_ALL= LC_MESSAGES= \
+      QT_QPA_PLATFORM=xcb "$bin/Src/NetConfig/shell/KestroneCfg"
+}
+window_pictures() {
+  local folder=$1 server wm fd display
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
+  server=$!
+  read -r -t 20 display <&"$fd" || { echo "demo: Xvfb did not start" >&2; kill "$server"; return 1; }
+  export DISPLAY=":$display"
+  mkdir -p "$folder/.openbox"
+  chmod 700 "$folder/.openbox"
+  XDG_CONFIG_HOME="$folder/.openbox" XDG_CACHE_HOME="$folder/.openbox" openbox >"$folder/.openbox/log" 2>&1 &
+  wm=$!
+  local status=0 lang name
+  for lang in en_US de_DE ru_RU; do
+    name=${lang%_*}
+    mkdir -p "$folder/$name"
+    run_window "$lang.UTF-8" "$folder/.run-$name" >"$folder/$name/program.log" 2>&1 &
+    local program=$!
+    XDG_RUNTIME_DIR="$folder/.openbox" "$bin/tests/gui/kestrone-window-shots" "$folder/$name" || status=1
+    wait "$program" || status=1
+    rm -rf "$folder/.run-$name"
+  done
+  kill "$wm" "$server"
+  wait "$wm" "$server" 2>/dev/null
+  return $status
+}
+export -f run_window window_pictures
+export bin
+
+if [ "$(id -u)" -eq 0 ]; then
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "== KestroneCfg in the network lab, on your display (close the window to end the demo)"
+    bash "$top/tests/lab/lab.sh" --sim "$bin/Src/DeviceSim/nvcp-sim" --devices "$work/lab-devices.ini" -- \
+      bash -c 'run_window "${LANG:-en_US.UTF-8}" "$1"' window "$shots/.run"
+    rm -rf "$shots/.run"
+  else
+    echo "== KestroneCfg in the network lab, on a private X server: pictures in $shots"
+    bash "$top/tests/lab/lab.sh" --sim "$bin/Src/DeviceSim/nvcp-sim" --devices "$work/lab-devices.ini" -- \
+      bash -c 'window_pictures "$1"' pictures "$shots"
+    rm -rf "$shots/.openbox"
+    find "$shots" -name '*.png' | sort
+  fi
+else
+  echo "(the window program runs in the network lab too: run this script as root to see it)"
 fi
