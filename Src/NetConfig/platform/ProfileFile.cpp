@@ -237,7 +237,6 @@ void ProfileFile::ParseBytes(std::string bytes)
         m_encoding = Encoding::Utf8;
     }
     m_text = bytes.size() < kMaxTextBytes ? std::move(bytes) : std::string();
-    m_text.shrink_to_fit();
 
     const std::size_t firstEnd = m_text.find('\n');
     m_crlf = firstEnd != std::string::npos && firstEnd > 0 && m_text[firstEnd - 1] == '\r';
@@ -249,7 +248,7 @@ void ProfileFile::ParseBytes(std::string bytes)
         return true;
     });
     m_sections.reserve(headers);
-    ForEachLine(0, m_text.size(), [&](std::string_view, std::string_view trimmed, std::size_t begin, std::size_t end) {
+    ForEachLine(0, m_text.size(), [&](std::string_view, std::string_view trimmed, std::size_t begin, std::size_t) {
         if (HeaderName(trimmed))
             m_sections.push_back(Section{std::uint32_t(begin), kNone});
         return true;
