@@ -58,8 +58,9 @@ def check(language, pdf, manual_dir, resources_dir):
                 faults.append("page %d rendered blank" % page)
 
     strings = build_manual.read_string_file(os.path.join(resources_dir, source, "String.ini"))
-    # Lines and pages break anywhere in the text layer: compare without white space.
-    text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split())
+    # Lines and pages break anywhere in the text layer: compare without white space. The
+    # string file's straight apostrophes are set as typographic ones.
+    text = "".join(run("pdftotext", "-enc", "UTF-8", pdf, "-").split()).replace("\u2019", "'")
     for section, key in NAMED_TEXTS:
         wanted = "".join(build_manual.plain_text(strings[section.lower()][key], source).split())
         if wanted not in text:

@@ -57,6 +57,9 @@ JOINED_LINES = {
         CJK, BREAK, CJK, CJK_PUNCTUATION, BREAK, BREAK, CJK_PUNCTUATION)),
 }
 SCRIPT_OF_LANGUAGE = {"JA": "japanese", "SC": "chinese", "TC": "chinese"}
+# French sets a no-break space before its high punctuation and inside its quotation marks, so
+# that a line never starts with a colon or a closing guillemet.
+FRENCH_SPACES = [(re.compile(r"[ \u00a0](?=[:;?!»])"), "\u00a0"), (re.compile(r"(?<=«)[ \u00a0]"), "\u00a0")]
 PREFORMATTED = re.compile(r"(<pre\b.*?</pre>)", re.S)
 
 
@@ -162,9 +165,21 @@ def join_lines(text, language):
     return JOINED_LINES[script].sub("", text) if script else text
 
 
-def join_cjk_lines(body, language):
+APOSTROPHE = re.compile(r"(?<=\w)'(?=\w)")
+
+
+def typeset_text(text, language):
+    text = APOSTROPHE.sub("\u2019", join_lines(text, language))
+    if language == "FR":
+        for pattern, space in FRENCH_SPACES:
+            text = pattern.sub(space, text)
+    return text
+
+
+def typeset(body, language):
+    """The language's rules for spaces, on every text of the body but the code blocks."""
     parts = PREFORMATTED.split(body)
-    return "".join(part if part.startswith("<pre") else join_lines(part, language) for part in parts)
+    return "".join(part if part.startswith("<pre") else typeset_text(part, language) for part in parts)
 
 
 def build(language, manual_dir, resources_dir, output):
@@ -180,7 +195,7 @@ def build(language, manual_dir, resources_dir, output):
         extension_configs={"toc": {"toc_depth": "2-3"}},
         output_format="html5",
     )
-    body = join_cjk_lines(body, source_language)
+    body = typeset(body, source_language)
     title_match = re.search(r"<h1[^>]*>(.*?)</h1>", body, re.S)
     title = re.sub(r"<[^>]+>", "", title_match.group(1)) if title_match else "Kestrone"
     document = (
