@@ -99,6 +99,19 @@ TEST_F(SearchOptions, OpensWithTheTextsAndTheFramesListSorted)
     EXPECT_EQ(ShownRows().first(), "10.0.0.0/255.0.0.0") << "a header click does not sort";
 }
 
+TEST_F(SearchOptions, TabVisitsTheControlsInTheirOrder)
+{
+    Open(true, {Subnet("10.0.0.0", "255.0.0.0")});
+    Control<QCheckBox>(&dialog(), CSearchOptions::IDC_CHECK_SEARCH)->setFocus();
+    std::vector<int> visited;
+    for (int i = 0; i < 7; ++i) {
+        PressKey(Qt::Key_Tab);
+        visited.push_back(FocusedControlId());
+    }
+    // Remove is disabled without a selected row; each address control is one stop.
+    EXPECT_EQ(visited, (std::vector<int>{1002, 1003, 1061, 1004, 1, 2, 1077}));
+}
+
 struct AddCase {
     Rows before;
     const char* address;

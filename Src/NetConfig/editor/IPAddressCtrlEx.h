@@ -10,7 +10,9 @@
 //   at the end of a field on to the start of the next;
 // - pasting four groups of one to three digits joined by dots ("192.168.1.25") fills all four
 //   fields; pasting digits alone goes into the field; any other pasted text is refused;
-// - the control is one stop in the tab order.
+// - the control is one stop in the tab order. Its fields follow it in the focus chain as they
+//   were created, so a layout sets the tab order by the order of its controls: Qt 6.4's
+//   setTabOrder moves the control without its fields and breaks the chain.
 // Each field's accessible name is the control's base name and the field's number.
 //
 // Thread contract: user-interface thread only.

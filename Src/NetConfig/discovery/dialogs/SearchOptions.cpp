@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 
+#include <array>
+
 #include "IPAddressCtrlEx.h"
 #include "MessageBox.h"
 #include "StringFormat.h"
