@@ -18,6 +18,7 @@ packages=(
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
   scdoc man-db librsvg2-bin                 # man pages (built, checked) and the program icon's PNG sizes
   lintian desktop-file-utils appstream      # checks of the Debian package, desktop entry and metainfo
+  dpkg-dev file                             # the Debian package: dpkg-shlibdeps, dpkg-buildflags, CPack's ELF check
   weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
 )
 
