@@ -92,8 +92,10 @@ void PrintOverview(std::ostream& out)
            "                      --subnet adds that subnet's directed broadcast, --wait\n"
            "                      collects answers for S seconds (default: the timeout)\n"
            "\n"
+           "  --version           show the version and stop\n"
+           "\n"
            "options of every command:\n"
-        << kCommonOptions << "  --version           show the version and stop\n" << kExitStatus;
+        << kCommonOptions << kExitStatus;
 }
 
 bool PrintCommandHelp(const std::string& command, std::ostream& out)
