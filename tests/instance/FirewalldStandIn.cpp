@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,12 @@ bool PrivateBus::Start()
         return false;
     m_daemon = ::fork();
     if (m_daemon == 0) {
+        // Ends with the test, however the test ends, and keeps none of its output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
         ::fcntl(address[1], F_SETFD, 0);
         const std::string fd = "--print-address=" + std::to_string(address[1]);
         ::execl(daemon, daemon, "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
@@ -66,14 +73,29 @@ bool PrivateBus::Start()
     return line.contains('\n') && !m_address.isEmpty();
 }
 
+QVariantMap FirewalldMainAdaptor::getServiceSettings2(const QString& service)
+{
+    if (!m_values.services.contains(service)) {
+        static_cast<FirewalldStandIn*>(parent())->ReplyInvalidArgument(QStringLiteral("INVALID_SERVICE: ") + service);
+        return {};
+    }
+    const FirewalldService& settings = m_values.services[service];
+    return {
+        {QStringLiteral("ports"), QVariant::fromValue(settings.ports)},
+        {QStringLiteral("source_ports"), QVariant::fromValue(settings.sourcePorts)},
+    };
+}
+
 QVariantMap FirewalldZoneAdaptor::getZoneSettings2(const QString& zone)
 {
     if (zone != m_values.defaultZone)
         return {};
     return {
         {QStringLiteral("target"), m_values.target},
+        {QStringLiteral("ports"), QVariant::fromValue(m_values.ports)},
         {QStringLiteral("source_ports"), QVariant::fromValue(m_values.sourcePorts)},
         {QStringLiteral("protocols"), m_values.protocols},
+        {QStringLiteral("services"), m_values.zoneServices},
         {QStringLiteral("rules_str"), QStringList()},
     };
 }

@@ -5,6 +5,8 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
+#include <QDBusContext>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -36,13 +38,21 @@ Q_DECLARE_METATYPE(FirewalldPort)
 QDBusArgument& operator<<(QDBusArgument& argument, const FirewalldPort& port);
 const QDBusArgument& operator>>(const QDBusArgument& argument, FirewalldPort& port);
 
+struct FirewalldService {
+    QList<FirewalldPort> ports;
+    QList<FirewalldPort> sourcePorts;
+};
+
 // What the stand-in answers; tests change it between probes.
 struct FirewalldState {
     QString state = QStringLiteral("RUNNING");
     QString defaultZone = QStringLiteral("public");
     QString target = QStringLiteral("default");
+    QList<FirewalldPort> ports;
     QList<FirewalldPort> sourcePorts;
     QStringList protocols;
+    QStringList zoneServices;                   // the zone's "services"
+    QMap<QString, FirewalldService> services;  // what getServiceSettings2 knows; others fail
 };
 
 class FirewalldMainAdaptor : public QDBusAbstractAdaptor {
@@ -54,6 +64,7 @@ public:
     QString state() const { return m_values.state; }
 public slots:
     QString getDefaultZone() { return m_values.defaultZone; }
+    QVariantMap getServiceSettings2(const QString& service);
 
 private:
     const FirewalldState& m_values;
@@ -71,10 +82,12 @@ private:
     const FirewalldState& m_values;
 };
 
-// The object at /org/fedoraproject/FirewallD1 with both interfaces.
-class FirewalldStandIn : public QObject {
+// The object at /org/fedoraproject/FirewallD1 with both interfaces. Qt gives the call's
+// context to the registered object, not to its adaptors, so errors are replied from here.
+class FirewalldStandIn : public QObject, protected QDBusContext {
     Q_OBJECT
 public:
     FirewalldStandIn();
+    void ReplyInvalidArgument(const QString& text) { sendErrorReply(QDBusError::InvalidArgs, text); }
     FirewalldState values;
 };

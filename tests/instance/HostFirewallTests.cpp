@@ -225,6 +225,8 @@ TEST_F(UfwTest, EnabledWithADroppingPolicyAndNoExceptionWarns)
          "everything from a subnet may be the devices' replies"},
         {"ENABLED=yes\n", "DEFAULT_INPUT_POLICY=\"DROP\"\n", "-A ufw-user-input -p udp --dport 53 -j ACCEPT\n", true,
          "a destination port is not the replies'"},
+        {"ENABLED=yes\n", "DEFAULT_INPUT_POLICY=\"DROP\"\n", "-A ufw-user-input -p udp --dport 1024:65535 -j ACCEPT\n",
+         false, "every port the replies may go to"},
         {"ENABLED=yes\n", nullptr, nullptr, false, "the policy not readable"},
     };
     for (const auto& c : cases) {
@@ -260,6 +262,8 @@ TEST(FirewalldZoneTest, ADefaultZoneWithoutAnExceptionWarns)
         {[] { auto z = Zone("default"); z.sourcePorts = {{"3000-4000", "udp"}}; return z; }(), false, "a range"},
         {[] { auto z = Zone("default"); z.sourcePorts = {{"3289", "tcp"}}; return z; }(), true, "tcp is not it"},
         {[] { auto z = Zone("%%REJECT%%"); z.protocols = {"udp"}; return z; }(), false, "all of udp"},
+        {[] { auto z = Zone("default"); z.ports = {{"1024-65535", "udp"}}; return z; }(), false, "all high ports"},
+        {[] { auto z = Zone("default"); z.ports = {{"40000-50000", "udp"}}; return z; }(), true, "some of them"},
         {[] {
              auto z = Zone("default");
              z.richRules = {"rule family=\"ipv4\" source address=\"192.168.1.0/24\" source-port port=\"3289\" "
@@ -322,6 +326,19 @@ TEST(FirewalldOverDBusTest, TheDefaultZoneIsReadThroughFirewalldsInterface)
         {[](FirewalldState& s) { s.sourcePorts = {{"3289", "udp"}}; }, false, "the source port is let in"},
         {[](FirewalldState& s) { s.sourcePorts = {{"3289", "tcp"}, {"53", "udp"}}; }, true, "other source ports"},
         {[](FirewalldState& s) { s.protocols = {"udp"}; }, false, "all of udp is let in"},
+        {[](FirewalldState& s) { s.ports = {{"32768-60999", "udp"}}; }, false, "every ephemeral port is let in"},
+        {[](FirewalldState& s) { s.ports = {{"53", "udp"}, {"1-65535", "tcp"}}; }, true, "not the replies' ports"},
+        {[](FirewalldState& s) {
+             s.zoneServices = {"ssh", "kestrone"};
+             s.services = {{"ssh", {{{"22", "tcp"}}, {}}}, {"kestrone", {{}, {{"3289", "udp"}}}}};
+         },
+         false, "a service of the zone has the source port"},
+        {[](FirewalldState& s) {
+             s.zoneServices = {"ssh"};
+             s.services = {{"ssh", {{{"22", "tcp"}}, {}}}};
+         },
+         true, "the zone's services have no exception"},
+        {[](FirewalldState& s) { s.zoneServices = {"unknown"}; }, false, "a service whose settings cannot be read"},
         {[](FirewalldState& s) { s.target = "ACCEPT"; }, false, "the zone accepts everything"},
         {[](FirewalldState& s) { s.state = "FAILED"; }, false, "firewalld is not running its rules"},
         {[](FirewalldState& s) { s.defaultZone = ""; }, false, "no default zone to be read"},

@@ -19,7 +19,6 @@ namespace kestrone {
 
 namespace {
 
-constexpr int kDevicePort = 3289;
 constexpr int kDBusTimeoutMs = 2000;
 constexpr int kNftTimeoutMs = 5000;
 constexpr qint64 kMaxConfigBytes = 1 << 20;
@@ -35,15 +34,29 @@ HostFirewallResult NoWarning(const QString& reason, const QString& firewall = {}
 }
 
 // A port text as firewalld and iptables write them: "3289", "3000-4000" or "3000:4000".
-bool PortTextCovers(const QString& text, int port)
+std::optional<std::pair<int, int>> PortRange(const QString& text)
 {
     const QStringList bounds = text.trimmed().split(QRegularExpression(QStringLiteral("[-:]")));
     bool okLow = false, okHigh = false;
     const int low = bounds.value(0).toInt(&okLow);
     const int high = bounds.size() == 2 ? bounds[1].toInt(&okHigh) : low;
     if (bounds.size() > 2 || !okLow || (bounds.size() == 2 && !okHigh))
-        return false;
-    return low <= port && port <= high;
+        return std::nullopt;
+    return std::pair {low, high};
+}
+
+bool PortTextCovers(const QString& text, int port)
+{
+    const auto range = PortRange(text);
+    return range && range->first <= port && port <= range->second;
+}
+
+// The replies go to some port of the ephemeral range: only a range that holds all of it
+// surely lets them in.
+bool PortTextCoversEphemeral(const QString& text)
+{
+    const auto range = PortRange(text);
+    return range && range->first <= kEphemeralPortLow && kEphemeralPortHigh <= range->second;
 }
 
 std::optional<QVariant> CallFirewalld(const QDBusConnection& bus, const QString& interface, const QString& method,
@@ -124,11 +137,14 @@ bool UfwRuleMayAccept(const QString& line)
             return false;
         if (option == QLatin1String("--sport") || option == QLatin1String("--sports")) {
             const QStringList ports = value.split(QLatin1Char(','));
-            if (std::none_of(ports.begin(), ports.end(), [](const QString& p) { return PortTextCovers(p, kDevicePort); }))
+            if (std::none_of(ports.begin(), ports.end(), [](const QString& p) { return PortTextCovers(p, kReplySourcePort); }))
                 return false;
         }
-        if (option == QLatin1String("--dport") || option == QLatin1String("--dports"))
-            return false;  // the reply's destination is a random ephemeral port
+        if (option == QLatin1String("--dport") || option == QLatin1String("--dports")) {
+            const QStringList ports = value.split(QLatin1Char(','));
+            if (std::none_of(ports.begin(), ports.end(), PortTextCoversEphemeral))
+                return false;
+        }
         if (option == QLatin1String("-i") && value == QLatin1String("lo"))
             return false;
     }
@@ -153,10 +169,15 @@ HostFirewallResult JudgeFirewalldZone(const FirewalldZone& zone)
     if (zone.strTarget == QLatin1String("ACCEPT"))
         return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts everything").arg(zone.strName), name);
     for (const auto& [port, protocol] : zone.sourcePorts)
-        if (protocol == QLatin1String("udp") && PortTextCovers(port, kDevicePort))
+        if (protocol == QLatin1String("udp") && PortTextCovers(port, kReplySourcePort))
             return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts UDP from source port %2")
                                  .arg(zone.strName)
-                                 .arg(kDevicePort),
+                                 .arg(kReplySourcePort),
+                             name);
+    for (const auto& [port, protocol] : zone.ports)
+        if (protocol == QLatin1String("udp") && PortTextCoversEphemeral(port))
+            return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts UDP to every ephemeral port")
+                                 .arg(zone.strName),
                              name);
     if (zone.protocols.contains(QLatin1String("udp")))
         return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts all UDP").arg(zone.strName), name);
@@ -166,17 +187,17 @@ HostFirewallResult JudgeFirewalldZone(const FirewalldZone& zone)
         QStringLiteral("source-port\\s+port=\"?([0-9]+(?:-[0-9]+)?)\"?\\s+protocol=\"?udp\"?.*\\baccept\\b"));
     for (const QString& rule : zone.richRules) {
         const auto found = sourcePortRule.match(rule);
-        if (found.hasMatch() && PortTextCovers(found.captured(1), kDevicePort))
+        if (found.hasMatch() && PortTextCovers(found.captured(1), kReplySourcePort))
             return NoWarning(QStringLiteral("firewalld: a rich rule of zone '%1' accepts UDP from source port %2")
                                  .arg(zone.strName)
-                                 .arg(kDevicePort),
+                                 .arg(kReplySourcePort),
                              name);
     }
     return {true, name,
             QStringLiteral("firewalld: default zone '%1' (target %2) has no exception for UDP from source port %3, "
                            "and replies to a broadcast are not tracked as established")
                 .arg(zone.strName, zone.strTarget)
-                .arg(kDevicePort)};
+                .arg(kReplySourcePort)};
 }
 
 HostFirewallResult ProbeFirewalld(const QDBusConnection& bus)
@@ -214,8 +235,22 @@ HostFirewallResult ProbeFirewalld(const QDBusConnection& bus)
         return NoWarning(QStringLiteral("firewalld: target of zone '%1' not readable").arg(zone.strName),
                          QStringLiteral("firewalld"));
     zone.sourcePorts = PortPairs(values.value(QStringLiteral("source_ports")));
+    zone.ports = PortPairs(values.value(QStringLiteral("ports")));
     zone.protocols = Strings(values.value(QStringLiteral("protocols")));
     zone.richRules = Strings(values.value(QStringLiteral("rules_str")));
+    // A service's ports and protocols are let in as the zone's own are.
+    for (const QString& service : Strings(values.value(QStringLiteral("services")))) {
+        const auto serviceSettings =
+            CallFirewalld(bus, kFirewalldService, QStringLiteral("getServiceSettings2"), {service});
+        if (!serviceSettings || !serviceSettings->canConvert<QDBusArgument>())
+            return NoWarning(QStringLiteral("firewalld: service '%1' of zone '%2' not readable").arg(service, zone.strName),
+                             QStringLiteral("firewalld"));
+        QVariantMap serviceValues;
+        serviceSettings->value<QDBusArgument>() >> serviceValues;
+        zone.sourcePorts += PortPairs(serviceValues.value(QStringLiteral("source_ports")));
+        zone.ports += PortPairs(serviceValues.value(QStringLiteral("ports")));
+        zone.protocols += Strings(serviceValues.value(QStringLiteral("protocols")));
+    }
     return JudgeFirewalldZone(zone);
 }
 
@@ -240,9 +275,9 @@ HostFirewallResult ProbeUfw(const QString& confFile, const QString& defaultsFile
         for (const QByteArray& line : rules.read(kMaxConfigBytes).split('\n'))
             if (UfwRuleMayAccept(QString::fromUtf8(line).simplified()))
                 return NoWarning(QStringLiteral("ufw: enabled, a user rule may accept UDP from source port %1")
-                                     .arg(kDevicePort),
+                                     .arg(kReplySourcePort),
                                  QStringLiteral("ufw"));
-        exceptions = QStringLiteral("no user rule accepts UDP from source port %1").arg(kDevicePort);
+        exceptions = QStringLiteral("no user rule accepts UDP from source port %1").arg(kReplySourcePort);
     }
     return {true, QStringLiteral("ufw"),
             QStringLiteral("ufw: enabled with incoming policy %1, %2; replies to a broadcast are not tracked as "

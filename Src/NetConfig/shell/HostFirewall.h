@@ -10,8 +10,9 @@
 // Only what this user may read is read, and every probe that cannot find out gives no
 // warning:
 // - firewalld over the system bus (org.fedoraproject.FirewallD1): running, its default zone's
-//   target, and whether that zone accepts UDP from source port 3289 (a source port, the whole
-//   udp protocol, or a rich rule with that source port that accepts);
+//   target, and whether that zone accepts UDP from source port 3289: a source port of the zone
+//   or of one of its services, a udp port range of theirs that holds the whole ephemeral range,
+//   the whole udp protocol, or a rich rule with that source port that accepts;
 // - ufw: ENABLED in /etc/ufw/ufw.conf and DEFAULT_INPUT_POLICY in /etc/default/ufw, and, where
 //   readable (root), the user rules in /etc/ufw/user.rules for an exception;
 // - as root only, the nftables ruleset (`nft -j list ruleset`, run without a shell): a warning
@@ -28,6 +29,12 @@
 #include <QStringList>
 
 namespace kestrone {
+
+// The replies the probe asks about: from the devices' port to the search socket's ephemeral
+// port, which Linux takes from its default local port range.
+constexpr int kReplySourcePort = 3289;
+constexpr int kEphemeralPortLow = 32768;
+constexpr int kEphemeralPortHigh = 60999;
 
 struct HostFirewallResult {
     bool bWarningDue = false;
@@ -53,7 +60,9 @@ HostFirewallResult ProbeNftables(const QStringList& command = {});
 struct FirewalldZone {
     QString strName;
     QString strTarget;  // "default", "ACCEPT", "DROP", "REJECT" or "%%REJECT%%"
-    QList<QPair<QString, QString>> sourcePorts;  // (port or "from-to", protocol)
+    // (port or "from-to", protocol), the zone's own and its services'
+    QList<QPair<QString, QString>> sourcePorts;
+    QList<QPair<QString, QString>> ports;  // destination ports, the zone's own and its services'
     QStringList protocols;
     QStringList richRules;
 };

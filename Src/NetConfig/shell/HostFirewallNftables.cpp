@@ -19,10 +19,6 @@ namespace kestrone {
 
 namespace {
 
-constexpr int kDevicePort = 3289;
-// The reply goes to the search socket's ephemeral port: Linux's default local port range.
-constexpr int kEphemeralLow = 32768;
-constexpr int kEphemeralHigh = 60999;
 constexpr int kMaxChainDepth = 16;
 
 enum class Tri { No, Yes, Maybe };
@@ -128,9 +124,9 @@ std::optional<PacketValue> ValueOf(const QJsonObject& left, bool& notOfThisKind)
         const QString field = payload.value(QLatin1String("field")).toString();
         if (protocol == QLatin1String("udp") || protocol == QLatin1String("th")) {
             if (field == QLatin1String("sport"))
-                return PacketValue {kDevicePort, kDevicePort, {}};
+                return PacketValue {kReplySourcePort, kReplySourcePort, {}};
             if (field == QLatin1String("dport"))
-                return PacketValue {kEphemeralLow, kEphemeralHigh, {}};
+                return PacketValue {kEphemeralPortLow, kEphemeralPortHigh, {}};
             return std::nullopt;
         }
         if (protocol == QLatin1String("ip")) {
@@ -447,13 +443,13 @@ HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
         if (fate.fate == Fate::Dropped) {
             result.bWarningDue = true;
             result.strFirewall = QStringLiteral("nftables");
-            result.strReason = QStringLiteral("nftables: %1 drops UDP from source port %2").arg(fate.why).arg(kDevicePort);
+            result.strReason = QStringLiteral("nftables: %1 drops UDP from source port %2").arg(fate.why).arg(kReplySourcePort);
             return result;
         }
     }
     result.strFirewall = inputChains ? QStringLiteral("nftables") : QString();
     result.strReason = inputChains ? QStringLiteral("nftables: the input chains do not surely drop UDP from source port %1")
-                                         .arg(kDevicePort)
+                                         .arg(kReplySourcePort)
                                    : QStringLiteral("nftables: no input chain");
     return result;
 }
