@@ -129,6 +129,33 @@ TEST_F(MainFrame, LanguageSwitchRetitlesEverythingMovesTheCheckAndKeepsTheList)
     }
 }
 
+TEST_F(MainFrame, MenuItemsShowTheirPromptsAndLeavingThemTheIdlePrompt)
+{
+    ASSERT_TRUE(Start());
+    QMenu* device = ClickMenuTitle(10);
+    QAction* configuration = Frame().MenuCommand(ID_DEVICE_CONFIGURATION);
+    QTest::mouseMove(device, device->actionGeometry(configuration).center());
+    QTRY_COMPARE(Pane(0), English(32771));
+    QAction* exit = Frame().MenuCommand(ID_APP_EXIT);
+    QTest::mouseMove(device, device->actionGeometry(exit).center());
+    QTRY_COMPARE(Pane(0), English(57665));
+    device->close();
+    QTRY_COMPARE(Pane(0), English(57345));
+}
+
+TEST_F(MainFrame, QtsOwnTextsFollowTheLanguage)
+{
+    ASSERT_TRUE(Start());
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    EXPECT_EQ(cancel(), "Cancel");
+    Frame().MenuCommand(32795)->trigger();
+    EXPECT_EQ(cancel(), "Abbrechen") << "the standard buttons in German";
+    Frame().MenuCommand(32799)->trigger();
+    EXPECT_EQ(cancel(), QString::fromUtf8("Отмена"));
+    Frame().MenuCommand(32792)->trigger();
+    EXPECT_EQ(cancel(), "Cancel");
+}
+
 TEST_F(MainFrame, StringFileWithoutTheMenuSectionGivesEmptyItemsThatWork)
 {
     m_program.WriteStringFile("EN", "[String Table]\n128=\"Kestrone Ver.3.30\"\n");
