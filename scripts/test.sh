@@ -7,6 +7,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" "$top/build"
 cd "$top/build"
 ctest -j "$(nproc)" --output-on-failure --timeout 300
+# The protocol and port layers, the simulator and their tests also build and pass without Qt.
+"$top/scripts/build.sh" "$top/build-noqt" -DKESTRONE_WITH_QT=OFF
+(cd "$top/build-noqt" && ctest -j "$(nproc)" --output-on-failure --no-tests=error --timeout 300 -LE lab)
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency
 # tests under ThreadSanitizer, then every fuzz target for a bounded time (FUZZ_SECONDS).
 "$top/scripts/sanitize.sh"
