@@ -178,9 +178,12 @@ TEST_F(InstanceChannelTest, NobodyListeningOrAStaleSocket)
     ASSERT_TRUE(fs::exists(path));
     EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, m_dir, 500));
 
-    CInstanceChannel first(kName, m_dir);
-    ASSERT_TRUE(first.Listen());
-    EXPECT_EQ(ExchangeWhileServing("raise\n"), "ok\n");
+    {
+        CInstanceChannel first(kName, m_dir);
+        ASSERT_TRUE(first.Listen());
+        EXPECT_EQ(ExchangeWhileServing("raise\n"), "ok\n");
+    }
+    EXPECT_FALSE(fs::exists(path)) << "a channel that ends takes its socket file with it";
 }
 
 TEST_F(InstanceChannelTest, APeerOfAnotherUserIsRefused)

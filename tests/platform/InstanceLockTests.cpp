@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -182,6 +183,19 @@ TEST_F(InstanceLockTest, RuntimeFolderIsXdgWhenPrivateElseAFolderOfOurOwn)
     InstanceLock lock;
     ASSERT_EQ(lock.Acquire("KestroneCfg", platform::PrivateRuntimeFolder("", m_dir)), InstanceLockResult::Acquired);
     EXPECT_TRUE(fs::is_regular_file(fs::path(own) / "KestroneCfg.lock"));
+}
+
+TEST_F(InstanceLockTest, TheProgramsLocksLiveInXdgRuntimeDir)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    EXPECT_EQ(platform::PrivateRuntimeFolder(), m_dir.string());
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("KestroneCfg"), InstanceLockResult::Acquired);
+    EXPECT_EQ(lock.Path(), (m_dir / "KestroneCfg.lock").string());
+    EXPECT_EQ(ModeOf(lock.Path()), 0600u);
+    saved ? ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(InstanceLockTest, PlantedFallbackFolderIsRefused)
