@@ -4,9 +4,10 @@
 // one. Off X11 (Wayland, offscreen) no window is ever found.
 //
 // Each call opens its own connection to the display and closes it again. The calls are rare
-// (once at start-up, then one lookup every 2 seconds), a connection costs well under a
-// millisecond on a local display, and nothing stays open that the X server could drop under
-// us between calls or that another thread could share. X protocol errors (a window that
+// (once at start-up, then one lookup every 2 seconds), a lookup with its connection takes
+// about a millisecond on a local display (1.2 ms with five windows under Xvfb), and nothing
+// stays open that the X server could drop under us between calls or that another thread could
+// share. X protocol errors (a window that
 // vanishes between the list and the read of its title) are caught for the duration of a call
 // and make that window not match; they never end the program.
 //
