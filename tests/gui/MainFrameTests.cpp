@@ -224,6 +224,60 @@ TEST_F(MainFrame, CommandsFollowTheirEnablingRulesInTheMenuAndOnTheToolBar)
     }
 }
 
+struct TreeCase {
+    int searchPaths;
+    int shownPath;
+    std::vector<int> items;  // entries of the children, in order
+    int selected;            // entry of the selected item
+    int pane;                // entry in status pane 1
+    const char* why;
+};
+
+const TreeCase kTrees[] = {
+    {0x7, 0, {10203, 10201, 10202}, 10203, 40005, "default paths: wired LAN first"},
+    {0x6, 2, {10201, 10202}, 10202, 40002, "wireless and USB with USB shown before: USB"},
+    {0x6, 0, {10201, 10202}, 10201, 40003, "the shown path is gone: the first present path"},
+    {0xF, 3, {10203, 10201, 10202, 10204}, 10204, 40006, "every path, serial shown"},
+    {0x0, 1, {}, 10200, 40004, "no path: only the root"},
+};
+
+TEST_F(MainFrame, PathTreeShowsTheSearchedPathsAndSelectsTheShownOne)
+{
+    ASSERT_TRUE(Start());
+    for (const TreeCase& c : kTrees) {
+        SCOPED_TRACE(c.why);
+        Frame().Settings().m_nSearchPaths = c.searchPaths;
+        g_printerList.m_nSelPathType = c.shownPath;
+        Frame().RebuildPathTree();
+        QTreeWidgetItem* root = Frame().LeftView()->Root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(0), English(10200));
+        std::vector<int> items;
+        for (int i = 0; i < root->childCount(); ++i)
+            for (int entry : {10203, 10201, 10202, 10204})
+                if (root->child(i)->text(0) == English(entry))
+                    items.push_back(entry);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(Frame().LeftView()->currentItem()->text(0), English(c.selected));
+        EXPECT_EQ(Pane(1), English(c.pane));
+    }
+}
+
+TEST_F(MainFrame, ChoosingAPathInTheTreeShowsItsListAndTheRootChangesNothing)
+{
+    ASSERT_TRUE(Start());
+    CLeftView* tree = Frame().LeftView();
+    QTreeWidgetItem* usb = tree->Root()->child(2);
+    ASSERT_EQ(usb->text(0), English(10202));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(usb).center());
+    QTRY_COMPARE(g_printerList.m_nSelPathType.load(), int(PATH_USB));
+    EXPECT_EQ(Pane(1), English(40002));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->Root()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g_printerList.m_nSelPathType.load(), int(PATH_USB)) << "the root posts nothing";
+    EXPECT_EQ(Pane(1), English(40002));
+}
+
 TEST_F(MainFrame, F5RefreshesAndTabMovesBetweenThePanes)
 {
     ASSERT_TRUE(Start());
