@@ -7,6 +7,7 @@
 #include "CliHelp.h"
 #include "CliInfo.h"
 #include "CliPorts.h"
+#include "CliSet.h"
 
 namespace cli {
 namespace {
@@ -34,7 +35,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // "kestrone help COMMAND" and "kestrone COMMAND ... --help" show that command's help.
     const std::string& helpOf = command == "help" ? rest[0] : command;
     if (command == "help" || std::any_of(rest.begin(), rest.end(), IsHelp)) {
-        if (PrintCommandHelp(helpOf, out))
+        if (PrintCommandHelp(helpOf, out) || PrintTransmitCommandHelp(helpOf, out))
             return 0;
     } else if (command == "info") {
         return RunInfo(rest, out, err);
@@ -42,6 +43,12 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunPorts(rest, out, err);
     } else if (command == "discover") {
         return RunDiscover(rest, out, err);
+    } else if (command == "set") {
+        return RunSet(rest, out, err);
+    } else if (command == "reset") {
+        return RunReset(rest, out, err);
+    } else if (command == "passwd") {
+        return RunPasswd(rest, out, err);
     }
     err << "kestrone: unknown command \"" << helpOf << "\" (try kestrone --help)\n";
     return 2;

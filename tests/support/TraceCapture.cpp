@@ -16,13 +16,13 @@ TraceCapture::TraceCapture()
 
 TraceCapture::~TraceCapture() { NCFSetTraceSink(nullptr, nullptr); }
 
-bool TraceCapture::Shows(std::string_view secret) const
+bool TraceCapture::TextShows(std::string_view trace, std::string_view secret)
 {
-    if (m_text.find(secret) != std::string::npos)
+    if (trace.find(secret) != std::string::npos)
         return true;
     // A dump line is a two-character prefix and cells " XX"; masked cells end a run of bytes.
     std::string bytes;
-    std::istringstream lines(m_text);
+    std::istringstream lines{std::string(trace)};
     for (std::string line; std::getline(lines, line);) {
         const bool dump = line.size() >= 5 && (line.size() - 2) % 3 == 0 && line[2] == ' ';
         if (!dump) {

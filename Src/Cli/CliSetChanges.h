@@ -1,0 +1,26 @@
+// kestrone set's options applied to the device as read: the records and texts to write and
+// the change mask, checked by the settings pages' own rules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CliSecrets.h"
+#include "CliSetOptions.h"
+#include "CliTransmit.h"
+#include "TransmitSequence.h"
+
+namespace cli {
+
+// Fills the sequence's change mask, texts and records from what was given, starting from
+// what the device holds. `changes` gets one line per changed value for --dry-run, with the
+// secrets masked. False with the page's message (or, for what no page can be asked, a
+// message of the command line's own) in `fault`.
+bool BuildSetChanges(const SetOptions& options, const Secrets& secrets, const TransmitCommand& command,
+                     const TransmitDevice& device, const CommandStrings& strings, CTransmitSequence& sequence,
+                     std::vector<std::string>& changes, std::string& fault);
+
+// True when `secrets` ask for a WEP key or a passphrase.
+bool HasWirelessSecrets(const Secrets& secrets);
+
+}  // namespace cli

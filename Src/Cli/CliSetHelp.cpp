@@ -1,0 +1,87 @@
+#include <iostream>
+
+#include "CliSet.h"
+
+namespace cli {
+namespace {
+
+const char kTargets[] =
+    "targets (as for kestrone info):\n"
+    "  ADDRESS             the device's IPv4 address\n"
+    "  --mac MAC [--via ADDRESS]\n"
+    "                      the device with this MAC, through a broadcast-style destination\n"
+    "  usb:NAME            a USB interface listed by kestrone ports usb\n"
+    "  com:N [--baud B] [--parity P] [--flow F]\n"
+    "                      serial port N with its line settings\n"
+    "  --find-via ADDRESS  where the device is looked for by MAC after it restarts\n"
+    "                      (default 255.255.255.255, or the --via destination)\n"
+    "\n";
+
+const char kSecrets[] =
+    "secrets (never on the command line; asked without echo when standard input is a terminal):\n"
+    "  --password-file FILE       the current password is the file's first line\n"
+    "  --password-stdin           the current password is the first line of standard input\n"
+    "  --new-password-file FILE   the new password is the file's first line\n"
+    "  --ask-new-password         ask the new password on the terminal, twice\n"
+    "  --secrets-file FILE        named lines (FILE - for standard input): password=,\n"
+    "                             new-password=, passphrase=, wep-key1= to wep-key4=\n"
+    "  --ask-wep-key N            ask WEP key N (1-4) on the terminal\n"
+    "  --ask-passphrase           ask the pre-shared key on the terminal\n"
+    "\n"
+    "  --dry-run           read the device and show what would be written (secrets masked);\n"
+    "                      nothing is written\n"
+    "  --timeout S, --retry N, --trace, -h/--help as for every command\n"
+    "\n"
+    "exit status: 0 done, 1 the device or port failed, 2 the command line or a value is wrong,\n"
+    "3 written, but the device was not found again after its restart\n";
+
+const char kSetHelp[] =
+    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run]\n"
+    "\n"
+    "Reads the device, changes only the settings given, checks them as the settings pages do,\n"
+    "writes them inside the device's configuration window, waits for its restart and looks\n"
+    "for it again. A progress bar runs on standard error when that is a terminal.\n"
+    "\n"
+    "TCP/IP:\n"
+    "  --method M          manual, auto, dhcp, bootp or rarp\n"
+    "  --ip A, --mask M, --gateway G\n"
+    "                      the fixed address (manual only), subnet mask and default gateway\n"
+    "  --apipa on|off      a link-local address when no server answers (automatic methods)\n"
+    "  --ping on|off       accept an address set by ping\n"
+    "texts:\n"
+    "  --location TEXT, --admin TEXT, --model-name TEXT\n"
+    "wireless:\n"
+    "  --mode adhoc|infrastructure, --ssid NAME, --channel N (ad hoc)\n"
+    "  --security none|wep|wpa, --key-length 64|128, --key-index N, --wep-hex\n"
+    "  --auth open|shared, --tx-rate N, --rts on|off, --rts-threshold N,\n"
+    "  --fragment on|off, --fragment-threshold N, --power-save on|off,\n"
+    "  --roaming on|off, --roaming-density 0|1|2\n"
+    "\n";
+
+const char kResetHelp[] =
+    "usage: kestrone reset TARGET [SECRETS] [--dry-run]\n"
+    "\n"
+    "Resets the interface to its factory defaults (its password and network settings\n"
+    "included), waits 40 seconds for its restart and looks for it again.\n"
+    "\n";
+
+const char kPasswdHelp[] =
+    "usage: kestrone passwd TARGET [SECRETS] [--dry-run]\n"
+    "\n"
+    "Changes the administrator password. Without another source the new password is asked\n"
+    "twice on the terminal.\n"
+    "\n";
+
+}  // namespace
+
+bool PrintTransmitCommandHelp(const std::string& command, std::ostream& out)
+{
+    const char* text = command == "set" ? kSetHelp : command == "reset" ? kResetHelp
+                     : command == "passwd" ? kPasswdHelp : nullptr;
+    if (!text)
+        return false;
+    out << text << kTargets << kSecrets;
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,285 @@
+#include "CliTransmit.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "CliSetOptions.h"
+#include "ComPortNaming.h"
+#include "NCFFunc.h"
+#include "NCFLib.h"
+#include "PrinterList.h"
+#include "StringFormat.h"
+#include "TerminalText.h"
+#include "TransmitPort.h"
+
+namespace cli {
+namespace {
+
+bool IsPort(const DeviceTarget& t) { return t.port.kind != PortTarget::Kind::None; }
+
+int PortPathType(const DeviceTarget& t) { return t.port.kind == PortTarget::Kind::Usb ? PATH_USB : PATH_SERIAL; }
+
+// The name the port search stores for the device: the USB interface's listed name, or the
+// serial port's COM name from the string table.
+QString PortNameOf(const DeviceTarget& t)
+{
+    if (t.port.kind == PortTarget::Kind::Usb)
+        return QString::fromStdString(t.port.usbName);
+    std::string name, path;
+    if (IsComPortPresent(t.port.com.nPort))
+        MakeComPortPath(t.port.com.nPort, &name, &path);
+    return QString::fromLocal8Bit(name);
+}
+
+bool OldWired(const NCF_NIC_INFO& nic) { return !nic.bWireless && (nic.wHardwareVersion >> 8) == 0x01; }
+
+// The library's wait and retry count around the reads over a port, as the settings sheet
+// sets them (unless the user chose them), put back afterwards.
+class PortReadLimits {
+public:
+    PortReadLimits(int pathType, const CommonOptions& options)
+        : m_timeout(m_ncf.GetMaxTimeout()), m_retry(m_ncf.GetMaxRetry())
+    {
+        if (!options.timeout)
+            m_ncf.SetMaxTimeout(pathType == PATH_USB ? 15 : 3);
+        if (!options.retry)
+            m_ncf.SetMaxRetry(pathType == PATH_USB ? 1 : 2);
+    }
+    ~PortReadLimits()
+    {
+        m_ncf.SetMaxTimeout(m_timeout);
+        m_ncf.SetMaxRetry(m_retry);
+    }
+
+private:
+    CNCFFunc m_ncf;
+    int m_timeout, m_retry;
+};
+
+void DrawBar(std::ostream& err, int position, int maximum)
+{
+    constexpr int kWidth = 40;
+    const int filled = maximum > 0 ? position * kWidth / maximum : 0;
+    const int percent = maximum > 0 ? position * 100 / maximum : 0;
+    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), '.') << "] "
+        << percent << " %" << std::flush;
+}
+
+}  // namespace
+
+CommandStrings::CommandStrings() : m_strings(LoadEnglishStrings())
+{
+    ports::SetComPortTextSource([lookup = m_strings.lookup](int id) -> std::optional<std::string> {
+        const QString text = lookup(id);
+        if (text.isEmpty())
+            return std::nullopt;
+        return text.toStdString();
+    });
+}
+
+CommandStrings::~CommandStrings() { ports::SetComPortTextSource({}); }
+
+std::string CommandStrings::Message(int id) const
+{
+    QString text = m_strings.lookup(id);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (text.isEmpty())
+        return "(message " + std::to_string(id) + ")";
+    return text.toStdString();
+}
+
+std::string CommandStrings::Message(int id, int a, int b) const
+{
+    QString text = kestrone::FormatEntry(m_strings.lookup(id), {a, b});
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.toStdString();
+}
+
+bool ParseTransmitCommand(std::vector<std::string>& args, TransmitCommand& command, std::string& error)
+{
+    command.dryRun = TakeFlag(args, "--dry-run");
+    if (!TakeSecretOptions(args, command.sources, error) || !TakeFindVia(args, command.findVia, error))
+        return false;
+    if (!ParseTarget(args, command.options, command.target, error))
+        return false;
+    if (command.options.json) {
+        error = "--json is not offered here";
+        return false;
+    }
+    return true;
+}
+
+int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error)
+{
+    const DeviceTarget& t = command.target;
+    CNCFFunc ncf;
+    STPRINTER_INFO& record = device.record;
+    NCF_WIRELESS_SETTINGS* wl = &device.wireless;
+    int rc = NCF_OK;
+    if (IsPort(t)) {
+        device.pathType = PortPathType(t);
+        device.com = t.port.com;
+        record.strPortName = PortNameOf(t);
+        PortReadLimits limits(device.pathType, command.options);
+        std::unique_ptr<CPortSupport> port = OpenDevicePort(device.pathType, record.strPortName, &device.com);
+        if (!port) {
+            error = "cannot open " + t.text + " (see kestrone ports)";
+            return 1;
+        }
+        rc = ncf.GetNICInfoByHndl(port.get(), &record.NicInfo);
+        if (rc == NCF_OK)
+            rc = ncf.GetSettingsByHndl(port.get(), &device.tcpip, nullptr);
+        if (rc == NCF_OK && record.NicInfo.bWireless)
+            rc = ncf.GetSettingsByHndl(port.get(), nullptr, wl);
+        if (rc == NCF_OK)
+            rc = ncf.GetLocationByHndl(port.get(), device.location);
+        if (rc == NCF_OK)
+            rc = ncf.GetAdminByHndl(port.get(), device.admin);
+        if (rc == NCF_OK && ncf.GetIFBStatusByHndl(port.get(), &record.IfbStatus) == NCF_OK)
+            record.nInfoKind = INFO_KIND_IFB;
+        device.textsRead = true;
+    } else if (t.byMac) {
+        rc = ncf.GetNICInfoByMAC(t.mac, t.address, &record.NicInfo);
+        if (rc == NCF_OK)
+            rc = ncf.GetSettings(t.mac, t.address, &device.tcpip, nullptr);
+        if (rc == NCF_OK && record.NicInfo.bWireless)
+            rc = ncf.GetSettings(t.mac, t.address, nullptr, wl);
+        record.NicInfo.dwReserved = command.findVia.value_or(t.address);
+    } else {
+        rc = ncf.GetNICInfo(t.address, &record.NicInfo);
+        if (rc == NCF_OK)
+            rc = ncf.GetSettings(nullptr, t.address, &device.tcpip, nullptr);
+        if (rc == NCF_OK && record.NicInfo.bWireless)
+            rc = ncf.GetSettings(nullptr, t.address, nullptr, wl);
+        if (rc == NCF_OK)
+            rc = ncf.GetLocation(t.address, device.location);
+        if (rc == NCF_OK)
+            rc = ncf.GetAdmin(t.address, device.admin);
+        if (rc == NCF_OK && ncf.GetIFBStatusByIP(t.address, &record.IfbStatus) == NCF_OK)
+            record.nInfoKind = INFO_KIND_IFB;
+        record.NicInfo.dwReserved = command.findVia.value_or(0xFFFFFFFFu);
+        record.wFlags |= PIF_REACHABLE;
+        device.textsRead = true;
+    }
+    if (rc != NCF_OK) {
+        error = std::string("cannot read the device: ") + NCFErrorText(rc) + " (error " + std::to_string(rc) + ")";
+        return 1;
+    }
+    device.wirelessRead = record.NicInfo.bWireless != 0;
+    if (!IsPort(t))
+        device.pathType = record.NicInfo.bWireless ? PATH_WIRELESS_LAN : PATH_WIRED_LAN;
+    if (OldWired(record.NicInfo))
+        record.wFlags |= PIF_OLD_WIRED;
+    return 0;
+}
+
+int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& strings, TransmitDevice& device,
+                         Secrets& secrets, std::ostream& err)
+{
+    const std::string prefix = "kestrone " + command.name + ": ";
+    if (!strings.error().empty()) {
+        err << prefix << strings.error() << '\n';
+        return 1;
+    }
+    ApplyLibraryOptions(command.options);
+    std::string error;
+    if (ReadTransmitDevice(command, device, error) != 0) {
+        err << prefix << command.target.text << ": " << error << '\n';
+        return 1;
+    }
+    bool mismatch = false;
+    if (!ReadSecrets(command.sources, !command.dryRun, secrets, err, error, mismatch)) {
+        err << prefix << (mismatch ? strings.Message(20004) : error) << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::string& error)
+{
+    const std::string current = secrets.password.value_or("");
+    const std::string kept = secrets.newPassword.value_or(current);
+    if (current.size() > size_t(NCF_MAX_PASSWORD) || kept.size() > size_t(NCF_MAX_PASSWORD)) {
+        error = "a password has at most " + std::to_string(NCF_MAX_PASSWORD) + " characters";
+        return false;
+    }
+    sequence.m_strPassword = QString::fromLocal8Bit(current);
+    sequence.m_strNewPassword = QString::fromLocal8Bit(kept);
+    return true;
+}
+
+void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence)
+{
+    const DeviceTarget& t = command.target;
+    g_printerList.RemoveAll(15);
+    g_printerList.AddPrinter(device.record, device.pathType);
+    g_printerList.m_nSelPathType = device.pathType;
+    g_printerList.m_nSelIndex = 0;
+    sequence.m_dwAddress = t.address;
+    sequence.m_pMacAddress = t.byMac ? device.record.NicInfo.abMACAddress : nullptr;
+    sequence.m_strPortName = device.record.strPortName;
+    sequence.m_pComSettings = &device.com;
+    sequence.m_pModelNameTarget = &device.record;
+}
+
+int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
+                       const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
+                       std::ostream& err)
+{
+    const std::string prefix = "kestrone " + command.name + ": " + command.target.text + ": ";
+    const std::vector<TRANSMIT_STEP> steps = sequence.PlanWrites(device.pathType);
+    bool restarts = false;
+    for (const TRANSMIT_STEP& step : steps)
+        restarts = restarts || step.bWrites;
+    if (command.dryRun) {
+        out << "dry run: nothing is written to " << command.target.text << "\n";
+        for (const std::string& change : changes)
+            out << "  " << TerminalText(change) << '\n';
+        if (steps.empty())
+            out << "no write can be made this way: " << strings.Message(20024) << '\n';
+        for (const TRANSMIT_STEP& step : steps)
+            out << "would call " << step.szMethod << '\n';
+        if (restarts)
+            out << "then the device restarts and is looked for again\n";
+        return 0;
+    }
+
+    sequence.BeginProgress();
+    const bool bar = &err == &std::cerr && isatty(STDERR_FILENO);
+    std::thread progress;
+    if (bar)
+        progress = std::thread([&] { sequence.AnimateProgress([&](int pos, int max) { DrawBar(err, pos, max); }); });
+    const int result = sequence.RunTransmit();
+    if (progress.joinable()) {
+        progress.join();
+        err << '\n';
+    }
+
+    const TRANSMIT_MESSAGE message = TransmitMessageFor(result);
+    if (result == TRANSMIT_NOT_FOUND_AGAIN) {
+        out << strings.Message(message.nMessageId) << '\n';
+        err << prefix << "written, but the device was not found again\n";
+        return 3;
+    }
+    if (result != NCF_OK) {
+        err << prefix << strings.Message(message.nMessageId) << " (error " << result << ")\n";
+        return 1;
+    }
+    out << strings.Message(message.nMessageId) << '\n';
+    if (restarts) {
+        const STPRINTER_INFO& found = sequence.m_confirmed;
+        if (device.pathType == PATH_USB || device.pathType == PATH_SERIAL)
+            out << "found again on " << found.strPortName.toStdString() << '\n';
+        else
+            out << "found again at " << AddressText(found.NicInfo.dwIPAddress) << " ("
+                << MacText(found.NicInfo.abMACAddress) << ")"
+                << ((found.wFlags & PIF_REACHABLE) ? "" : ", answering only by MAC") << '\n';
+    }
+    return 0;
+}
+
+}  // namespace cli

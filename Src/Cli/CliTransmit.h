@@ -1,0 +1,95 @@
+// What kestrone set, reset and passwd have in common: the target and its options, the
+// device read before anything is changed, and the run of the transmit sequence with its
+// progress bar, its result message and the place where the device was found again.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "CliOptions.h"
+#include "CliSecrets.h"
+#include "CliStrings.h"
+#include "CliTarget.h"
+#include "PortTypes.h"
+#include "PrinterInfo.h"
+#include "TransmitSequence.h"
+
+namespace cli {
+
+// The command line of one of the three commands, parsed.
+struct TransmitCommand {
+    std::string name;  // "set", "reset", "passwd": for messages
+    CommonOptions options;
+    DeviceTarget target;
+    SecretSources sources;
+    std::optional<uint32_t> findVia;
+    bool dryRun = false;
+};
+
+// Takes the target, --find-via, --dry-run, the secret options and the common options out
+// of `args` (what the command's own options left). False with a message.
+bool ParseTransmitCommand(std::vector<std::string>& args, TransmitCommand& command, std::string& error);
+
+// The device as read before the change: its record as a search would have stored it, its
+// settings and texts, and how the transmit sequence reaches it.
+struct TransmitDevice {
+    int pathType = PATH_WIRED_LAN;
+    STPRINTER_INFO record;
+    NCF_TCPIP_SETTINGS tcpip{};
+    NCF_WIRELESS_SETTINGS wireless{};
+    bool wirelessRead = false;
+    QString location, admin;  // read by address or over a port only
+    bool textsRead = false;
+    COM_SETTINGS com{1, 0, 0, 0};
+};
+
+// The string file's English texts for the whole command; it also names the serial ports
+// (entries 10700 and 10701) while it lives.
+class CommandStrings {
+public:
+    CommandStrings();
+    ~CommandStrings();
+    CommandStrings(const CommandStrings&) = delete;
+    CommandStrings& operator=(const CommandStrings&) = delete;
+    const std::string& error() const { return m_strings.error; }
+    // A message of the string table on one line.
+    std::string Message(int id) const;
+    std::string Message(int id, int a, int b) const;
+
+private:
+    EnglishStrings m_strings;
+};
+
+// Reads the device: identity, TCP/IP record, the wireless record of a wireless interface,
+// and by address or over a port the location and administrator texts and the board status.
+// 0, or 1 with a message in `error`.
+int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error);
+
+// What every command does before its own part: the library options, the device read and
+// the secrets (the password unless it is a dry run). 0, or the exit status after a message
+// on `err`: 1 when the device cannot be read, 2 for the secrets.
+int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& strings, TransmitDevice& device,
+                         Secrets& secrets, std::ostream& err);
+
+// The passwords into the sequence: the new one is the current one unless one was given.
+// False with a message in `error` for a password longer than the device takes.
+bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::string& error);
+
+// Fills the addressing inputs of `sequence` (address or MAC, port, line settings) from the
+// target and makes the device's record the store's selected one.
+void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence);
+
+// With --dry-run prints the writes and `changes` (one line each, secrets masked) and
+// returns 0; otherwise runs the sequence (a progress bar on standard error when it is a
+// terminal) and prints the result: 0 done, 1 the device failed, 3 written but not found
+// again.
+int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
+                       const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
+                       std::ostream& err);
+
+}  // namespace cli
