@@ -28,12 +28,13 @@ for ((run = 1; run <= runs; ++run)); do
         line+=" ref_$name=$(field "$name" "$r") eng_$name=$(field "$name" "$e")"
     done
     echo "$line" >>"$table"
-    awk -v run="$run" -v n="$devices" '{
+    awk -v run="$run" -v n="$devices" -v live="$live" '{
         for (i = 1; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-        printf "run %d: bare %d/%d in %.1f ms; reference %d/%d, live stored %.1f ms; engine %d/%d, live stored %.1f ms, all %.1f ms, ratio %.2f; engine CPU %.3f s (%.2f %% of a core while waiting), %.1f MB; dropped reference %d, engine %d\n",
+        waiting = live < n ? sprintf(" (%.2f %% of a core while waiting)", 100 * f["eng_wait_cpu"]) : ""
+        printf "run %d: bare %d/%d in %.1f ms; reference %d/%d, live stored %.1f ms; engine %d/%d, live stored %.1f ms, all %.1f ms, ratio %.2f; engine CPU %.3f s%s, %.1f MB; dropped reference %d, engine %d\n",
             run, f["bare_replies"], n, f["bare_ms"], f["ref_stored"], n, f["ref_live_ms"], f["eng_stored"], n,
             f["eng_live_ms"], f["eng_all_ms"], (f["ref_live_ms"] > 0 ? f["eng_live_ms"] / f["ref_live_ms"] : 0),
-            f["eng_cpu_s"], 100 * f["eng_wait_cpu"], f["eng_peak_kb"] / 1024, f["ref_dropped"], f["eng_dropped"]
+            f["eng_cpu_s"], waiting, f["eng_peak_kb"] / 1024, f["ref_dropped"], f["eng_dropped"]
     }' <<<"$line"
 done
 
