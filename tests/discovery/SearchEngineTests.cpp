@@ -193,7 +193,8 @@ TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemD
         EXPECT_GE(search->ReceiveBufferBytes(), kBoardsPerDestination * kKernelBytesPerAnswer);
 
     // Datagrams of a discovery answer's size that fail the magic check, so the search
-    // drops them unqueued; the event loop does not run while they are sent.
+    // drops them unqueued; the event loop does not run while they are sent. They go in
+    // small bursts, so the loopback device, which every test shares, never queues many.
     const int sender = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(sender, 0);
     sockaddr_in to{};
@@ -202,19 +203,28 @@ TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemD
     to.sin_port = htons(search->LocalPort());
     const uint8_t datagram[200] = {'X'};
     auto send = [&](int count) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             ASSERT_EQ(sendto(sender, datagram, sizeof datagram, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to),
                       ssize_t(sizeof datagram));
+            if (i % 50 == 49)
+                usleep(500);
+        }
     };
     send(kBoardsPerDestination);
     if (root)
         EXPECT_EQ(search->DroppedDatagrams(), 0u) << "the answers of a thousand boards fit";
-    constexpr int kBeyond = 30000;
+
+    // With the buffer shrunk to the least the kernel allows, a few more overflow it.
+    const int least = 1;
+    ASSERT_EQ(setsockopt(search->Descriptor(), SOL_SOCKET, SO_RCVBUF, &least, sizeof least), 0);
+    constexpr int kBeyond = 200;
     send(kBeyond);
     close(sender);
     const uint64_t dropped = search->DroppedDatagrams();
-    EXPECT_GT(dropped, 0u);
-    EXPECT_LE(dropped, uint64_t(kBeyond));
+    if (root)
+        EXPECT_EQ(dropped, uint64_t(kBeyond)) << "every one that did not fit is counted";
+    else
+        EXPECT_GE(dropped, uint64_t(kBeyond));
 
     PumpUntil([] { return false; }, 1);  // the search reads what the kernel kept
     EXPECT_EQ(search->DroppedDatagrams(), dropped) << "reading drops nothing more";
