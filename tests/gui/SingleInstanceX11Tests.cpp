@@ -50,6 +50,7 @@ pid_t StartProgram(const std::string& display, const testsupport::TempFolder& fo
     ::setenv("KESTRONE_DEV_ROOT", folder.File("dev").c_str(), 1);
     ::setenv("KESTRONE_SYSFS_ROOT", folder.File("sys").c_str(), 1);
     ::setenv("LANG", "en_US.UTF-8", 1);
+    ::setenv("LSAN_OPTIONS", "suppressions=" KESTRONE_LSAN_SUPPRESSIONS, 1);  // sanitizer builds
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 1);
     ::dup2(null, 2);
