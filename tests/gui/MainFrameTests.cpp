@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "CommandIds.h"
 #include "ComPortNaming.h"
@@ -403,6 +406,27 @@ TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)
     Stop();
     EXPECT_EQ(MainWindowLink(), nullptr);
     EXPECT_FALSE(ports::HasComPortTextSource());
+}
+
+TEST_F(MainFrame, WorkersReadTheTableWhileTheLanguageChanges)
+{
+    ASSERT_TRUE(Start());
+    std::atomic<bool> stop{false};
+    std::atomic<int> emptyReads{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&] {
+            while (!stop.load())
+                if (MainWindowString(20035).isEmpty())
+                    ++emptyReads;
+        });
+    for (int round = 0; round < 10; ++round)
+        for (int command : {32795, 32799, 32791, 32792})
+            Frame().MenuCommand(command)->trigger();
+    stop = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(emptyReads.load(), 0) << "a reader never sees a table half replaced";
 }
 
 TEST_F(MainFrame, SettingsAreSavedOnceAtExitWithTheLanguageChosen)
