@@ -37,16 +37,16 @@ namespace {
 
 class MainFrame : public ShellTest {
 protected:
-    // A device in the store on the wired path and a row for it, selected or not.
+    // A device in the store on the wired path, shown by a refresh, its row selected or not.
     void AddWiredDevice(uint32_t address, bool select)
     {
         STPRINTER_INFO info;
         std::memcpy(&info.NicInfo.dwIPAddress, &address, sizeof address);
         info.NicInfo.abMACAddress[5] = uint8_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + 1);
         g_printerList.AddPrinter(info, PATH_WIRED_LAN);
+        Frame().RefreshList(PATH_WIRED_LAN);
         CNetConfigView* list = Frame().ListView();
-        const int index = g_printerList.GetPrinterCount(PATH_WIRED_LAN) - 1;
-        QTreeWidgetItem* row = list->AppendRow({"192.168.1.20", "0080924B0001", "0", "QX-210"}, QIcon(), index);
+        QTreeWidgetItem* row = list->topLevelItem(list->RowCount() - 1);
         if (select) {
             list->setCurrentItem(row);
             row->setSelected(true);

@@ -1,6 +1,11 @@
 #include "LeftView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+
+#include "PathNames.h"
+#include "StringTable.h"
+#include "UpdateDeviceListEvent.h"
 
 CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -13,10 +18,13 @@ CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
     // A long path name widens the column and gets a scroll bar instead of being cut.
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (current)
-            emit pathItemSelected(current->text(0));
-    });
+    connect(this, &QTreeWidget::currentItemChanged, this, &CLeftView::OnSelChanged);
+}
+
+void CLeftView::SetMainWindow(QObject* mainWindow, const CStringTable* table)
+{
+    m_pMainWindow = mainWindow;
+    m_pTable = table;
 }
 
 QTreeWidgetItem* CLeftView::InsertRoot(const QString& text, const QIcon& icon)
@@ -45,4 +53,24 @@ void CLeftView::SelectItem(QTreeWidgetItem* item)
         return;
     setCurrentItem(item);
     item->setSelected(true);
+}
+
+int CLeftView::PathOfText(const QString& text) const
+{
+    if (!m_pTable)
+        return -1;
+    // Exact comparison in path order: a string file that names two paths alike shows the first.
+    for (int path = 0; path < PATH_TYPE_COUNT; ++path)
+        if (text == m_pTable->GetString(pathnames::kTreeItemEntries[path]))
+            return path;
+    return -1;
+}
+
+void CLeftView::OnSelChanged(QTreeWidgetItem* current)
+{
+    if (!current || !m_pMainWindow)
+        return;
+    const int path = PathOfText(current->text(0));
+    if (path >= 0)
+        QCoreApplication::postEvent(m_pMainWindow, new CUpdateDeviceListEvent(path));
 }

@@ -1,16 +1,25 @@
 // The left pane of the main window: the tree of the search paths in use (a root with one
-// child per searched path). The frame fills it (CMainFrame::RebuildPathTree); choosing an
-// item tells the frame which path's devices to show.
+// child per searched path). The frame fills it (CMainFrame::RebuildPathTree). When the
+// selection changes, the item's text is compared with the path names of the frame's string
+// table (wired, wireless, USB, serial, in that order; the first equal text wins) and the
+// path found is posted to the frame as WM_UPDATE_DEVICE_LIST (a queued event); the root and
+// unknown texts post nothing, so the list keeps its path.
 //
 // Thread contract: user-interface thread only.
 #pragma once
 
 #include <QTreeWidget>
 
+class CStringTable;
+
 class CLeftView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CLeftView(QWidget* parent = nullptr);
+
+    // Where a selected path goes: `mainWindow` gets the posted update, `table` names the paths.
+    // Without them nothing is posted.
+    void SetMainWindow(QObject* mainWindow, const CStringTable* table);
 
     // Empties the tree and adds the root with its text and icon; returns it.
     QTreeWidgetItem* InsertRoot(const QString& text, const QIcon& icon);
@@ -21,7 +30,12 @@ public:
     // Makes `item` the selected and current item; this reports the selection change.
     void SelectItem(QTreeWidgetItem* item);
 
-signals:
-    // The selected item changed to one with this text (the frame matches it to a path).
-    void pathItemSelected(const QString& text);
+    // The path whose name is `text` (0-3), or -1 for the root and unknown texts.
+    int PathOfText(const QString& text) const;
+
+private:
+    void OnSelChanged(QTreeWidgetItem* current);
+
+    QObject* m_pMainWindow = nullptr;
+    const CStringTable* m_pTable = nullptr;
 };

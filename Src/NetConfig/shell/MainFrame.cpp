@@ -22,6 +22,7 @@
 
 #include "AboutDlg.h"
 #include "Banner.h"
+#include "BusyInputBlock.h"
 #include "CPortSupport.h"
 #include "CommandIds.h"
 #include "ControlIds.h"
@@ -33,11 +34,14 @@
 #include "MyToolBar.h"
 #include "NetConfigApp.h"
 #include "NetConfigView.h"
+#include "PathNames.h"
+#include "PortSearch.h"
 #include "PrinterList.h"
 #include "QtTranslations.h"
 #include "SearchPrnPos.h"
 #include "StringFormat.h"
 #include "StringKeys.h"
+#include "UpdateDeviceListEvent.h"
 #include "UtilSplitterWidth.h"
 
 using namespace kestrone;
@@ -48,18 +52,11 @@ namespace {
 constexpr int kTitleEntry = 128;
 constexpr int kConflictTitleEntry = 129;
 constexpr int kFirstHeaderEntry = 10100;
-constexpr int kTreeRootEntry = 10200;
-constexpr int kWirelessEntry = 10201;
-constexpr int kUsbEntry = 10202;
-constexpr int kWiredEntry = 10203;
-constexpr int kSerialEntry = 10204;
 constexpr int kWebPageFailedEntry = 20017;
 constexpr int kAlreadyRunningEntry = 20035;
-constexpr int kNoDeviceEntry = 20036;
 constexpr int kOpenWebPageEntry = 20039;
 constexpr int kFirewallEntry = 20040;
 constexpr int kReadyEntry = 40000;
-constexpr int kSearchingEntry = 40001;
 
 // Icons of the shared icon list, by index: 0 root, 1-4 the paths, 5 a device row.
 constexpr const char* kIconPictures[] = {":/res/134.svg", ":/res/137.svg", ":/res/166.svg",
@@ -71,25 +68,13 @@ constexpr int kPromptIds[] = {32771, 32772, 32774, 32778, 32786, 32787, 32789, 5
 
 constexpr unsigned kPathMask(int path) { return 1u << path; }
 
-// Name of a path in status pane 1.
-int PathNameEntry(int path)
-{
-    switch (path) {
-    case PATH_WIRED_LAN: return 40005;
-    case PATH_WIRELESS_LAN: return 40003;
-    case PATH_USB: return 40002;
-    case PATH_SERIAL: return 40006;
-    default: return 40004;
-    }
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame(CNetConfigApp& app, QWidget* parent)
     : QMainWindow(parent),
       m_app(app),
       m_settings(app.LanguageIndex(), app.ExecutablePath()),
-      m_registration(m_stringTable, this, [this](int path) { RefreshList(path); })
+      m_registration(m_stringTable, this)
 {
     // Sockets need no start-up on Linux; the library is ready once the program runs.
     setObjectName(QStringLiteral("IDR_MAINFRAME"));
@@ -97,6 +82,7 @@ CMainFrame::CMainFrame(CNetConfigApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    StopPortExamination();
     if (!m_bDestroyed)
         DestroyWindow();
     // The network library needs no clean-up on Linux. Then the settings, once per run, and
@@ -188,15 +174,9 @@ bool CMainFrame::OnCreateClient()
     setCentralWidget(client);
 
     BuildImageList();
-    connect(m_pLeftView, &CLeftView::pathItemSelected, this, [this](const QString& text) {
-        // The first matching path text wins; the root and unknown texts change nothing.
-        const int entries[] = {kWiredEntry, kWirelessEntry, kUsbEntry, kSerialEntry};
-        for (int path = 0; path < 4; ++path)
-            if (text == m_stringTable.GetString(entries[path])) {
-                QMetaObject::invokeMethod(this, [this, path] { RefreshList(path); }, Qt::QueuedConnection);
-                return;
-            }
-    });
+    m_document.OnNewDocument();
+    m_pLeftView->SetMainWindow(this, &m_stringTable);
+    m_pListView->SetDocument(&m_document);
     connect(m_pListView, &CNetConfigView::selectionChangedTo, this, [this] { UpdateCommandUI(); });
     connect(m_pListView, &CNetConfigView::settingsSheetRequested, this, [this](int storeIndex) {
         if (m_dialogs.settingsSheet)
@@ -271,9 +251,12 @@ void CMainFrame::ShowNormal()
 void CMainFrame::LoadStringTable()
 {
     const QString path = m_app.GetLanguageFilePaths(m_settings.m_nLanguage);
-    {
+    // The file is read aside, so search workers reading texts through the registration wait
+    // only for the swap, never for the file.
+    CStringTable loaded;
+    if (loaded.Load(path) != CStringTable::kMissingFile) {
         auto lock = m_registration.TableWriteLock();
-        m_stringTable.Load(path);
+        m_stringTable = std::move(loaded);
     }
     InstallQtTranslation(m_settings.m_nLanguage);
 }
@@ -395,20 +378,21 @@ void CMainFrame::RebuildPathTree()
 {
     const int paths = m_settings.m_nSearchPaths;
     const int shownPath = g_printerList.m_nSelPathType;
-    QTreeWidgetItem* chosen = m_pLeftView->InsertRoot(m_stringTable.GetString(kTreeRootEntry), m_imageList.value(0));
+    QTreeWidgetItem* chosen =
+        m_pLeftView->InsertRoot(m_stringTable.GetString(pathnames::kTreeRootEntry), m_imageList.value(0));
     int chosenPath = -1;
-    const int entries[] = {kWiredEntry, kWirelessEntry, kUsbEntry, kSerialEntry};
-    for (int path = 0; path < 4; ++path) {
+    for (int path = 0; path < PATH_TYPE_COUNT; ++path) {
         if (!(paths & kPathMask(path)))
             continue;
-        QTreeWidgetItem* item = m_pLeftView->InsertChild(m_stringTable.GetString(entries[path]), m_imageList.value(path + 1));
+        QTreeWidgetItem* item = m_pLeftView->InsertChild(m_stringTable.GetString(pathnames::kTreeItemEntries[path]),
+                                                         m_imageList.value(path + 1));
         // The shown path's item when it is present, else the first present path.
         if (chosenPath < 0 || path == shownPath) {
             chosen = item;
             chosenPath = path;
         }
     }
-    m_statusPanes[1]->setText(m_stringTable.GetString(PathNameEntry(chosenPath)));
+    m_statusPanes[1]->setText(m_stringTable.GetString(pathnames::StatusPaneEntry(chosenPath)));
     m_pLeftView->SelectItem(chosen);
 }
 
@@ -462,6 +446,10 @@ void CMainFrame::SetMessageString(int id)
 
 bool CMainFrame::event(QEvent* event)
 {
+    if (event->type() == CUpdateDeviceListEvent::EventType()) {
+        RefreshList(static_cast<CUpdateDeviceListEvent*>(event)->Path());
+        return true;
+    }
     if (event->type() == QEvent::StatusTip) {
         // Menu items carry their prompts as status tips; leaving one gives the idle prompt.
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
@@ -499,7 +487,9 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::OnCommand(int id)
 {
-    if (!IsCommandEnabled(id))
+    // While the ports are examined the window takes no command (nothing else may use the
+    // library meanwhile); the busy block keeps the user's input away too.
+    if (IsExaminingPorts() || !IsCommandEnabled(id))
         return;
     if (const int language = LanguageIndexForCommand(id)) {
         SwitchLanguage(language);
@@ -576,105 +566,6 @@ void CMainFrame::OnToolSearch()
     UpdateCommandUI();
 }
 
-void CMainFrame::OnSearchOptionsIP()
-{
-    bool listSearch = m_settings.m_bListSearch;
-    bool changed = false;
-    if (!m_dialogs.ipSearch || !m_dialogs.ipSearch(this, m_settings.m_addressList, listSearch, changed))
-        return;
-    m_settings.m_bListSearch = listSearch;
-    if (!changed)
-        return;
-    m_statusPanes[2]->setText(m_stringTable.GetString(kSearchingEntry));
-    DeleteSearchSockets();
-    g_printerList.RemoveAll(kPathMask(PATH_WIRED_LAN) | kPathMask(PATH_WIRELESS_LAN));
-    const int shown = g_printerList.m_nSelPathType;
-    if (shown == PATH_WIRED_LAN || shown == PATH_WIRELESS_LAN)
-        m_pListView->DeleteAllItems();
-    // The network searches restart here once the search orchestration has landed.
-    m_statusPanes[2]->setText(m_stringTable.GetString(kReadyEntry));
-    if (shown == PATH_WIRED_LAN || shown == PATH_WIRELESS_LAN)
-        RefreshList(shown);
-}
-
-void CMainFrame::OnSearchOptionsCOM()
-{
-    COM_SETTINGS com = m_settings.m_comSettings;
-    if (!m_dialogs.serialSearch || !m_dialogs.serialSearch(this, com))
-        return;
-    const COM_SETTINGS& old = m_settings.m_comSettings;
-    if (com.nPort == old.nPort && com.nBaudIndex == old.nBaudIndex && com.nParityIndex == old.nParityIndex &&
-        com.nFlowIndex == old.nFlowIndex)
-        return;
-    m_settings.m_comSettings = com;
-    m_statusPanes[2]->setText(m_stringTable.GetString(kSearchingEntry));
-    g_printerList.RemoveAll(kPathMask(PATH_SERIAL));
-    // The serial port is examined again here once the search orchestration has landed.
-    m_statusPanes[2]->setText(m_stringTable.GetString(kReadyEntry));
-    if (g_printerList.m_nSelPathType == PATH_SERIAL) {
-        m_pListView->DeleteAllItems();
-        RefreshList(PATH_SERIAL);
-    }
-}
-
-// ---- searches and the list ------------------------------------------------------------------
-
-void CMainFrame::OnRefresh()
-{
-    if (!m_bDeviceFound && SearchesNetwork()) {
-        if (CountNetworkDevices() != 0)
-            m_bDeviceFound = true;
-        else
-            ++m_nEmptyRefreshCount;
-    }
-    RunSearch();
-}
-
-bool CMainFrame::SearchesNetwork() const
-{
-    return (m_settings.m_nSearchPaths & (CUserSettings::kPathWiredLan | CUserSettings::kPathWirelessLan)) != 0;
-}
-
-int CMainFrame::CountNetworkDevices() const
-{
-    int devices = 0;
-    if (m_settings.m_nSearchPaths & CUserSettings::kPathWiredLan)
-        devices += g_printerList.GetPrinterCount(PATH_WIRED_LAN);
-    if (m_settings.m_nSearchPaths & CUserSettings::kPathWirelessLan)
-        devices += g_printerList.GetPrinterCount(PATH_WIRELESS_LAN);
-    return devices;
-}
-
-void CMainFrame::RunSearch()
-{
-    // Until the search orchestration lands, a refresh empties the store and the list and starts
-    // nothing: no broadcast leaves this computer and no port is opened.
-    m_statusPanes[2]->setText(m_stringTable.GetString(kSearchingEntry));
-    DeleteSearchSockets();
-    g_printerList.RemoveAll(0xF);
-    m_pListView->DeleteAllItems();
-    m_statusPanes[2]->setText(m_stringTable.GetString(kReadyEntry));
-    RefreshList(g_printerList.m_nSelPathType);
-}
-
-void CMainFrame::RefreshList(int path)
-{
-    std::lock_guard lock(m_listLock);
-    if (path != g_printerList.m_nSelPathType) {
-        g_printerList.m_nSelPathType = path;
-        m_pListView->DeleteAllItems();
-    }
-    m_statusPanes[1]->setText(m_stringTable.GetString(PathNameEntry(path)));
-    // The rows follow the store's devices once the device list has landed.
-    UpdateCommandUI();
-}
-
-void CMainFrame::DeleteSearchSockets()
-{
-    // Each deletion stops its worker and waits for it.
-    m_searchSockets.clear();
-}
-
 // ---- timers ---------------------------------------------------------------------------------
 
 void CMainFrame::timerEvent(QTimerEvent* event)
@@ -682,7 +573,7 @@ void CMainFrame::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_nConflictTimer && m_nConflictTimer != 0)
         WatchConflictingProgram();
     else if (event->timerId() == m_nNoDeviceTimer && m_nNoDeviceTimer != 0)
-        OnNoDeviceTimer();
+        OnNoDeviceTimerTick();
     else
         QMainWindow::timerEvent(event);
 }
@@ -702,17 +593,6 @@ void CMainFrame::WatchConflictingProgram()
     ShowMessageBox(this, m_stringTable.GetString(kAlreadyRunningEntry), MessageIcon::Information);
 }
 
-void CMainFrame::OnNoDeviceTimer()
-{
-    killTimer(m_nNoDeviceTimer);
-    m_nNoDeviceTimer = 0;
-    if (m_bDeviceFound || !SearchesNetwork())
-        return;
-    m_bDeviceFound = true;  // the message comes at most once per run
-    if (CountNetworkDevices() == 0)
-        ShowMessageBox(this, m_stringTable.GetString(kNoDeviceEntry), MessageIcon::Information);
-}
-
 void CMainFrame::ActivateFromOtherCopy()
 {
     if (isMinimized())
@@ -729,6 +609,12 @@ void CMainFrame::ActivateFromOtherCopy()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (IsExaminingPorts()) {
+        // The window closes once the ports have been examined.
+        m_bCloseAfterExamination = true;
+        event->ignore();
+        return;
+    }
     DestroyWindow();
     event->accept();
 }
@@ -739,10 +625,7 @@ void CMainFrame::DestroyWindow()
         killTimer(m_nConflictTimer);
         m_nConflictTimer = 0;
     }
-    if (m_nNoDeviceTimer) {
-        killTimer(m_nNoDeviceTimer);
-        m_nNoDeviceTimer = 0;
-    }
+    StopNoDeviceTimer();
     DeleteSearchSockets();
     m_bDestroyed = true;
 }

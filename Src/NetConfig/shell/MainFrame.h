@@ -9,30 +9,37 @@
 // only then takes the window's registration back from the layers below.
 //
 // Thread contract: user-interface thread only. Search workers reach it solely through its
-// registration (MainWindowRegistration.h), which posts list updates to this thread.
+// registration (MainWindowRegistration.h), which posts list updates to this thread. The port
+// worker of a search uses m_pPortSearch and with it m_pCurrentPort alone while it runs; this
+// thread touches them again only after joining it.
 #pragma once
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <vector>
 
 #include "MainWindowRegistration.h"
 #include "NCFFunc.h"
+#include "NetConfigDoc.h"
 #include "StringTable.h"
 #include "UserSettings.h"
 #include "X11Windows.h"
 
 class CBanner;
+class CBusyInputBlock;
 class CLeftView;
 class CMyToolBar;
 class CNetConfigApp;
 class CNetConfigView;
+class CPortSearch;
 class CPortSupport;
 class CSearchPrnPos;
 class CUtilSplitterWidth;
@@ -106,11 +113,34 @@ public:
     void SetColumnWidths(int clientWidth);
     void ResetStatusTexts();
 
-    // Brings the list in step with the store for a path (WM_UPDATE_DEVICE_LIST).
+    // Brings the list in step with the store for a path (WM_UPDATE_DEVICE_LIST): cells are
+    // rewritten only when their text changed; when the store holds more devices than the
+    // list has rows, the list is rebuilt in store order (its selection is lost). The first
+    // row then has the focus and is not selected.
     void RefreshList(int path);
     // ID_REFRESH: a new search.
     void OnRefresh();
+    // Empties the store and the list, starts the network searches, examines the USB ports
+    // and the serial port of the search path set, then shows the list of the shown path.
+    // The ports are examined on a worker while the window paints but takes no commands
+    // (IsExaminingPorts); the list is shown once every port has been examined.
     void RunSearch();
+    // Restarts the network searches toward every broadcast destination.
+    void StartNetworkSearch();
+    // True while the ports of a search are being examined.
+    bool IsExaminingPorts() const { return m_portWorker.joinable(); }
+
+    // The broadcast destinations of a network search: 255.255.255.255, then (with the list
+    // search on) the directed broadcast of each subnet of the list; a repeated address is
+    // left out. Network byte order.
+    static std::vector<uint32_t> BuildSearchDestinations(const QList<SEARCH_ADDRESS>& list, bool listSearch);
+
+    // How the list refreshes went since the window was made (for the benchmark).
+    struct RefreshFigures {
+        int nRuns = 0;
+        int64_t nLongestNs = 0;
+    };
+    const RefreshFigures& RefreshListFigures() const { return m_refreshFigures; }
 
     // Shows this window in front, restored, with its open dialog on top (a second copy asked).
     void ActivateFromOtherCopy();
@@ -146,7 +176,16 @@ private:
     void DestroyWindow();
     void DeleteSearchSockets();
     void WatchConflictingProgram();
+    // Timer 2, on kestrone::Clock(): a tick checks the deadline, and the timer fires once.
+    void StartNoDeviceTimer(int periodMs);
+    void StopNoDeviceTimer();
+    void OnNoDeviceTimerTick();
     void OnNoDeviceTimer();
+    // Runs `examine` on the port worker, the window busy meanwhile; `then` runs here after.
+    void ExaminePorts(std::function<void(CPortSearch&)> examine, std::function<void()> then);
+    void OnPortsExamined();
+    // Stops a port examination that is still running and waits for its worker.
+    void StopPortExamination();
     // The search path set holds wired or wireless LAN; the devices the store has there.
     bool SearchesNetwork() const;
     int CountNetworkDevices() const;
@@ -177,11 +216,22 @@ private:
     int m_nConflictTimer = 0;
     platform::WindowHandle m_hLastConflictWindow = 0;
     bool m_bDeviceFound = false;
-    int m_nNoDeviceTimer = 0;
+    int m_nNoDeviceTimer = 0;  // the tick's Qt timer id while timer 2 runs
+    uint64_t m_nNoDeviceDeadlineMs = 0;
     int m_nEmptyRefreshCount = 0;
 
+    CNetConfigDoc m_document;
     CLeftView* m_pLeftView = nullptr;
     CNetConfigView* m_pListView = nullptr;
+    // The port examination: the worker, its search (which uses m_pCurrentPort), what follows
+    // it here, and the window's busy state. The worker touches only the search, the store and
+    // the library; everything else stays on this thread.
+    std::thread m_portWorker;
+    std::unique_ptr<CPortSearch> m_pPortSearch;
+    std::function<void()> m_afterPortExamination;
+    std::unique_ptr<CBusyInputBlock> m_pBusyInputBlock;
+    bool m_bCloseAfterExamination = false;
+    RefreshFigures m_refreshFigures;
     DialogHooks m_dialogs;
     CMainWindowRegistration m_registration;
     std::unique_ptr<QFutureWatcher<kestrone::HostFirewallResult>> m_firewallCheck;

@@ -1,14 +1,13 @@
 #include "MainWindowRegistration.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include <QCoreApplication>
 
 #include "ComPortNaming.h"
 #include "StringTable.h"
+#include "UpdateDeviceListEvent.h"
 
-CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame,
-                                                 std::function<void(int)> onUpdateDeviceList)
-    : m_table(table), m_frame(frame), m_onUpdateDeviceList(std::move(onUpdateDeviceList))
+CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame)
+    : m_table(table), m_frame(frame)
 {
 }
 
@@ -45,7 +44,6 @@ QString CMainWindowRegistration::GetString(int id) const
 void CMainWindowRegistration::PostUpdateDeviceList(int pathType)
 {
     // The frame outlives every worker (it unregisters only after its searches are deleted),
-    // so m_frame is valid here; the call itself runs on the frame's thread.
-    QMetaObject::invokeMethod(
-        m_frame, [callback = m_onUpdateDeviceList, pathType] { callback(pathType); }, Qt::QueuedConnection);
+    // so m_frame is valid here; the event is handled on the frame's thread.
+    QCoreApplication::postEvent(m_frame, new CUpdateDeviceListEvent(pathType));
 }

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
@@ -22,9 +21,9 @@ class QObject;
 
 class CMainWindowRegistration final : public IMainWindowLink {
 public:
-    // `table` is the frame's; `frame` receives the posted list updates, which call
-    // `onUpdateDeviceList` on the user-interface thread.
-    CMainWindowRegistration(const CStringTable& table, QObject* frame, std::function<void(int path)> onUpdateDeviceList);
+    // `table` is the frame's; `frame` receives the posted list updates (CUpdateDeviceListEvent)
+    // on the user-interface thread.
+    CMainWindowRegistration(const CStringTable& table, QObject* frame);
     ~CMainWindowRegistration() override;
     CMainWindowRegistration(const CMainWindowRegistration&) = delete;
     CMainWindowRegistration& operator=(const CMainWindowRegistration&) = delete;
@@ -46,7 +45,6 @@ private:
     const CStringTable& m_table;
     mutable std::shared_mutex m_tableLock;
     QObject* m_frame;
-    std::function<void(int)> m_onUpdateDeviceList;
     std::atomic<int> m_nSearchTimeout{6};
     bool m_bRegistered = false;
 };

@@ -3,12 +3,20 @@
 // printer model). Each row carries the index of its device in the store's list of that path.
 // The frame keeps the rows in step with the store (CMainFrame::RefreshList).
 //
+// Enter on the list and a left double click open the selected device's settings sheet; a
+// click on a column header sorts the rows by that column, each click turning that column's
+// direction round (the first click sorts ascending). The directions outlive refreshes: a
+// rebuild puts the rows back in store order and leaves them as they are.
+//
 // Thread contract: user-interface thread only.
 #pragma once
 
 #include <QTreeWidget>
 
 #include <array>
+#include <memory>
+
+class CNetConfigDoc;
 
 class CNetConfigView : public QTreeWidget {
     Q_OBJECT
@@ -18,6 +26,10 @@ public:
     static constexpr int kStoreIndexRole = Qt::UserRole;
 
     explicit CNetConfigView(QWidget* parent = nullptr);
+    ~CNetConfigView() override;
+
+    void SetDocument(CNetConfigDoc* document) { m_pDocument = document; }
+    CNetConfigDoc* GetDocument() const { return m_pDocument; }
 
     // Appends a row with the four cell texts, the icon and its store index.
     QTreeWidgetItem* AppendRow(const std::array<QString, kColumnCount>& cells, const QIcon& icon, int storeIndex);
@@ -31,11 +43,30 @@ public:
     // The list's client width, from which the frame sets the column widths.
     int ClientWidth() const { return contentsRect().width(); }
 
-    // Opens the settings sheet of the selected device; nothing without a selection. The
-    // settings sheet lands with the editor; until then this only reports the request.
+    // Opens the settings sheet of the selected device; nothing without a selection. The sheet
+    // itself is the frame's settings-sheet hook (CMainFrame::DialogHooks::settingsSheet),
+    // which gets the selected row's store index; without a hook nothing opens.
     void OpenSettingsSheet();
+
+    // A header click on `column`: turns its direction round and sorts by it.
+    void OnColumnClick(int column);
+    // The direction flags (1 ascending, 0 descending); null before the first header click.
+    const std::array<int, kColumnCount>* SortDirections() const { return m_pSortDirections.get(); }
+    int LastSortColumn() const { return m_nLastSortColumn; }
 
 signals:
     void selectionChangedTo(int row);
     void settingsSheetRequested(int storeIndex);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Reorders the rows by one column; the selected and the focused row stay themselves.
+    void SortItems(int column, bool ascending);
+
+    CNetConfigDoc* m_pDocument = nullptr;
+    std::unique_ptr<std::array<int, kColumnCount>> m_pSortDirections;
+    int m_nLastSortColumn = 0;
 };
