@@ -1,0 +1,145 @@
+#include "TransmitSettings.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "ControlIds.h"
+#include "MessageBox.h"
+#include "PasswordDialogs.h"
+#include "StringTable.h"
+#include "WindowCaptions.h"
+
+namespace {
+
+QLabel* Static(int id, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    kestrone::SetControlId(label, id);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+QEvent::Type TransmitEventType(int message) { return QEvent::Type(QEvent::User + message); }
+
+CTransmitSettings::CTransmitSettings(const CStringTable* table, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pTable(table)
+{
+    auto* group = new QGroupBox(this);
+    m_progress = new QProgressBar(group);
+    kestrone::SetControlId(m_progress, IDC_PROGRESS);
+    m_progress->setTextVisible(false);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(Static(1149, group));
+    bar->addWidget(m_progress, 1);
+    bar->addWidget(Static(1150, group));
+    auto* inner = new QVBoxLayout(group);
+    inner->addWidget(Static(1146, group));
+    inner->addWidget(Static(1147, group));
+    inner->addWidget(Static(1148, group));
+    inner->addLayout(bar);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    setMinimumWidth(360);
+    m_runPasswordPrompt = [](CPassword& prompt) { return prompt.exec(); };
+    m_sequence.m_isShown = [this] { return m_shown.load(); };
+}
+
+CTransmitSettings::~CTransmitSettings() { JoinThreads(); }
+
+void CTransmitSettings::setVisible(bool visible)
+{
+    if (visible && !m_bInitialized) {
+        m_bInitialized = true;
+        kestrone::CaptionWindow(this, m_pTable, QStringLiteral("IDD_TRANSMITTING"));
+        QCoreApplication::postEvent(this, new QEvent(TransmitEventType(WM_TRANSMIT_START)));
+    }
+    QDialog::setVisible(visible);
+    m_shown = visible;
+}
+
+bool CTransmitSettings::event(QEvent* e)
+{
+    if (e->type() == TransmitEventType(WM_TRANSMIT_START)) {
+        OnTransmitStart();
+        return true;
+    }
+    if (e->type() == TransmitEventType(WM_TRANSMIT_DONE)) {
+        OnTransmitDone();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void CTransmitSettings::closeEvent(QCloseEvent* e) { e->ignore(); }
+
+void CTransmitSettings::OnTransmitStart()
+{
+    m_sequence.BeginProgress();
+    m_progress->setRange(0, m_sequence.m_nProgressMax);
+    m_progress->setValue(0);
+
+    // A new prompt each time: a repeated one starts empty.
+    CPassword prompt(m_pTable, this);
+    prompt.m_bAllowChange = (m_sequence.m_nChangeMask & CHG_FACTORY_DEFAULT) ? 0 : 1;
+    if (m_runPasswordPrompt(prompt) != QDialog::Accepted) {
+        m_sequence.m_bAnimating = 0;
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    m_sequence.m_strPassword = prompt.m_strPassword;
+    m_sequence.m_strNewPassword = prompt.m_strNewPassword;
+
+    QPointer<QProgressBar> bar = m_progress;
+    m_progressThread = QThread::create([this, bar] {
+        m_sequence.AnimateProgress([bar](int position, int) {
+            QMetaObject::invokeMethod(
+                bar, [bar, position] {
+                    if (bar)
+                        bar->setValue(position);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    m_transmitThread = QThread::create([this] {
+        const int result = m_sequence.RunTransmit();
+        (void)result;
+        QCoreApplication::postEvent(this, new QEvent(TransmitEventType(WM_TRANSMIT_DONE)));
+    });
+    m_progressThread->start(QThread::HighPriority);
+    m_transmitThread->start(QThread::HighPriority);
+}
+
+void CTransmitSettings::JoinThreads()
+{
+    for (QThread** thread : {&m_transmitThread, &m_progressThread})
+        if (*thread) {
+            (*thread)->wait();
+            delete *thread;
+            *thread = nullptr;
+        }
+}
+
+void CTransmitSettings::OnTransmitDone()
+{
+    JoinThreads();
+    m_nResult = m_sequence.m_nResult;
+    m_progress->setValue(m_sequence.m_nProgressMax);
+    const TRANSMIT_MESSAGE message = TransmitMessageFor(m_nResult);
+    const QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();
+    kestrone::ShowMessageBox(this, text, message.bError ? kestrone::MessageIcon::Stop
+                                                         : kestrone::MessageIcon::Information);
+    if (m_nResult != 0 && m_nResult != TRANSMIT_NOT_FOUND_AGAIN) {
+        QCoreApplication::postEvent(this, new QEvent(TransmitEventType(WM_TRANSMIT_START)));
+        return;
+    }
+    QDialog::done(QDialog::Accepted);
+}

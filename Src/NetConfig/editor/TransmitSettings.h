@@ -1,0 +1,71 @@
+// The transmit dialog (resource IDD_TRANSMITTING): asks the administrator password, then
+// writes the changes of one settings sheet (or the factory reset) with the transmit sequence
+// on a worker thread while a second thread animates the bar, shows the result and, after a
+// failure, asks the password again. The window keeps painting while the device is busy; it
+// has no close box and no buttons, and Enter and Escape do nothing: it ends only with OK
+// (result 0 or -11) or, when the password prompt is cancelled, with Cancel.
+//
+// The caller sets the inputs of m_sequence (change mask, texts, records, address or MAC,
+// port name and line settings) and runs the dialog with exec().
+//
+// Thread contract: the dialog lives on the user-interface thread. The transmit thread uses
+// only m_sequence (and through it the library and the store) and posts WM_TRANSMIT_DONE;
+// the progress thread only the sequence's atomics, and the bar through queued calls, which
+// are dropped if the bar is gone. Both threads end before the dialog does.
+#pragma once
+
+#include <QDialog>
+#include <QEvent>
+
+#include <atomic>
+#include <functional>
+
+#include "TransmitSequence.h"
+
+class CPassword;
+class CStringTable;
+class QProgressBar;
+class QThread;
+
+// The dialog's private messages, queued to itself as events of these types.
+constexpr int WM_TRANSMIT_START = 0x464;  // ask the password and start the work
+constexpr int WM_TRANSMIT_DONE = 0x46E;   // the transmit thread has finished; m_nResult holds its result
+QEvent::Type TransmitEventType(int message);
+
+class CTransmitSettings : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDC_PROGRESS = 1044;
+
+    explicit CTransmitSettings(const CStringTable* table, QWidget* parent = nullptr);
+    ~CTransmitSettings() override;
+
+    CTransmitSequence m_sequence;
+    int m_nResult = 0;
+
+    // Runs the password prompt; QDialog::Accepted to go on. Tests replace it.
+    std::function<int(CPassword& prompt)> m_runPasswordPrompt;
+
+    void setVisible(bool visible) override;
+
+public slots:
+    // OK and Cancel handlers that do nothing: Enter and Escape are ignored.
+    void accept() override {}
+    void reject() override {}
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void OnTransmitStart();
+    void OnTransmitDone();
+    void JoinThreads();
+
+    const CStringTable* m_pTable;
+    QProgressBar* m_progress;
+    QThread* m_progressThread = nullptr;
+    QThread* m_transmitThread = nullptr;
+    std::atomic<bool> m_shown{false};
+    bool m_bInitialized = false;
+};
