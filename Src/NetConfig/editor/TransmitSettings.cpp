@@ -5,9 +5,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ControlIds.h"
@@ -49,6 +48,9 @@ CTransmitSettings::CTransmitSettings(const CStringTable* table, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     setMinimumWidth(360);
+    m_barTimer = new QTimer(this);
+    m_barTimer->setInterval(100);  // one unit of the bar
+    connect(m_barTimer, &QTimer::timeout, this, &CTransmitSettings::OnBarTimer);
     m_runPasswordPrompt = [](CPassword& prompt) { return prompt.exec(); };
     m_sequence.m_isShown = [this] { return m_shown.load(); };
 }
@@ -98,34 +100,31 @@ void CTransmitSettings::OnTransmitStart()
     m_sequence.m_strPassword = prompt.m_strPassword;
     m_sequence.m_strNewPassword = prompt.m_strNewPassword;
 
-    QPointer<QProgressBar> bar = m_progress;
-    m_progressThread = QThread::create([this, bar] {
-        m_sequence.AnimateProgress([bar](int position, int) {
-            QMetaObject::invokeMethod(
-                bar, [bar, position] {
-                    if (bar)
-                        bar->setValue(position);
-                },
-                Qt::QueuedConnection);
-        });
+    // The progress thread first, then the transmit thread. Linux gives an unprivileged
+    // program no priority above normal, so both run at the normal one.
+    m_bFinished = false;
+    m_progressThread = std::thread([this] { m_sequence.AnimateProgress(nullptr); });
+    m_transmitThread = std::thread([this] {
+        m_sequence.RunTransmit();
+        m_bFinished = true;
     });
-    m_transmitThread = QThread::create([this] {
-        const int result = m_sequence.RunTransmit();
-        (void)result;
+    m_barTimer->start();
+}
+
+void CTransmitSettings::OnBarTimer()
+{
+    m_progress->setValue(int(m_sequence.m_nProgressPos.load()));
+    if (m_bFinished.exchange(false)) {
+        m_barTimer->stop();
         QCoreApplication::postEvent(this, new QEvent(TransmitEventType(WM_TRANSMIT_DONE)));
-    });
-    m_progressThread->start(QThread::HighPriority);
-    m_transmitThread->start(QThread::HighPriority);
+    }
 }
 
 void CTransmitSettings::JoinThreads()
 {
-    for (QThread** thread : {&m_transmitThread, &m_progressThread})
-        if (*thread) {
-            (*thread)->wait();
-            delete *thread;
-            *thread = nullptr;
-        }
+    for (std::thread* thread : {&m_transmitThread, &m_progressThread})
+        if (thread->joinable())
+            thread->join();
 }
 
 void CTransmitSettings::OnTransmitDone()

@@ -8,10 +8,12 @@
 // The caller sets the inputs of m_sequence (change mask, texts, records, address or MAC,
 // port name and line settings) and runs the dialog with exec().
 //
-// Thread contract: the dialog lives on the user-interface thread. The transmit thread uses
-// only m_sequence (and through it the library and the store) and posts WM_TRANSMIT_DONE;
-// the progress thread only the sequence's atomics, and the bar through queued calls, which
-// are dropped if the bar is gone. Both threads end before the dialog does.
+// Thread contract: the dialog and every Qt object live on the user-interface thread. The
+// transmit thread uses only m_sequence (and through it the library and the store) and sets
+// m_bFinished when it is done; the progress thread only the sequence's atomics. A timer of
+// the user-interface thread shows the bar's position every unit and, once m_bFinished is
+// set, queues WM_TRANSMIT_DONE to the dialog, so no Qt call is made off that thread. Both
+// threads end before the dialog does.
 #pragma once
 
 #include <QDialog>
@@ -19,13 +21,14 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 #include "TransmitSequence.h"
 
 class CPassword;
 class CStringTable;
 class QProgressBar;
-class QThread;
+class QTimer;
 
 // The dialog's private messages, queued to itself as events of these types.
 constexpr int WM_TRANSMIT_START = 0x464;  // ask the password and start the work
@@ -60,12 +63,15 @@ protected:
 private:
     void OnTransmitStart();
     void OnTransmitDone();
+    void OnBarTimer();
     void JoinThreads();
 
     const CStringTable* m_pTable;
     QProgressBar* m_progress;
-    QThread* m_progressThread = nullptr;
-    QThread* m_transmitThread = nullptr;
+    QTimer* m_barTimer;
+    std::thread m_progressThread;
+    std::thread m_transmitThread;
     std::atomic<bool> m_shown{false};
+    std::atomic<bool> m_bFinished{false};
     bool m_bInitialized = false;
 };
