@@ -167,7 +167,7 @@ TEST_F(TransmitNetwork, NewPasswordGoesAloneOrInsideTheSettingsWrite)
     }
 }
 
-TEST_F(TransmitNetwork, ChangesThatCannotBeWrittenByMacGiveMinusSixAndSendNothing)
+TEST_F(TransmitNetwork, ChangesThatCannotBeWrittenGiveMinusSixAndSendNothing)
 {
     const auto c = Board();
     StartDevices({c});
@@ -182,6 +182,11 @@ TEST_F(TransmitNetwork, ChangesThatCannotBeWrittenByMacGiveMinusSixAndSendNothin
         EXPECT_EQ(TransmitMessageFor(t.m_nResult).nMessageId, 20024);
         EXPECT_EQ(t.m_bAnimating.load(), 0);
     }
+    // A model name without the record that names the printer has nothing to address.
+    CTransmitSequence t;
+    Prepare(t, c, CHG_MODEL_NAME);
+    t.m_strModelName = "QX-210";
+    EXPECT_EQ(t.RunTransmit(), NCF_ERR_SHORT);
     EXPECT_TRUE(Requests("dev0").empty()) << "nothing was sent";
     EXPECT_FALSE(Selected().wFlags & PIF_MARKED);
 }
@@ -317,4 +322,21 @@ TEST_F(TransmitNetwork, TransmitThreadThatEndsAtOnceStillStopsTheBar)
     bar.join();
     EXPECT_EQ(reports.load(), 2) << "one step, then the bar at its maximum";
     g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+}
+
+TEST_F(TransmitNetwork, ModelNameIsWrittenForTheTargetsMacAndConfirmed)
+{
+    const auto c = Board();
+    StartDevices({c});
+    const STPRINTER_INFO record = NetworkRecord(c, ToNetwork(c.address));
+    SelectRecord(record, PATH_WIRED_LAN);
+    CTransmitSequence t;
+    Prepare(t, c, CHG_MODEL_NAME);
+    t.m_strModelName = "QX-210";
+    t.m_pModelNameTarget = &record;
+    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    EXPECT_EQ(server().device("dev0").State().settings.board.printerModel, "QX-210");
+    EXPECT_TRUE(clock.longSleeps().empty()) << "no restart after a model name";
+    EXPECT_EQ(Count("dev0", kNicInfo, 'P'), 1u) << "but the device is confirmed";
+    EXPECT_EQ(t.m_nProgressTarget.load(), 100u + 120u);
 }
