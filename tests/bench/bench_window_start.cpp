@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "EmptyNetworkNamespace.h"
 #include "MainFrame.h"
 #include "NetConfigApp.h"
 
@@ -94,24 +94,6 @@ int RunChild(int argc, char** argv)
     return status;
 }
 
-bool EnterEmptyNetworkNamespace()
-{
-    if (unshare(CLONE_NEWNET) == 0)
-        return true;
-    // Without root: a user namespace of our own, in which we may make the network one.
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    auto write = [](const char* file, const std::string& text) {
-        std::ofstream(file) << text;
-    };
-    write("/proc/self/setgroups", "deny");
-    write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
-    write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-    return true;
-}
-
 struct Figures {
     double startToPaintMs = 0;
     long peakKiB = 0;
@@ -171,7 +153,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(argc, argv);
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 10;
-    if (!EnterEmptyNetworkNamespace()) {
+    if (!kestrone::testing::EnterEmptyNetworkNamespace()) {
         std::printf("window-start-bench: skipped, an empty network namespace needs root or user namespaces\n");
         return 77;
     }

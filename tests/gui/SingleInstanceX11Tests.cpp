@@ -1,7 +1,7 @@
 // The single-instance rule with two real copies of KestroneCfg on a real X server (Xvfb with
 // the openbox window manager): the first copy runs minimised, a second copy starts, shows its
-// message box and ends; the first copy's main window is then restored and active. Run inside
-// an empty network namespace (the first copy's window searches as soon as it opens).
+// message box and ends; the first copy's main window is then restored and active. The test
+// enters an empty network namespace first (the first copy's window searches as soon as it opens).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EmptyNetworkNamespace.h"
 #include "TempFolder.h"
 #include "X11Windows.h"
 #include "XvfbSession.h"
@@ -168,6 +169,9 @@ bool WaitFor(Condition condition)
 
 TEST(SingleInstanceX11, SecondCopyShowsItsMessageRaisesTheFirstAndEnds)
 {
+    // The X server and both copies live in the test's own empty network namespace.
+    if (!kestrone::testing::EnterEmptyNetworkNamespace())
+        GTEST_SKIP() << "an empty network namespace needs root or user namespaces";
     XvfbSession session;
     if (!session.Start(true)) {
         if (session.MissingPrograms())

@@ -1,4 +1,5 @@
-// Main of the window tests: an offscreen QApplication with a pinned locale, folders of the run's
+// Main of the window tests: an empty network namespace of the process's own (the main window
+// searches the network as soon as it opens), an offscreen QApplication with a pinned locale, folders of the run's
 // own for the user's configuration, the instance locks and the device nodes (nothing of the
 // machine's is read or written), and for every test a strict message-box answerer, so a box
 // that no test expected fails and never opens.
@@ -7,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "EmptyNetworkNamespace.h"
 #include "ExpectedMessageBoxes.h"
 
 namespace {
@@ -58,6 +62,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Listing the tests (CTest's discovery at build time) opens no window.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (!listing && !kestrone::testing::EnterEmptyNetworkNamespace()) {
+        std::fprintf(stderr, "skipped: an empty network namespace needs root or user namespaces\n");
+        return 77;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");

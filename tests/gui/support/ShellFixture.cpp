@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EmptyNetworkNamespace.h"
 #include "StringTable.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +71,11 @@ ShellTest::~ShellTest()
 
 bool ShellTest::Start()
 {
+    if (!InEmptyNetworkNamespace()) {
+        ADD_FAILURE() << "the main window searches the network as soon as it opens: this test runs only in an "
+                         "empty network namespace (the test main enters one)";
+        return false;
+    }
     if (!m_app->InitInstance())
         return false;
     CMainFrame& frame = Frame();
