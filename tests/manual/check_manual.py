@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks one built manual as a reader's PDF viewer meets it: it opens and has the pages of a
-real manual; every font is embedded and the body is set in the face made for its language (the
+real manual; no line runs into the page margin; every font is embedded and the body is set in the face made for its language (the
 Japanese, Simplified or Traditional Chinese forms of the shared characters), so no viewer draws
 boxes or the wrong forms; its first and last pages render; and its text holds the program's own
 words of the language whose source it was built from.
@@ -10,6 +10,7 @@ Usage: check_manual.py --language XX --manual PDF --manual-dir docs/manual --res
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,11 @@ NAMED_TEXTS = [("IDD_SETTING_PROP_SHEET", "10000"), ("IDD_TCPIP_DLG", "1010"),
                ("IDC_NETCONFIG_MAIN", "15"), ("IDC_NETCONFIG_MAIN", "32786"),
                ("String Table", "20040")]
 MINIMUM_PAGES = 6
+# The pages have margins of about 20 mm; a word closer than 15 mm to an edge has run out of its
+# column (a line that does not fit, a table wider than the page).
+EDGE_POINTS = 15 / 25.4 * 72
+WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>')
+PAGE_BOX = re.compile(r'<page width="([\d.]+)"')
 
 
 def run(*command):
@@ -44,6 +50,15 @@ def check(language, pdf, manual_dir, resources_dir):
     fonts = [line.split() for line in run("pdffonts", pdf).splitlines()[2:]]
     names = [f[0].split("+", 1)[-1] for f in fonts]
     faults += ["font %s is not embedded" % f[0] for f in fonts if f[-5] != "yes"]
+    width, page = 0.0, 0
+    for line in run("pdftotext", "-bbox", pdf, "-").splitlines():
+        page_box = PAGE_BOX.search(line)
+        if page_box:
+            width, page = float(page_box.group(1)), page + 1
+        word = WORD_BOX.search(line)
+        if word and (float(word.group(1)) < EDGE_POINTS or float(word.group(2)) > width - EDGE_POINTS):
+            faults.append("page %d: \"%s\" runs into the page margin" % (page, word.group(3)))
+
     source = language if os.path.isfile(os.path.join(manual_dir, language + ".md")) else "EN"
     body = BODY_FACES.get(source, "DejaVu-Sans")
     if body not in names:
