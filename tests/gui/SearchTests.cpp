@@ -1,0 +1,327 @@
+// Search orchestration in the real main window: the broadcast destinations, the no-device
+// message on the injected clock, and the port examination against simulated devices on
+// pseudo-terminals behind a moved sysfs root and COM links of the test's own, with the
+// window busy (painting, taking no command) while a port is examined.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "Clock.h"
+#include "CommandIds.h"
+#include "ExpectedMessageBoxes.h"
+#include "FixtureTree.h"
+#include "LeftView.h"
+#include "NCFLib.h"
+#include "NetConfigView.h"
+#include "PortRoots.h"
+#include "PrinterList.h"
+#include "QtPrinters.h"
+#include "ShellFixture.h"
+#include "SimPtyServer.h"
+#include "UpdateDeviceListEvent.h"
+
+using namespace kestrone;
+using namespace kestrone::testing;
+
+namespace {
+
+// A clock that moves only when the test says; its sleeps return at once.
+class HeldClock : public IClock {
+public:
+    HeldClock() : m_previous(SetClock(this)) {}
+    ~HeldClock() override { SetClock(m_previous); }
+    uint64_t NowMs() override { return m_nowMs.load(); }
+    void SleepMs(uint32_t) override {}
+    void Advance(uint64_t ms) { m_nowMs += ms; }
+
+private:
+    IClock* m_previous;
+    std::atomic<uint64_t> m_nowMs{1'000'000};
+};
+
+// A device whose address is still being assigned: every TCP/IP reading gives another one.
+class DriftingDevice : public sim::SimDevice {
+public:
+    explicit DriftingDevice(sim::DeviceConfig config) : SimDevice(std::move(config))
+    {
+        On('Q', kTcpIpFunction, [this](const sim::Request&, sim::Answer& a) {
+            const sim::DeviceSettings& s = StateLocked().settings;
+            // The TCP/IP record: a skipped byte, MAC, method, address, mask, gateway, caps.
+            sim::Writer w(23);
+            w.Put8(0, 0x01);
+            w.PutBytes(1, this->config().mac, 6);
+            w.Put16(7, s.ipMethod);
+            w.Put32(9, s.address + ++m_readings);
+            w.Put32(13, s.subnetMask);
+            w.Put32(17, s.gateway);
+            w.Put16(21, s.ipMethodCaps);
+            a.data = w.bytes();
+            return true;
+        });
+    }
+    int Readings() const { return m_readings.load(); }
+
+private:
+    static constexpr uint32_t kTcpIpFunction = 0x10;
+    std::atomic<int> m_readings{0};
+};
+
+sim::DeviceConfig PortDevice(const char* address, uint8_t lastMacByte)
+{
+    sim::DeviceConfig c;
+    c.name = "port";
+    c.address = address;
+    c.model = "QL-V58";
+    const uint8_t mac[6] = {0x00, 0x80, 0x92, 0x5A, 0x5B, lastMacByte};
+    std::memcpy(c.mac, mac, 6);
+    return c;
+}
+
+class Search : public ShellTest {
+protected:
+    Search() { NCFSetTraceSink(nullptr, nullptr); }  // the library's trace of every port exchange
+    void TearDown() override
+    {
+        for (auto& server : m_servers)
+            server->Stop();
+        ports::SetSysfsRoot("");
+        ports::SetDeviceRoot("");
+        ports::SetDosDeviceFolder("");
+        g_printerList.RemoveAll(0xF);
+    }
+
+    // The ports layer looks only at this test's tree.
+    void UseFixturePorts()
+    {
+        ports::SetSysfsRoot(m_tree.path() + "/sys");
+        ports::SetDeviceRoot(m_tree.path() + "/dev");
+        ports::SetDosDeviceFolder(m_tree.Folder("dosdevices"));
+    }
+    // A USB printer interface "QL-V58" whose node usb/lp0 leads to `device` on a pseudo-terminal.
+    void ServeUsb(std::unique_ptr<sim::SimDevice> device)
+    {
+        m_tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58\n");
+        m_tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
+        m_tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
+        m_tree.Folder("dev/usb");
+        Serve(std::move(device), m_tree.path() + "/dev/usb/lp0");
+    }
+    // COM `port` linked to `device` on a pseudo-terminal.
+    void ServeSerial(int port, std::unique_ptr<sim::SimDevice> device)
+    {
+        Serve(std::move(device), m_tree.Folder("dosdevices") + "/com" + std::to_string(port));
+    }
+    void Serve(std::unique_ptr<sim::SimDevice> device, const std::string& link)
+    {
+        m_servers.push_back(std::make_unique<sim::SimPtyServer>(std::move(device), link));
+        std::string error;
+        ASSERT_TRUE(m_servers.back()->Start(error)) << error;
+    }
+    void WaitForPorts() { QTRY_VERIFY_WITH_TIMEOUT(!Frame().IsExaminingPorts(), 30000); }
+    QString Pane(int pane) const { return Frame().StatusPane(pane)->text(); }
+    QStringList Row(int row) const
+    {
+        QStringList texts;
+        for (int column = 0; column < CNetConfigView::kColumnCount; ++column)
+            texts << Frame().ListView()->topLevelItem(row)->text(column);
+        return texts;
+    }
+    void ShowPath(int path)
+    {
+        const int entries[] = {10203, 10201, 10202, 10204};
+        CLeftView* tree = Frame().LeftView();
+        QTreeWidgetItem* item = tree->findItems(English(entries[path]), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QApplication::processEvents();
+    }
+
+    testsupport::FixtureTree m_tree;
+    std::vector<std::unique_ptr<sim::SimPtyServer>> m_servers;
+};
+
+}  // namespace
+
+TEST(SearchDestinations, LimitedBroadcastFirstThenEachSubnetsDirectedBroadcastOnce)
+{
+    auto subnet = [](const char* address, const char* mask) { return SEARCH_ADDRESS{inet_addr(address), inet_addr(mask)}; };
+    auto dotted = [](const std::vector<uint32_t>& destinations) {
+        QStringList texts;
+        for (uint32_t d : destinations)
+            texts << QString::fromLatin1(inet_ntoa(in_addr{d}));
+        return texts;
+    };
+    struct Case {
+        QList<SEARCH_ADDRESS> list;
+        bool listSearch;
+        QStringList destinations;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{subnet("192.168.1.0", "255.255.255.0"), subnet("192.168.1.128", "255.255.255.0")}, true,
+         {"255.255.255.255", "192.168.1.255"}, "two entries with the same broadcast address give it once"},
+        {{subnet("192.168.1.0", "255.255.255.0")}, false, {"255.255.255.255"}, "the list search off"},
+        {{subnet("10.1.2.3", "255.255.0.0"), subnet("198.18.2.0", "255.255.255.0"), subnet("1.2.3.4", "0.0.0.0")},
+         true, {"255.255.255.255", "10.1.255.255", "198.18.2.255"},
+         "address AND mask OR NOT mask; a zero mask gives the limited broadcast again"},
+        {{}, true, {"255.255.255.255"}, "an empty list"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dotted(CMainFrame::BuildSearchDestinations(c.list, c.listSearch)), c.destinations) << c.why;
+}
+
+TEST_F(Search, NoDeviceMessageComesOnceTimeoutTimes1500MsAfterTheThirdEmptyRefresh)
+{
+    HeldClock clock;
+    ASSERT_TRUE(Start());  // the first refresh finds nothing
+    Frame().Settings().m_nTimeout = 6;
+    Frame().OnCommand(ID_REFRESH);
+    clock.Advance(60'000);
+    QTest::qWait(300);  // a tick of timer 2 would have come: nothing is armed yet
+    Frame().OnCommand(ID_REFRESH);  // the third empty refresh arms it
+    clock.Advance(8'999);
+    QTest::qWait(300);  // strict message boxes: a box here fails the test
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20036), MessageIcon::Information);
+        clock.Advance(1);
+        QTRY_VERIFY(boxes.AllShown());
+    }
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        Frame().OnCommand(ID_REFRESH);
+        clock.Advance(60'000);
+    }
+    QTest::qWait(300);  // never again in this run
+}
+
+TEST_F(Search, ANetworkDeviceBeforeTheThirdRefreshOrNoNetworkPathMeansNoMessage)
+{
+    HeldClock clock;
+    ASSERT_TRUE(Start());
+    STPRINTER_INFO info;
+    info.NicInfo.abMACAddress[5] = 1;
+    g_printerList.AddPrinter(info, PATH_WIRED_LAN);  // as if the search had found it
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        Frame().OnCommand(ID_REFRESH);
+        clock.Advance(60'000);
+    }
+    QTest::qWait(300);
+
+    Stop();
+    m_app = std::make_unique<CNetConfigApp>(m_program.ExecutablePath(), m_desktop.Services());
+    ASSERT_TRUE(Start());
+    Frame().Settings().m_nSearchPaths = CUserSettings::kPathUsb;
+    for (int refresh = 0; refresh < 4; ++refresh) {
+        Frame().OnCommand(ID_REFRESH);
+        clock.Advance(60'000);
+    }
+    QTest::qWait(300);
+}
+
+TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
+{
+    UseFixturePorts();
+    ServeUsb(std::make_unique<sim::SimDevice>(PortDevice("10.0.0.7", 0x01)));
+    ServeSerial(3, std::make_unique<sim::SimDevice>(PortDevice("10.0.0.8", 0x02)));
+    ASSERT_TRUE(Start());
+    WaitForPorts();  // the first refresh examines USB too (the default path set)
+    Frame().Settings().m_nSearchPaths = CUserSettings::kPathUsb | CUserSettings::kPathSerial;
+    Frame().Settings().m_comSettings = COM_SETTINGS{3, 5, 0, 0};
+    Frame().RebuildPathTree();
+    NCFSetMaxTimeout(4);
+    NCFSetMaxRetry(3);
+
+    Frame().OnCommand(ID_REFRESH);
+    WaitForPorts();
+    EXPECT_EQ(NCFGetMaxTimeout(), 4) << "the search's limits are put back";
+    EXPECT_EQ(NCFGetMaxRetry(), 3);
+    NCFSetMaxTimeout(0);
+    NCFSetMaxRetry(0);
+    EXPECT_EQ(Pane(2), English(40000));
+
+    ASSERT_EQ(g_printerList.GetPrinterCount(PATH_USB), 1);
+    ASSERT_EQ(g_printerList.GetPrinterCount(PATH_SERIAL), 1);
+    STPRINTER_INFO usb, serial;
+    g_printerList.GetPrinter(0, PATH_USB, &usb);
+    g_printerList.GetPrinter(0, PATH_SERIAL, &serial);
+    EXPECT_EQ(usb.strPortName, "USB0");
+    EXPECT_EQ(serial.strPortName, "COM3");
+    EXPECT_EQ(usb.nInfoKind, INFO_KIND_IFB);
+    EXPECT_TRUE(usb.wFlags & PIF_REACHABLE);
+
+    ShowPath(PATH_USB);
+    ASSERT_EQ(Frame().ListView()->RowCount(), 1);
+    EXPECT_EQ(Row(0).value(1), "0080925A5B01");
+    EXPECT_EQ(Pane(1), English(40002));
+    ShowPath(PATH_SERIAL);
+    ASSERT_EQ(Frame().ListView()->RowCount(), 1);
+    EXPECT_EQ(Row(0).value(1), "0080925A5B02");
+    EXPECT_EQ(Pane(1), English(40006));
+    if (const char* shots = std::getenv("KESTRONE_TEST_SHOTS")) {
+        Frame().grab().save(QStringLiteral("%1/serial-path.png").arg(shots));
+        ShowPath(PATH_USB);
+        Frame().grab().save(QStringLiteral("%1/usb-path.png").arg(shots));
+    }
+
+    // A serial option change examines the serial port again and leaves the USB list alone.
+    Frame().Dialogs().serialSearch = [](QWidget*, COM_SETTINGS& com) {
+        com.nBaudIndex = 2;
+        return true;
+    };
+    const int usbReads = int(m_servers[0]->log().Entries().size());
+    const int serialReads = int(m_servers[1]->log().Entries().size());
+    Frame().OnCommand(ID_TOOL_COM);
+    WaitForPorts();
+    EXPECT_EQ(Frame().Settings().m_comSettings.nBaudIndex, 2);
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), 1);
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_SERIAL), 1);
+    EXPECT_EQ(int(m_servers[0]->log().Entries().size()), usbReads) << "the USB port is not examined";
+    EXPECT_GT(int(m_servers[1]->log().Entries().size()), serialReads) << "the serial port is";
+}
+
+TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUpAfter10s)
+{
+    HeldClock clock;
+    UseFixturePorts();
+    auto drifting = std::make_unique<DriftingDevice>(PortDevice("10.0.0.9", 0x03));
+    DriftingDevice* device = drifting.get();
+    ServeUsb(std::move(drifting));
+    ASSERT_TRUE(Start());  // the first refresh examines the drifting device
+    ASSERT_TRUE(Frame().IsExaminingPorts());
+    QTRY_VERIFY(device->Readings() > 10);
+
+    EXPECT_EQ(Frame().cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Pane(2), English(40001));
+    STPRINTER_INFO info;
+    info.NicInfo.dwIPAddress = inet_addr("192.168.7.7");
+    g_printerList.AddPrinter(info, PATH_WIRED_LAN);
+    QTest::keyClick(&Frame(), Qt::Key_F5);
+    Frame().OnCommand(ID_REFRESH);
+    QApplication::processEvents();
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 1) << "no refresh ran meanwhile";
+    ShowPath(PATH_USB);
+    EXPECT_EQ(g_printerList.m_nSelPathType, PATH_WIRED_LAN) << "the tree takes no click meanwhile";
+    QCoreApplication::postEvent(&Frame(), new CUpdateDeviceListEvent(PATH_WIRED_LAN));
+    QTRY_COMPARE(Frame().ListView()->RowCount(), 1);  // the network searches' updates still show
+    EXPECT_FALSE(Frame().grab().isNull());
+
+    clock.Advance(9'999);
+    QTest::qWait(50);
+    EXPECT_TRUE(Frame().IsExaminingPorts()) << "settling goes on until 10 s have passed";
+    clock.Advance(1);
+    WaitForPorts();
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), 0) << "readings that never agree give no device";
+    EXPECT_NE(Frame().cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Pane(2), English(40000));
+    Frame().Settings().m_nSearchPaths = CUserSettings::kPathWiredLan;
+    Frame().OnCommand(ID_REFRESH);
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 0) << "commands are taken again";
+}
