@@ -57,7 +57,8 @@ mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
-mount -t tmpfs -o ro,size=4k kestrone-hidden "$root$source"
+# A tree under /tmp or /run is already hidden by the fresh folders mounted there.
+[ -d "$root$source" ] && mount -t tmpfs -o ro,size=4k kestrone-hidden "$root$source"
 [ -d "$root$build" ] && mount -t tmpfs -o ro,size=4k kestrone-hidden "$root$build"
 cp "$work/kestrone.deb" "$work/devices.ini" "$root/tmp/"
 ip link set lo up
