@@ -7,6 +7,7 @@
 #include "KestroneVersion.h"
 #include "MainFrame.h"
 #include "NetConfigApp.h"
+#include "OpenSettingsSheet.h"
 #include "SearchDialogs.h"
 
 namespace {
@@ -40,8 +41,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     CNetConfigApp app;
     const bool running = app.InitInstance();
-    if (running && app.MainFrame())
+    if (running && app.MainFrame()) {
         ConnectSearchDialogs(*app.MainFrame());
+        editor::ConnectSettingsSheet(*app.MainFrame(), {});
+    }
     const int status = running ? application.exec() : 0;
     app.ExitInstance();
     return status;

@@ -1,0 +1,346 @@
+#include "NetConfigSheet.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+#include "ControlIds.h"
+#include "DeviceRead.h"
+#include "DiscardChanges.h"
+#include "MainWindowLink.h"
+#include "MessageBox.h"
+#include "PrinterProp.h"
+#include "PrinterServerProp.h"
+#include "SettingsChangeRules.h"
+#include "StringFormat.h"
+#include "StringKeys.h"
+#include "StringTable.h"
+#include "TcpipProp.h"
+#include "TransmitPort.h"
+#include "WindowCaptions.h"
+#include "WirelessProp.h"
+
+namespace {
+
+constexpr int kSheetTitleKey = 10000;
+constexpr int kUsbWaitSeconds = 15, kUsbRetries = 1;
+constexpr int kComWaitSeconds = 3, kComRetries = 2;
+constexpr int kSecondsWithRestart = 30, kSecondsWithoutRestart = 10;
+
+using kestrone::MessageAnswer;
+using kestrone::MessageButtons;
+using kestrone::MessageIcon;
+
+}  // namespace
+
+CNetConfigSheet::CNetConfigSheet(const CStringTable* table, QWidget* parent) : QDialog(parent), m_pTable(table)
+{
+    setObjectName(QString::fromLatin1(kestrone::sections::kSettingsSheet));
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setUsesScrollButtons(true);
+    m_pOk = new QPushButton(QStringLiteral("OK"), this);
+    m_pOk->setObjectName(QStringLiteral("ctl1"));
+    m_pOk->setDefault(true);
+    m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_pCancel->setObjectName(QStringLiteral("ctl2"));
+    m_pCancel->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(m_pCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pTabs, 1);
+    layout->addLayout(buttons);
+
+    connect(m_pOk, &QPushButton::clicked, this, &CNetConfigSheet::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &CNetConfigSheet::reject);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CNetConfigSheet::OnTabChanged);
+}
+
+CNetConfigSheet::~CNetConfigSheet() = default;
+
+void CNetConfigSheet::AddPage(CPropertyPage* page)
+{
+    page->SetSheet(this);
+    page->SetStringTable(m_pTable);
+    m_pTabs->addTab(page, page->Title());
+}
+
+int CNetConfigSheet::GetPageCount() const { return m_pTabs->count(); }
+
+CPropertyPage* CNetConfigSheet::GetPage(int index) const
+{
+    return qobject_cast<CPropertyPage*>(m_pTabs->widget(index));
+}
+
+int CNetConfigSheet::GetActiveIndex() const { return m_pTabs->currentIndex(); }
+
+void CNetConfigSheet::SetActivePage(int index)
+{
+    // The sheet's own moves between pages are not the user leaving a page.
+    m_bSwitchingTab = true;
+    m_pTabs->setCurrentIndex(index);
+    m_bSwitchingTab = false;
+    m_nShownTab = m_pTabs->currentIndex();
+    if (CPropertyPage* page = GetPage(m_nShownTab))
+        page->Activate();
+}
+
+template <class T>
+T* CNetConfigSheet::FindPage() const
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (auto* page = qobject_cast<T*>(GetPage(i)))
+            return page;
+    return nullptr;
+}
+
+CPrinterProp* CNetConfigSheet::PrinterPage() const { return FindPage<CPrinterProp>(); }
+CPrinterServerProp* CNetConfigSheet::PrintServerPage() const { return FindPage<CPrinterServerProp>(); }
+CTcpipProp* CNetConfigSheet::TcpipPage() const { return FindPage<CTcpipProp>(); }
+CWirelessProp* CNetConfigSheet::WirelessPage() const { return GetPageCount() == 4 ? FindPage<CWirelessProp>() : nullptr; }
+
+QString CNetConfigSheet::String(int id) const { return m_pTable ? m_pTable->GetString(id) : QString(); }
+
+// ---- Device reads ----
+
+int CNetConfigSheet::Fetch(const NetworkRead& network, const PortRead& port)
+{
+    if (IMainWindowLink* link = MainWindowLink())
+        m_adapter.SetMaxTimeout(link->GetSearchTimeout());
+    switch (m_nPathType) {
+    case PATH_WIRED_LAN:
+    case PATH_WIRELESS_LAN: return editor::RunDeviceRead([&] { return network(m_adapter); });
+    case PATH_USB:
+    case PATH_SERIAL: return FetchOverPort(port);
+    default: return NCF_ERR_OTHER;
+    }
+}
+
+int CNetConfigSheet::FetchOverPort(const PortRead& read)
+{
+    // Opened here, on this thread: a COM name is resolved to its device path through the
+    // main window's COM names now, so a link changed since the search is followed.
+    std::unique_ptr<CPortSupport> port = OpenDevicePort(m_nPathType, m_strPortName, m_pComSettings);
+    if (!port)
+        return NCF_ERR_OTHER;
+    const bool usb = m_nPathType == PATH_USB;
+    const int result = editor::RunDeviceRead([&] {
+        const int savedWait = m_adapter.GetMaxTimeout();
+        const int savedRetry = m_adapter.GetMaxRetry();
+        m_adapter.SetMaxTimeout(usb ? kUsbWaitSeconds : kComWaitSeconds);
+        m_adapter.SetMaxRetry(usb ? kUsbRetries : kComRetries);
+        const int r = read(m_adapter, port.get());
+        m_adapter.SetMaxTimeout(savedWait);
+        m_adapter.SetMaxRetry(savedRetry);
+        return r;
+    });
+    port.reset();
+    return result;
+}
+
+int CNetConfigSheet::FetchLocation(QString& out)
+{
+    return Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, out); },
+                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, out); });
+}
+
+int CNetConfigSheet::FetchAdminName(QString& out)
+{
+    return Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, out); },
+                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, out); });
+}
+
+int CNetConfigSheet::FetchTcpipSettings(NCF_TCPIP_SETTINGS& out)
+{
+    return Fetch([&](CNCFFunc& a) { return a.GetSettings(m_pMacAddress, m_dwAddress, &out, nullptr); },
+                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetSettingsByHndl(p, &out, nullptr); });
+}
+
+int CNetConfigSheet::FetchWirelessSettings(NCF_WIRELESS_SETTINGS& out)
+{
+    return Fetch([&](CNCFFunc& a) { return a.GetSettings(m_pMacAddress, m_dwAddress, nullptr, &out); },
+                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetSettingsByHndl(p, nullptr, &out); });
+}
+
+int CNetConfigSheet::FetchWiFiStatus(NCF_WIFI_STATUS& out)
+{
+    std::memset(&out, 0, sizeof out);
+    if (m_nPathType == PATH_WIRED_LAN)
+        return NCF_ERR_OTHER;
+    return Fetch([&](CNCFFunc& a) { return a.GetWiFiStatus(m_pMacAddress, m_dwAddress, &out); },
+                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetWiFiStatusByHndl(p, &out); });
+}
+
+void CNetConfigSheet::SetModelNameTarget(STPRINTER_INFO* rec)
+{
+    const uint16_t both = PIF_REACHABLE | PIF_NO_EXT_INFO;
+    m_pModelNameTarget = rec && rec->nInfoKind == INFO_KIND_IFB && (rec->wFlags & both) == both ? rec : nullptr;
+}
+
+// ---- Changes ----
+
+int CNetConfigSheet::GetChangeMask()
+{
+    int mask = 0;
+    if (CPrinterProp* printer = PrinterPage()) {
+        printer->ReadControls();
+        m_strLocation = printer->m_strLocation;
+        if (m_strLocation != printer->m_strFetchedLocation)
+            mask |= CHG_LOCATION;
+        m_strModelName = printer->m_strModelName;
+        if (m_strModelName != printer->m_strShownModelName)
+            mask |= CHG_MODEL_NAME;
+    }
+    if (CPrinterServerProp* server = PrintServerPage()) {
+        server->ReadControls();
+        m_strAdminName = server->m_strAdminName;
+        if (m_strAdminName != server->m_strFetchedAdminName)
+            mask |= CHG_ADMIN;
+    }
+    if (CTcpipProp* tcpip = TcpipPage()) {
+        tcpip->CollectSettings(m_tcpip);
+        if (!TcpipUnchanged(tcpip->m_fetched, m_tcpip, tcpip->m_nModeAtOpen, tcpip->GetSelectedMode()))
+            mask |= CHG_TCPIP;
+    }
+    if (CWirelessProp* wireless = WirelessPage()) {
+        wireless->CollectSettings(m_wireless);
+        if (!WirelessUnchanged(wireless->m_fetched, m_wireless))
+            mask |= CHG_WIRELESS;
+    }
+    return mask;
+}
+
+bool CNetConfigSheet::ValidatePage(CPropertyPage* page)
+{
+    if (!page || page->ValidateInput())
+        return true;
+    // The page has shown its message and focused the faulty control; keep it in front.
+    const int index = m_pTabs->indexOf(page);
+    if (index != GetActiveIndex())
+        SetActivePage(index);
+    return false;
+}
+
+bool CNetConfigSheet::ValidateChangedPages(int mask)
+{
+    if ((mask & (CHG_LOCATION | CHG_MODEL_NAME)) && !ValidatePage(PrinterPage()))
+        return false;
+    if ((mask & CHG_ADMIN) && !ValidatePage(PrintServerPage()))
+        return false;
+    if ((mask & CHG_TCPIP) && !ValidatePage(TcpipPage()))
+        return false;
+    return !(mask & CHG_WIRELESS) || ValidatePage(WirelessPage());
+}
+
+TRANSMIT_REQUEST CNetConfigSheet::ChangeRequest(int mask) const
+{
+    TRANSMIT_REQUEST r = FactoryDefaultRequest();
+    r.nChangeMask = mask;
+    r.strLocation = m_strLocation;
+    r.strAdminName = m_strAdminName;
+    r.tcpip = m_tcpip;
+    r.wireless = m_wireless;
+    r.strModelName = m_strModelName;
+    r.pModelNameTarget = m_pModelNameTarget;
+    return r;
+}
+
+TRANSMIT_REQUEST CNetConfigSheet::FactoryDefaultRequest() const
+{
+    TRANSMIT_REQUEST r;
+    r.nChangeMask = CHG_FACTORY_DEFAULT;
+    r.dwAddress = m_dwAddress;
+    r.pMacAddress = m_pMacAddress;
+    r.strPortName = m_strPortName;
+    r.pComSettings = m_pComSettings;
+    return r;
+}
+
+void CNetConfigSheet::EndTransmitted()
+{
+    m_bTransmitted = 1;
+    QDialog::accept();
+}
+
+bool CNetConfigSheet::RunTransmit(const TRANSMIT_REQUEST& request)
+{
+    return m_transmit && m_transmit(this, request);
+}
+
+// ---- Window ----
+
+void CNetConfigSheet::setVisible(bool visible)
+{
+    if (visible && !m_bOpened) {
+        m_bOpened = true;
+        OnInitDialog();
+    }
+    QDialog::setVisible(visible);
+}
+
+void CNetConfigSheet::OnInitDialog()
+{
+    if (m_pTable) {
+        const QString section = QString::fromLatin1(kestrone::sections::kSettingsSheet);
+        setWindowTitle(m_pTable->GetDlgString(section, kSheetTitleKey));
+        kestrone::SetControlText(m_pOk, m_pTable->GetDlgString(section, kOkId));
+        kestrone::SetControlText(m_pCancel, m_pTable->GetDlgString(section, kCancelId));
+    }
+    // Every page makes its controls and loads its values once, in page order.
+    for (int i = 0; i < GetPageCount(); ++i)
+        SetActivePage(i);
+    SetActivePage(0);
+    m_bInitialized = 1;
+}
+
+void CNetConfigSheet::OnTabChanged(int index)
+{
+    if (m_bSwitchingTab)
+        return;
+    const int left = m_nShownTab;
+    if (m_bInitialized && left >= 0 && left != index) {
+        // Back to the page being left while it checks itself: its message and focus belong to it.
+        SetActivePage(left);
+        if (CPropertyPage* page = GetPage(left); page && !page->ValidateInput())
+            return;
+    }
+    SetActivePage(index);
+}
+
+void CNetConfigSheet::accept()
+{
+    if (!m_pTable)
+        return;
+    const int mask = GetChangeMask();
+    if (!ValidateChangedPages(mask))
+        return;
+    if (mask == 0) {
+        QDialog::accept();
+        return;
+    }
+    const int seconds = mask & (CHG_TCPIP | CHG_WIRELESS) ? kSecondsWithRestart : kSecondsWithoutRestart;
+    const QString question = kestrone::FormatEntry(String(kMsgConfirmTransmit), {seconds});
+    if (kestrone::ShowMessageBox(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    if (!RunTransmit(ChangeRequest(mask)))
+        return;  // the transmit dialog has reported why; every entry stays
+    EndTransmitted();
+}
+
+bool CNetConfigSheet::MayDiscard()
+{
+    return GetChangeMask() == 0 || kestrone::ConfirmDiscardChanges(this, m_pTable);
+}
+
+void CNetConfigSheet::reject()
+{
+    if (!m_pTable)
+        return;
+    if (MayDiscard())
+        QDialog::reject();
+}

@@ -1,0 +1,42 @@
+// Opening the settings sheet of a device of the device list: the record copied from the
+// store, the probes that decide whether it is reached by IP or by MAC, the reads of its
+// current settings, the pages, the sheet run modally and the list refreshed after a
+// transmission.
+//
+// Thread contract: user-interface thread only.
+#pragma once
+
+#include <functional>
+
+#include "PortTypes.h"
+#include "TransmitRequest.h"
+
+class CMainFrame;
+class CStringTable;
+class QWidget;
+
+namespace editor {
+
+// What the sheet needs of the main window.
+struct SETTINGS_SHEET_CONTEXT {
+    QWidget* parent = nullptr;
+    const CStringTable* table = nullptr;             // the main string table; null: nothing opens
+    const COM_SETTINGS* comSettings = nullptr;       // the main frame's serial-port settings
+    std::function<void(int pathType)> refreshList;   // the main frame's RefreshList
+    TransmitStep transmit;                           // empty: the sheet sends nothing
+};
+
+// Message shown when a read fails while the sheet is being opened.
+inline constexpr int kMsgReadFailed = 20013;
+// The probes' wait and tries.
+inline constexpr int kProbeWaitSeconds = 6;
+inline constexpr int kProbeRetries = 1;
+
+// Opens the sheet of the device at `storeIndex` of the store's shown path (the selected row's
+// index; negative: nothing happens). Sets the store's m_nSelIndex.
+void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex);
+
+// Makes the frame's Configuration command, double click and Enter open the sheet.
+void ConnectSettingsSheet(CMainFrame& frame, TransmitStep transmit);
+
+}  // namespace editor

@@ -1,0 +1,41 @@
+#include "PropertyPage.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "StringTable.h"
+#include "WindowCaptions.h"
+
+CPropertyPage::CPropertyPage(const char* section, QWidget* parent)
+    : QWidget(parent), m_strSection(QString::fromLatin1(section))
+{
+    setProperty(kestrone::kStringSectionProperty, m_strSection);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_pBody = new QWidget;
+    scroll->setWidget(m_pBody);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+QString CPropertyPage::Title() const { return m_pTable ? m_pTable->GetDlgString(m_strSection, 0) : QString(); }
+
+void CPropertyPage::Activate()
+{
+    if (m_bPageInitialized)
+        return;
+    m_bPageInitialized = true;
+    OnInitDialog();
+}
+
+void CPropertyPage::CaptionPage()
+{
+    // The page's own title is the tab's; CaptionWindow would also set the widget's title.
+    const QString title = windowTitle();
+    kestrone::CaptionWindow(this, m_pTable, m_strSection);
+    setWindowTitle(title);
+}
+
+QString CPropertyPage::String(int id) const { return m_pTable ? m_pTable->GetString(id) : QString(); }

@@ -1,0 +1,33 @@
+// What the settings sheet (or the print-server page's reset button) hands to the transmit
+// step: the change mask and the values to write, and where the device is. The transmit
+// step is one call; it runs the transmit dialog modally over `parent` and returns true when
+// that dialog ended with OK (the device was written).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "ChangeMask.h"
+#include "NCFLib.h"
+#include "PortTypes.h"
+#include "PrinterInfo.h"
+
+class QWidget;
+
+struct TRANSMIT_REQUEST {
+    int nChangeMask = 0;
+    QString strLocation;
+    QString strAdminName;
+    NCF_TCPIP_SETTINGS tcpip{};
+    NCF_WIRELESS_SETTINGS wireless{};
+    uint32_t dwAddress = 0;                 // the device, or the broadcast target when by MAC
+    const uint8_t* pMacAddress = nullptr;   // six bytes: address the device by MAC; null: by IP
+    QString strPortName;
+    const COM_SETTINGS* pComSettings = nullptr;
+    QString strModelName;
+    const STPRINTER_INFO* pModelNameTarget = nullptr;  // null: the model name is not written
+};
+
+using TransmitStep = std::function<bool(QWidget* parent, const TRANSMIT_REQUEST& request)>;

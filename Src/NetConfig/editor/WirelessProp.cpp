@@ -1,0 +1,9 @@
+#include "WirelessProp.h"
+
+#include "StringKeys.h"
+
+CWirelessProp::CWirelessProp(QWidget* parent) : CPropertyPage(kestrone::sections::kWirelessPage, parent) {}
+
+void CWirelessProp::CollectSettings(NCF_WIRELESS_SETTINGS& out) { out = m_fetched; }
+
+void CWirelessProp::OnInitDialog() { CaptionPage(); }

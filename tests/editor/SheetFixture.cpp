@@ -1,0 +1,154 @@
+#include "SheetFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+
+#include "IPAddressCtrlEx.h"
+#include "NCFLib.h"
+#include "Pictures.h"
+#include "PrinterList.h"
+
+namespace sheettest {
+
+const CStringTable& English()
+{
+    static const CStringTable table = [] {
+        CStringTable t;
+        EXPECT_EQ(t.Load(QStringLiteral(KESTRONE_SOURCE_RESOURCES "/EN/String.ini")), CStringTable::kLoaded);
+        return t;
+    }();
+    return table;
+}
+
+QString EnglishText(int id) { return English().GetString(id); }
+
+void SheetFixture::SetUp()
+{
+    kestrone::InitPictures();
+    g_printerList.RemoveAll(15);
+    // A device that does not answer costs a second, not the library's default six.
+    m_savedWait = NCFGetMaxTimeout();
+    m_savedRetry = NCFGetMaxRetry();
+    NCFSetMaxTimeout(1);
+    NCFSetMaxRetry(1);
+}
+
+void SheetFixture::TearDown()
+{
+    NCFSetMaxTimeout(m_savedWait);
+    NCFSetMaxRetry(m_savedRetry);
+    SimFixture::TearDown();
+    g_printerList.RemoveAll(15);
+    EXPECT_TRUE(boxes.AllShown()) << "a message box the test expected was not shown";
+}
+
+STPRINTER_INFO SheetFixture::NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia)
+{
+    STPRINTER_INFO r;
+    std::memcpy(r.NicInfo.abMACAddress, config.mac, 6);
+    r.NicInfo.dwIPAddress = testsupport::ToNetwork(config.address);
+    r.NicInfo.dwReserved = foundVia;
+    std::strncpy(r.NicInfo.szModelName, config.model.c_str(), sizeof r.NicInfo.szModelName - 1);
+    r.NicInfo.wHardwareVersion = config.hardwareVersion;
+    r.NicInfo.wSoftwareVersion = config.softwareVersion;
+    r.NicInfo.bWireless = config.wireless ? 1 : 0;
+    r.nInfoKind = INFO_KIND_IFB;
+    std::strncpy(r.IfbStatus.szPrinterModel, config.settings.board.printerModel.c_str(),
+                 sizeof r.IfbStatus.szPrinterModel - 1);
+    std::memcpy(r.IfbStatus.abStatus, config.settings.board.status, 4);
+    r.wFlags = PIF_REACHABLE;
+    return r;
+}
+
+STPRINTER_INFO SheetFixture::NetworkRecord(const sim::DeviceConfig& config)
+{
+    return NetworkRecord(config, testsupport::ToNetwork(config.address));
+}
+
+void SheetFixture::Select(const STPRINTER_INFO& record, int pathType)
+{
+    g_printerList.RemoveAll(15);
+    g_printerList.m_nSelPathType = pathType;
+    g_printerList.AddPrinter(record, pathType);
+    g_printerList.m_nSelIndex = -1;
+}
+
+bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive)
+{
+    bool shown = false;
+    m_bLeftOpen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* sheet = qobject_cast<CNetConfigSheet*>(QApplication::activeModalWidget());
+        if (shown || !sheet || !sheet->isVisible() || !sheet->m_bInitialized)
+            return;
+        shown = true;
+        poll.stop();
+        sheet->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        drive(*sheet);
+        m_bLeftOpen = sheet->isVisible();
+        if (m_bLeftOpen)
+            sheet->done(QDialog::Rejected);
+    });
+    poll.start();
+
+    editor::SETTINGS_SHEET_CONTEXT context;
+    context.table = &English();
+    context.comSettings = &com;
+    context.refreshList = [this](int path) { refreshed.push_back(path); };
+    context.transmit = [this](QWidget*, const TRANSMIT_REQUEST& request) {
+        handedOver.push_back(request);
+        return transmitSucceeds;
+    };
+    editor::OpenSettingsSheet(context, 0);
+    return shown;
+}
+
+void SheetFixture::ClickButton(QWidget* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+    // Check boxes and radio buttons take clicks on their indicator and text only, which a
+    // wide one has on the left.
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    const QPoint where = indicator ? QPoint(4, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, where);
+}
+
+void SheetFixture::Retype(QWidget* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+}  // namespace sheettest
+
+namespace sheettest {
+
+void SheetFixture::TypeAddress(CIPAddressCtrlEx* control, const QString& dotted)
+{
+    ASSERT_NE(control, nullptr);
+    QLineEdit* first = control->Field(0);
+    first->setFocus();
+    first->selectAll();
+    for (const QChar c : dotted)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+}  // namespace sheettest

@@ -1,0 +1,84 @@
+// What the settings sheet tests share: simulated devices on the test's own loopback
+// addresses, the store holding the one device whose sheet opens, the English string file,
+// the message boxes a test expects, and the sheet opened modally as the view opens it, with
+// a test body that drives it once it is shown.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include <QPushButton>
+
+#include "ControlIds.h"
+#include "ExpectedMessageBoxes.h"
+#include "NetConfigSheet.h"
+#include "OpenSettingsSheet.h"
+#include "PrinterInfo.h"
+#include "PrinterList.h"
+#include "SimFixture.h"
+#include "StringTable.h"
+#include "TraceCapture.h"
+#include "TransmitRequest.h"
+
+class CIPAddressCtrlEx;
+
+namespace sheettest {
+
+using kestrone::MessageAnswer;
+using kestrone::MessageButtons;
+using kestrone::MessageIcon;
+
+// Function codes of the requests the tests look for in the simulator's log.
+constexpr uint32_t kNicInfo = 0x00000000;
+constexpr uint32_t kLocation = 0x00000003;
+constexpr uint32_t kAdmin = 0x00000004;
+constexpr uint32_t kTcpIp = 0x00000010;
+constexpr uint32_t kWifiStatus = 0x00000061;
+constexpr uint32_t kBoardStatus = 0x03000001;
+
+// The English "String Table" and page sections.
+const CStringTable& English();
+QString EnglishText(int id);
+
+class SheetFixture : public testsupport::SimFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A record as the network search makes it: reachable, an interface board, found through
+    // `foundVia` (network order). Tests reach devices by MAC through their own address, never
+    // through a real broadcast.
+    static STPRINTER_INFO NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia);
+    static STPRINTER_INFO NetworkRecord(const sim::DeviceConfig& config);
+    // Puts `record` into the store as the only device of `pathType`, shown by the list.
+    static void Select(const STPRINTER_INFO& record, int pathType);
+
+    // Opens the sheet of the store's device 0. `drive` runs once the sheet is shown, active
+    // and initialised; a sheet it leaves open is closed without questions afterwards and
+    // `m_bLeftOpen` says so. False when no sheet was shown.
+    bool OpenSheet(const std::function<void(CNetConfigSheet&)>& drive);
+
+    // Clicks a button of the sheet or a page.
+    static void ClickButton(QWidget* button);
+    // Clears an edit and types `text` into it with key events (any character, as an input
+    // method gives it).
+    static void Retype(QWidget* edit, const QString& text);
+
+    testsupport::TraceCapture trace;  // keeps the library's trace out of the output
+    // Types a dotted address into an address control with key events, over what it held.
+    static void TypeAddress(CIPAddressCtrlEx* control, const QString& dotted);
+
+    kestrone::testing::ExpectedMessageBoxes boxes;
+    std::vector<TRANSMIT_REQUEST> handedOver;  // what the sheet gave the transmit step
+    bool transmitSucceeds = true;
+    std::vector<int> refreshed;  // paths RefreshList was called with
+    bool m_bLeftOpen = false;
+    COM_SETTINGS com{3, 5, 0, 0};  // 115200 baud, no parity, no flow control
+
+private:
+    int m_savedWait = 0, m_savedRetry = 0;
+};
+
+}  // namespace sheettest
