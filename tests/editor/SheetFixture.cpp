@@ -144,11 +144,18 @@ namespace sheettest {
 void SheetFixture::TypeAddress(CIPAddressCtrlEx* control, const QString& dotted)
 {
     ASSERT_NE(control, nullptr);
-    QLineEdit* first = control->Field(0);
-    first->setFocus();
-    first->selectAll();
-    for (const QChar c : dotted)
-        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    // Field by field over its selected text: a field's third digit moves on by itself.
+    const QStringList octets = dotted.split(QLatin1Char('.'));
+    for (int i = 0; i < CIPAddressCtrlEx::kFieldCount; ++i) {
+        QLineEdit* field = control->Field(i);
+        field->setFocus();
+        field->selectAll();
+        const QString digits = i < octets.size() ? octets[i] : QString();
+        if (digits.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        for (const QChar c : digits)
+            QTest::keyClick(field, c.toLatin1());
+    }
 }
 
 }  // namespace sheettest

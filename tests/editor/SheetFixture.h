@@ -67,7 +67,8 @@ protected:
     static void Retype(QWidget* edit, const QString& text);
 
     testsupport::TraceCapture trace;  // keeps the library's trace out of the output
-    // Types a dotted address into an address control with key events, over what it held.
+    // Types a dotted address into an address control with key events, over what it held; an
+    // empty octet ("10.1..") empties its field.
     static void TypeAddress(CIPAddressCtrlEx* control, const QString& dotted);
 
     kestrone::testing::ExpectedMessageBoxes boxes;
