@@ -200,8 +200,9 @@ TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReads)
     QTimer during;
     during.setSingleShot(true);
     QObject::connect(&during, &QTimer::timeout, [&] {
-        for (QWidget* b : {static_cast<QWidget*>(sheet->OkButton()), static_cast<QWidget*>(sheet->CancelButton()),
-                           static_cast<QWidget*>(server->ResetButton()), static_cast<QWidget*>(server->RefreshButton())})
+        QWidget* const buttons[] = {sheet->OkButton(), sheet->CancelButton(), server->ResetButton(),
+                                    server->RefreshButton()};
+        for (QWidget* b : buttons)
             enabledDuringRead.push_back(b->isEnabled());
     });
     during.start(0);

@@ -19,7 +19,10 @@ using namespace sheettest;
 
 namespace {
 
-QRadioButton* Mode(CNetConfigSheet& sheet, int id) { return kestrone::FindControlAs<QRadioButton>(sheet.TcpipPage(), id); }
+QRadioButton* Mode(CNetConfigSheet& sheet, int id)
+{
+    return kestrone::FindControlAs<QRadioButton>(sheet.TcpipPage(), id);
+}
 CIPAddressCtrlEx* Address(CNetConfigSheet& sheet, int id)
 {
     return kestrone::FindControlAs<CIPAddressCtrlEx>(sheet.TcpipPage(), id);
@@ -48,7 +51,10 @@ protected:
     {
         return kestrone::FormatEntry(EnglishText(CNetConfigSheet::kMsgConfirmTransmit), {seconds});
     }
-    static QLineEdit* Location(CNetConfigSheet& sheet) { return kestrone::FindControlAs<QLineEdit>(sheet.PrinterPage(), 1073); }
+    static QLineEdit* Location(CNetConfigSheet& sheet)
+    {
+        return kestrone::FindControlAs<QLineEdit>(sheet.PrinterPage(), 1073);
+    }
     static void ShowTcpip(CNetConfigSheet& sheet)
     {
         sheet.SetActivePage(2);

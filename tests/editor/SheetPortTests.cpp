@@ -48,7 +48,8 @@ protected:
     // A device behind a pseudo-terminal linked at `link` in the tree.
     sim::SimPtyServer& StartPty(const sim::DeviceConfig& config, const std::string& link)
     {
-        ptys.push_back(std::make_unique<sim::SimPtyServer>(std::make_unique<sim::SimDevice>(config), tree.path() + "/" + link));
+        auto device = std::make_unique<sim::SimDevice>(config);
+        ptys.push_back(std::make_unique<sim::SimPtyServer>(std::move(device), tree.path() + "/" + link));
         std::string error;
         EXPECT_TRUE(ptys.back()->Start(error)) << error;
         return *ptys.back();

@@ -102,7 +102,10 @@ T* CNetConfigSheet::FindPage() const
 CPrinterProp* CNetConfigSheet::PrinterPage() const { return FindPage<CPrinterProp>(); }
 CPrinterServerProp* CNetConfigSheet::PrintServerPage() const { return FindPage<CPrinterServerProp>(); }
 CTcpipProp* CNetConfigSheet::TcpipPage() const { return FindPage<CTcpipProp>(); }
-CWirelessProp* CNetConfigSheet::WirelessPage() const { return GetPageCount() == 4 ? FindPage<CWirelessProp>() : nullptr; }
+CWirelessProp* CNetConfigSheet::WirelessPage() const
+{
+    return GetPageCount() == 4 ? FindPage<CWirelessProp>() : nullptr;
+}
 
 QString CNetConfigSheet::String(int id) const { return m_pTable ? m_pTable->GetString(id) : QString(); }
 

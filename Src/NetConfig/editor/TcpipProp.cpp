@@ -215,7 +215,8 @@ bool CTcpipProp::ValidateInput()
     rules.bQLN = m_bQLN;
     rules.bWireless = m_bWireless;
     rules.wDeviceFlags = Sheet() ? Sheet()->m_wDeviceFlags : 0;
-    const int fault = CheckTcpip(GetSelectedMode(), FieldsOf(*m_ctrlIPAddress), FieldsOf(*m_ctrlSubnetMask), FieldsOf(*m_ctrlGateway), rules);
+    const int fault = CheckTcpip(GetSelectedMode(), FieldsOf(*m_ctrlIPAddress), FieldsOf(*m_ctrlSubnetMask),
+                                 FieldsOf(*m_ctrlGateway), rules);
     if (fault == 0)
         return true;
     CIPAddressCtrlEx* control = fault == MSG_BAD_IP_ADDRESS    ? m_ctrlIPAddress
