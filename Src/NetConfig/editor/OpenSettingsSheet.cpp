@@ -14,6 +14,7 @@
 #include "PrinterServerProp.h"
 #include "StringTable.h"
 #include "TcpipProp.h"
+#include "TransmitDialogStep.h"
 #include "WirelessProp.h"
 
 namespace editor {
@@ -149,8 +150,9 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
         context.refreshList(g_printerList.m_nSelPathType);
 }
 
-void ConnectSettingsSheet(CMainFrame& frame, TransmitStep transmit)
+void ConnectSettingsSheet(CMainFrame& frame)
 {
+    const TransmitStep transmit = TransmitDialogStep(&frame.GetStringTable());
     frame.Dialogs().settingsSheet = [&frame, transmit](QWidget* parent, int storeIndex) {
         SETTINGS_SHEET_CONTEXT context;
         context.parent = parent;

@@ -36,7 +36,8 @@ inline constexpr int kProbeRetries = 1;
 // index; negative: nothing happens). Sets the store's m_nSelIndex.
 void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex);
 
-// Makes the frame's Configuration command, double click and Enter open the sheet.
-void ConnectSettingsSheet(CMainFrame& frame, TransmitStep transmit);
+// Makes the frame's Configuration command, double click and Enter open the sheet, whose
+// changes go to the transmit dialog.
+void ConnectSettingsSheet(CMainFrame& frame);
 
 }  // namespace editor

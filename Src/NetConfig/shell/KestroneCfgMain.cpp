@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const bool running = app.InitInstance();
     if (running && app.MainFrame()) {
         ConnectSearchDialogs(*app.MainFrame());
-        editor::ConnectSettingsSheet(*app.MainFrame(), {});
+        editor::ConnectSettingsSheet(*app.MainFrame());
     }
     const int status = running ? application.exec() : 0;
     app.ExitInstance();

@@ -1,0 +1,27 @@
+#include "TransmitDialogStep.h"
+
+#include "TransmitSettings.h"
+
+namespace editor {
+
+TransmitStep TransmitDialogStep(const CStringTable* table)
+{
+    return [table](QWidget* parent, const TRANSMIT_REQUEST& request) {
+        CTransmitSettings dialog(table, parent);
+        CTransmitSequence& s = dialog.m_sequence;
+        s.m_nChangeMask = request.nChangeMask;
+        s.m_strLocation = request.strLocation;
+        s.m_strAdminName = request.strAdminName;
+        s.m_tcpip = request.tcpip;
+        s.m_wireless = request.wireless;
+        s.m_dwAddress = request.dwAddress;
+        s.m_pMacAddress = request.pMacAddress;
+        s.m_strPortName = request.strPortName;
+        s.m_pComSettings = request.pComSettings;
+        s.m_strModelName = request.strModelName;
+        s.m_pModelNameTarget = request.pModelNameTarget;
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+}  // namespace editor
