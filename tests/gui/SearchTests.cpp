@@ -11,21 +11,18 @@
 #include <arpa/inet.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "Clock.h"
 #include "CommandIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "FixtureTree.h"
 #include "LeftView.h"
 #include "NCFLib.h"
 #include "NetConfigView.h"
-#include "PortRoots.h"
+#include "PortSimulators.h"
 #include "PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
-#include "SimPtyServer.h"
 #include "UpdateDeviceListEvent.h"
 
 using namespace kestrone;
@@ -74,57 +71,11 @@ private:
     std::atomic<int> m_readings{0};
 };
 
-sim::DeviceConfig PortDevice(const char* address, uint8_t lastMacByte)
-{
-    sim::DeviceConfig c;
-    c.name = "port";
-    c.address = address;
-    c.model = "QL-V58";
-    const uint8_t mac[6] = {0x00, 0x80, 0x92, 0x5A, 0x5B, lastMacByte};
-    std::memcpy(c.mac, mac, 6);
-    return c;
-}
-
 class Search : public ShellTest {
 protected:
     Search() { NCFSetTraceSink(nullptr, nullptr); }  // the library's trace of every port exchange
-    void TearDown() override
-    {
-        for (auto& server : m_servers)
-            server->Stop();
-        ports::SetSysfsRoot("");
-        ports::SetDeviceRoot("");
-        ports::SetDosDeviceFolder("");
-        g_printerList.RemoveAll(0xF);
-    }
+    void TearDown() override { g_printerList.RemoveAll(0xF); }
 
-    // The ports layer looks only at this test's tree.
-    void UseFixturePorts()
-    {
-        ports::SetSysfsRoot(m_tree.path() + "/sys");
-        ports::SetDeviceRoot(m_tree.path() + "/dev");
-        ports::SetDosDeviceFolder(m_tree.Folder("dosdevices"));
-    }
-    // A USB printer interface "QL-V58" whose node usb/lp0 leads to `device` on a pseudo-terminal.
-    void ServeUsb(std::unique_ptr<sim::SimDevice> device)
-    {
-        m_tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58\n");
-        m_tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
-        m_tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
-        m_tree.Folder("dev/usb");
-        Serve(std::move(device), m_tree.path() + "/dev/usb/lp0");
-    }
-    // COM `port` linked to `device` on a pseudo-terminal.
-    void ServeSerial(int port, std::unique_ptr<sim::SimDevice> device)
-    {
-        Serve(std::move(device), m_tree.Folder("dosdevices") + "/com" + std::to_string(port));
-    }
-    void Serve(std::unique_ptr<sim::SimDevice> device, const std::string& link)
-    {
-        m_servers.push_back(std::make_unique<sim::SimPtyServer>(std::move(device), link));
-        std::string error;
-        ASSERT_TRUE(m_servers.back()->Start(error)) << error;
-    }
     void WaitForPorts() { QTRY_VERIFY_WITH_TIMEOUT(!Frame().IsExaminingPorts(), 30000); }
     QString Pane(int pane) const { return Frame().StatusPane(pane)->text(); }
     QStringList Row(int row) const
@@ -144,8 +95,7 @@ protected:
         QApplication::processEvents();
     }
 
-    testsupport::FixtureTree m_tree;
-    std::vector<std::unique_ptr<sim::SimPtyServer>> m_servers;
+    PortSimulators m_ports;
 };
 
 }  // namespace
@@ -228,9 +178,8 @@ TEST_F(Search, ANetworkDeviceBeforeTheThirdRefreshOrNoNetworkPathMeansNoMessage)
 
 TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
 {
-    UseFixturePorts();
-    ServeUsb(std::make_unique<sim::SimDevice>(PortDevice("10.0.0.7", 0x01)));
-    ServeSerial(3, std::make_unique<sim::SimDevice>(PortDevice("10.0.0.8", 0x02)));
+    ASSERT_TRUE(m_ports.ServeUsb(std::make_unique<sim::SimDevice>(PortDeviceConfig("10.0.0.7", 0x01))));
+    ASSERT_TRUE(m_ports.ServeSerial(3, std::make_unique<sim::SimDevice>(PortDeviceConfig("10.0.0.8", 0x02))));
     ASSERT_TRUE(Start());
     WaitForPorts();  // the first refresh examines USB too (the default path set)
     Frame().Settings().m_nSearchPaths = CUserSettings::kPathUsb | CUserSettings::kPathSerial;
@@ -265,35 +214,29 @@ TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
     ASSERT_EQ(Frame().ListView()->RowCount(), 1);
     EXPECT_EQ(Row(0).value(1), "0080925A5B02");
     EXPECT_EQ(Pane(1), English(40006));
-    if (const char* shots = std::getenv("KESTRONE_TEST_SHOTS")) {
-        Frame().grab().save(QStringLiteral("%1/serial-path.png").arg(shots));
-        ShowPath(PATH_USB);
-        Frame().grab().save(QStringLiteral("%1/usb-path.png").arg(shots));
-    }
 
     // A serial option change examines the serial port again and leaves the USB list alone.
     Frame().Dialogs().serialSearch = [](QWidget*, COM_SETTINGS& com) {
         com.nBaudIndex = 2;
         return true;
     };
-    const int usbReads = int(m_servers[0]->log().Entries().size());
-    const int serialReads = int(m_servers[1]->log().Entries().size());
+    const int usbReads = int(m_ports.Server(0).log().Entries().size());
+    const int serialReads = int(m_ports.Server(1).log().Entries().size());
     Frame().OnCommand(ID_TOOL_COM);
     WaitForPorts();
     EXPECT_EQ(Frame().Settings().m_comSettings.nBaudIndex, 2);
     EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), 1);
     EXPECT_EQ(g_printerList.GetPrinterCount(PATH_SERIAL), 1);
-    EXPECT_EQ(int(m_servers[0]->log().Entries().size()), usbReads) << "the USB port is not examined";
-    EXPECT_GT(int(m_servers[1]->log().Entries().size()), serialReads) << "the serial port is";
+    EXPECT_EQ(int(m_ports.Server(0).log().Entries().size()), usbReads) << "the USB port is not examined";
+    EXPECT_GT(int(m_ports.Server(1).log().Entries().size()), serialReads) << "the serial port is";
 }
 
 TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUpAfter10s)
 {
     HeldClock clock;
-    UseFixturePorts();
-    auto drifting = std::make_unique<DriftingDevice>(PortDevice("10.0.0.9", 0x03));
+    auto drifting = std::make_unique<DriftingDevice>(PortDeviceConfig("10.0.0.9", 0x03));
     DriftingDevice* device = drifting.get();
-    ServeUsb(std::move(drifting));
+    ASSERT_TRUE(m_ports.ServeUsb(std::move(drifting)));
     ASSERT_TRUE(Start());  // the first refresh examines the drifting device
     ASSERT_TRUE(Frame().IsExaminingPorts());
     QTRY_VERIFY(device->Readings() > 10);

@@ -16,6 +16,9 @@
 #include <string>
 
 #include "EmptyNetworkNamespace.h"
+#ifdef KESTRONE_GUI_TEST_IN_LAB
+#include "../../bench/LabOnly.h"
+#endif
 #include "ExpectedMessageBoxes.h"
 
 namespace {
@@ -66,10 +69,16 @@ int main(int argc, char** argv)
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+#ifdef KESTRONE_GUI_TEST_IN_LAB
+    // Run by the network lab in its admin namespace, among simulated devices only.
+    if (!listing && !InsideLabNamespace(argv[0]))
+        return 1;
+#else
     if (!listing && !kestrone::testing::EnterEmptyNetworkNamespace()) {
         std::fprintf(stderr, "skipped: an empty network namespace needs root or user namespaces\n");
         return 77;
     }
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");

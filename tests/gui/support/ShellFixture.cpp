@@ -69,9 +69,11 @@ ShellTest::~ShellTest()
         m_app->ExitInstance();
 }
 
+bool ShellTest::NetworkIsSafe() const { return InEmptyNetworkNamespace(); }
+
 bool ShellTest::Start()
 {
-    if (!InEmptyNetworkNamespace()) {
+    if (!NetworkIsSafe()) {
         ADD_FAILURE() << "the main window searches the network as soon as it opens: this test runs only in an "
                          "empty network namespace (the test main enters one)";
         return false;

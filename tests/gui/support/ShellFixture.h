@@ -61,6 +61,8 @@ protected:
 
     // InitInstance; with a main window, waits until it has been shown and its first refresh ran.
     bool Start();
+    // Where the window may search: an empty network namespace (the lab's tests say otherwise).
+    virtual bool NetworkIsSafe() const;
     CMainFrame& Frame() const { return *m_app->MainFrame(); }
     CNetConfigApp& App() const { return *m_app; }
     // Ends the program as a user would: closes the window, then ExitInstance.
