@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "CliDiscover.h"
+#include "CliDoctor.h"
 #include "CliHelp.h"
 #include "CliInfo.h"
 #include "CliPorts.h"
@@ -35,7 +36,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // "kestrone help COMMAND" and "kestrone COMMAND ... --help" show that command's help.
     const std::string& helpOf = command == "help" ? rest[0] : command;
     if (command == "help" || std::any_of(rest.begin(), rest.end(), IsHelp)) {
-        if (PrintCommandHelp(helpOf, out) || PrintTransmitCommandHelp(helpOf, out))
+        if (PrintCommandHelp(helpOf, out) || PrintTransmitCommandHelp(helpOf, out) || PrintDoctorHelp(helpOf, out))
             return 0;
     } else if (command == "info") {
         return RunInfo(rest, out, err);
@@ -49,6 +50,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunReset(rest, out, err);
     } else if (command == "passwd") {
         return RunPasswd(rest, out, err);
+    } else if (command == "doctor") {
+        return RunDoctor(rest, out, err);
     }
     err << "kestrone: unknown command \"" << helpOf << "\" (try kestrone --help)\n";
     return 2;

@@ -95,6 +95,8 @@ void PrintOverview(std::ostream& out)
            "  reset TARGET        reset the interface to its factory defaults\n"
            "  passwd TARGET       change the administrator password\n"
            "                      (TARGET as for info; see kestrone set --help)\n"
+           "  doctor              check this machine for what keeps the search from finding\n"
+           "                      devices, with the command that mends each fault\n"
            "\n"
            "  --version           show the version and stop\n"
            "\n"

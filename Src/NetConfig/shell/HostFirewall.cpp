@@ -193,11 +193,14 @@ HostFirewallResult JudgeFirewalldZone(const FirewalldZone& zone)
                                  .arg(kReplySourcePort),
                              name);
     }
-    return {true, name,
-            QStringLiteral("firewalld: default zone '%1' (target %2) has no exception for UDP from source port %3, "
-                           "and replies to a broadcast are not tracked as established")
-                .arg(zone.strName, zone.strTarget)
-                .arg(kReplySourcePort)};
+    HostFirewallResult warning {true, name,
+                                QStringLiteral("firewalld: default zone '%1' (target %2) has no exception for UDP "
+                                               "from source port %3, and replies to a broadcast are not tracked as "
+                                               "established")
+                                    .arg(zone.strName, zone.strTarget)
+                                    .arg(kReplySourcePort)};
+    warning.strZone = zone.strName;
+    return warning;
 }
 
 HostFirewallResult ProbeFirewalld(const QDBusConnection& bus)

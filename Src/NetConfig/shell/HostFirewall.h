@@ -40,6 +40,12 @@ struct HostFirewallResult {
     bool bWarningDue = false;
     QString strFirewall;  // "firewalld", "ufw" or "nftables"; empty when none was found active
     QString strReason;    // one line for the debugger output and diagnostics
+    // Where a warning's replies are dropped, for the command that lets them in: firewalld's
+    // default zone; the nftables chain and the handle of the rule that drops them (0 when it is
+    // the chain's drop policy).
+    QString strZone {};
+    QString strChainFamily {}, strChainTable {}, strChainName {};
+    qint64 nRuleHandle = 0;
 };
 
 // Every probe in the order above; the first that finds a warning due decides. Without one,

@@ -327,6 +327,8 @@ enum class Fate { Accepted, Dropped, Passed, Returned, Unknown };
 struct ChainFate {
     Fate fate = Fate::Passed;
     QString why;  // for Dropped: which rule
+    QString family {}, table {}, chain {};  // for Dropped: the chain of that rule
+    qint64 handle = 0;             // and its handle
 };
 
 struct ChainKey {
@@ -382,7 +384,8 @@ public:
                 return {sure ? Fate::Accepted : Fate::Unknown, {}};
             case Verdict::Drop:
                 if (sure)
-                    return {Fate::Dropped, where};
+                    return {Fate::Dropped, where, chain.family, chain.table, chain.name,
+                            rule.value(QLatin1String("handle")).toInteger()};
                 break;  // maybe dropped here; if it survives, the rest decides
             case Verdict::Return:
                 if (!sure)
@@ -438,12 +441,17 @@ HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
         ChainFate fate = ruleset.Walk(key, 0);
         if ((fate.fate == Fate::Passed || fate.fate == Fate::Returned) &&
             chain.value(QLatin1String("policy")).toString() == QLatin1String("drop"))
-            fate = {Fate::Dropped, QStringLiteral("the drop policy of chain %1 %2 %3").arg(key.family, key.table, key.name)};
+            fate = {Fate::Dropped, QStringLiteral("the drop policy of chain %1 %2 %3").arg(key.family, key.table, key.name),
+                    key.family, key.table, key.name, 0};
         // Every input chain sees the packet until one drops it; an accept only ends its own chain.
         if (fate.fate == Fate::Dropped) {
             result.bWarningDue = true;
             result.strFirewall = QStringLiteral("nftables");
             result.strReason = QStringLiteral("nftables: %1 drops UDP from source port %2").arg(fate.why).arg(kReplySourcePort);
+            result.strChainFamily = fate.family;
+            result.strChainTable = fate.table;
+            result.strChainName = fate.chain;
+            result.nRuleHandle = fate.handle;
             return result;
         }
     }
