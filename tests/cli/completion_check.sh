@@ -56,15 +56,16 @@ expect() {  # WHY EXPECTED BREAKS WORD...
 
 split=$' \t\n"\'><=;|&(:'  # bash's default: ':' splits words
 whole=$' \t\n"\'><=;|&('
-expect "commands" "discover help info ports" "$split" ""
+expect "commands" "discover doctor help info ports" "$split" ""
 expect "program options" "--help --version" "$split" "-"
 expect "one command" "discover" "$split" "di"
-expect "help's commands" "discover info ports" "$split" help ""
+expect "help's commands" "discover doctor info ports" "$split" help ""
 expect "info options" "--baud --flow --help --json --mac --parity --retry --timeout --trace --via" "$split" info --
 expect "discover option by prefix" "--wait" "$split" discover --w
 expect "ports kinds" "com usb" "$split" ports ""
 expect "ports takes one kind" "" "$split" ports usb ""
 expect "ports options" "--json" "$split" ports usb --j
+expect "doctor takes no argument" "" "$split" doctor ""
 expect "flow values" "dtr-dsr none rts-cts xon-xoff" "$split" info com : 5 --flow ""
 expect "parity by prefix" "odd" "$split" info --parity o
 expect "baud values" "115200" "$split" info --baud 11
@@ -82,7 +83,7 @@ expect "com as a whole word" "com:5" "$whole" info com:
 expect "one target only" "" "$split" info 192.168.0.10 ""
 
 # The options offered are those each command's help names.
-for command in info ports discover; do
+for command in info ports discover doctor; do
   from_help=$("$kestrone" "$command" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | paste -sd ' ')
   expect "$command options against its help" "$from_help" "$split" "$command" --
 done
