@@ -39,7 +39,6 @@ protected:
         device.name = "dev";
         device.settings.location = "Till 1";
         device.settings.admin = "Mia";
-        device.settings.address = testsupport::ToNetwork(device.address);
         device.settings.subnetMask = 0xFFFFFF00;
         device.settings.gateway = 0;
         device.settings.ipMethod = 0x8000;

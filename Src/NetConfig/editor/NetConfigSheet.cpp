@@ -298,7 +298,22 @@ void CNetConfigSheet::OnInitDialog()
     for (int i = 0; i < GetPageCount(); ++i)
         SetActivePage(i);
     SetActivePage(0);
+    FitToPages();
     m_bInitialized = 1;
+}
+
+void CNetConfigSheet::FitToPages()
+{
+    if (GetPageCount() == 0)
+        return;
+    QSize content(0, 0), page(0, 0);
+    for (int i = 0; i < GetPageCount(); ++i) {
+        content = content.expandedTo(GetPage(i)->ContentSizeHint());
+        page = page.expandedTo(GetPage(i)->sizeHint());
+    }
+    // What the sheet adds around its pages: the tabs, the buttons, the margins.
+    const QSize around = sizeHint() - page;
+    resize((content + around).boundedTo(QSize(kMaxWidth, kMaxHeight)).expandedTo(minimumSizeHint()));
 }
 
 void CNetConfigSheet::OnTabChanged(int index)

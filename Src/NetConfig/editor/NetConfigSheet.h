@@ -40,6 +40,9 @@ public:
     static constexpr int kCancelId = 2;
     // Messages.
     static constexpr int kMsgConfirmTransmit = 20014;  // formatted with the seconds it takes
+    // The largest the sheet makes itself: the main window's normal size. Pages scroll beyond.
+    static constexpr int kMaxWidth = 640;
+    static constexpr int kMaxHeight = 480;
 
     // `table` is the main string table; null when there is none (the buttons then do
     // nothing). Not owned.
@@ -123,6 +126,8 @@ private:
     using PortRead = std::function<int(CNCFFunc& adapter, CPortSupport* port)>;
 
     void OnInitDialog();
+    // As large as the largest page wants, within kMaxWidth x kMaxHeight.
+    void FitToPages();
     // One read by the path: the network form or the port form.
     int Fetch(const NetworkRead& network, const PortRead& port);
     int FetchOverPort(const PortRead& read);

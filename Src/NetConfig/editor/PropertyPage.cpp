@@ -22,6 +22,8 @@ CPropertyPage::CPropertyPage(const char* section, QWidget* parent)
 
 QString CPropertyPage::Title() const { return m_pTable ? m_pTable->GetDlgString(m_strSection, 0) : QString(); }
 
+QSize CPropertyPage::ContentSizeHint() const { return m_pBody->sizeHint(); }
+
 void CPropertyPage::Activate()
 {
     if (m_bPageInitialized)

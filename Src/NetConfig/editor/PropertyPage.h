@@ -22,6 +22,9 @@ public:
     // Key 0 of the page's section; empty without a table.
     QString Title() const;
 
+    // The size the page's layout would like, without scrolling.
+    QSize ContentSizeHint() const;
+
     // Called by the sheet when the page becomes the active one; the first call runs the
     // opening steps (OnInitDialog).
     void Activate();
