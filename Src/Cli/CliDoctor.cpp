@@ -1,6 +1,8 @@
 #include "CliDoctor.h"
 
 #include <cstring>
+
+#include <unistd.h>
 #include <iostream>
 
 #include "Checks.h"
@@ -55,6 +57,8 @@ int RunDoctor(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     for (const std::string& what : report.unread)
         err << "kestrone doctor: cannot read the " << what << '\n';
+    if (::geteuid() != 0)
+        err << "kestrone doctor: not root: the nftables ruleset and other users' programs were not read\n";
     if (options.json)
         PrintDoctorJson(report, out);
     else

@@ -134,6 +134,19 @@ TEST(DoctorBroadcastRoutes, MissingOrMisdirectedRoutesAreNamedWithTheirRoute)
     EXPECT_EQ(findings[1].fix,
               "ip route replace broadcast 198.18.2.255 dev eth1 table local proto kernel scope link src 198.18.2.1");
     EXPECT_NE(findings[1].cause.find("it goes to eth0"), std::string::npos) << findings[1].cause;
+
+    // A default route through a tunnel takes the limited broadcast away from the wires.
+    NetInterface tunnel;
+    tunnel.name = "tun0";
+    tunnel.index = 9;
+    tunnel.up = tunnel.running = true;
+    tunnel.addresses.push_back({Ip("10.8.0.2"), 24, 0});
+    answers[Ip("255.255.255.255")] = {0, 9, RTN_BROADCAST, 0};
+    answers[Ip("198.18.2.255")] = {0, 3, RTN_BROADCAST, 0};
+    const auto tunnelled = CheckBroadcastRoutes({Loopback(), interfaces[1], tunnel}, lookup);
+    ASSERT_EQ(tunnelled.size(), 1u);
+    EXPECT_EQ(tunnelled[0].fix, "ip route add 255.255.255.255 dev eth0");
+    EXPECT_NE(tunnelled[0].cause.find("leaves by tun0"), std::string::npos) << tunnelled[0].cause;
 }
 
 class DoctorReversePath : public TempTree {

@@ -38,6 +38,21 @@ std::vector<Finding> CheckBroadcastRoutes(const std::vector<NetInterface>& inter
         else
             f.cause += ", and no interface is up with an IPv4 address to carry it";
         findings.push_back(std::move(f));
+    } else if (carrier != interfaces.end() && limited.interface) {
+        // A default route through a tunnel (a VPN) takes the limited broadcast away from
+        // every wire: a route of its own brings it back to one.
+        const auto out = std::find_if(interfaces.begin(), interfaces.end(),
+                                      [&](const NetInterface& i) { return i.index == limited.interface; });
+        if (out != interfaces.end() && !CarriesSearch(*out)) {
+            Finding f;
+            f.check = "broadcast-route";
+            f.subject = "255.255.255.255";
+            f.cause = "the limited broadcast 255.255.255.255 leaves by " + out->name +
+                      ", which cannot carry it to the boards (a tunnel, or an interface without an address)";
+            f.fix = ShellCommand({"ip", "route", "add", "255.255.255.255", "dev", carrier->name});
+            f.facts = {{"destination", f.subject}, {"interface", out->name}};
+            findings.push_back(std::move(f));
+        }
     }
 
     for (const NetInterface& i : interfaces) {

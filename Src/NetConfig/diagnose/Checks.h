@@ -22,8 +22,8 @@ constexpr uint16_t kSearchPort = 3289;
 std::vector<Finding> CheckInterfaces(const std::vector<NetInterface>& interfaces);
 
 // The search sends to 255.255.255.255 and to directed broadcasts: the first needs a route
-// (a default route or one of its own), each interface's directed broadcast a broadcast route
-// out of that interface.
+// (a default route or one of its own) out of an interface that can carry it, each interface's
+// directed broadcast a broadcast route out of that interface.
 using RouteLookupFunction = std::function<RouteAnswer(uint32_t destination)>;
 std::vector<Finding> CheckBroadcastRoutes(const std::vector<NetInterface>& interfaces,
                                           const RouteLookupFunction& lookup = LookupRoute);

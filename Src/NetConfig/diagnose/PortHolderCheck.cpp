@@ -11,12 +11,14 @@ namespace {
 
 constexpr size_t kMaxTableBytes = 16 << 20;
 
+// The table as far as kMaxTableBytes; /proc files tell no size, so it is read in pieces.
 std::string ReadTable(const std::string& path)
 {
     std::ifstream file(path);
-    std::string text(kMaxTableBytes, '\0');
-    file.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(file.gcount()));
+    std::string text;
+    char piece[65536];
+    while (text.size() < kMaxTableBytes && file.read(piece, sizeof piece).gcount() > 0)
+        text.append(piece, size_t(file.gcount()));
     return text;
 }
 
