@@ -106,7 +106,7 @@ void SheetFixture::Select(const STPRINTER_INFO& record, int pathType)
     g_printerList.m_nSelIndex = -1;
 }
 
-bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive)
+bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive, const CStringTable* table)
 {
     bool shown = false;
     m_bLeftOpen = false;
@@ -128,7 +128,7 @@ bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive)
     poll.start();
 
     editor::SETTINGS_SHEET_CONTEXT context;
-    context.table = &English();
+    context.table = table ? table : &English();
     context.comSettings = &com;
     context.refreshList = [this](int path) { refreshed.push_back(path); };
     context.transmit = [this](QWidget*, const TRANSMIT_REQUEST& request) {

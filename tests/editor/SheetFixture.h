@@ -57,8 +57,8 @@ protected:
 
     // Opens the sheet of the store's device 0. `drive` runs once the sheet is shown, active
     // and initialised; a sheet it leaves open is closed without questions afterwards and
-    // `m_bLeftOpen` says so. False when no sheet was shown.
-    bool OpenSheet(const std::function<void(CNetConfigSheet&)>& drive);
+    // `m_bLeftOpen` says so. False when no sheet was shown. `table` replaces the English one.
+    bool OpenSheet(const std::function<void(CNetConfigSheet&)>& drive, const CStringTable* table = nullptr);
 
     // Clicks a button of the sheet or a page.
     static void ClickButton(QWidget* button);
