@@ -25,6 +25,8 @@ NAMED_TEXTS = [("IDD_SETTING_PROP_SHEET", "10000"), ("IDD_TCPIP_DLG", "1010"),
                ("IDC_NETCONFIG_MAIN", "15"), ("IDC_NETCONFIG_MAIN", "32786"),
                ("String Table", "20040")]
 MINIMUM_PAGES = 6
+# Lines of the command line's synopsis, which every manual shows as a code block.
+SYNOPSIS_LINES = ["kestrone info ADDRESS", "kestrone ports [usb|com]", "kestrone discover [--subnet"]
 # The pages have margins of about 20 mm; a word closer than 15 mm to an edge has run out of its
 # column (a line that does not fit, a table wider than the page).
 EDGE_POINTS = 15 / 25.4 * 72
@@ -80,6 +82,11 @@ def check(language, pdf, manual_dir, resources_dir):
         wanted = "".join(build_manual.plain_text(strings[section.lower()][key], source).split())
         if wanted not in text:
             faults.append("the text does not name %s/%s \"%s\"" % (section, key, wanted))
+    # Code blocks keep their lines: each command of the synopsis starts a line of its own.
+    lines = [line.strip() for line in run("pdftotext", "-enc", "UTF-8", pdf, "-").splitlines()]
+    for command in SYNOPSIS_LINES:
+        if not any(line.startswith(command) for line in lines):
+            faults.append("no line starts with \"%s\": a code block lost its lines" % command)
     return faults
 
 

@@ -191,7 +191,7 @@ def build(language, manual_dir, resources_dir, output):
     source = place_pictures(source, manual_dir, source_language)
     body = markdown.markdown(
         source,
-        extensions=["tables", "attr_list", "sane_lists", "toc"],
+        extensions=["fenced_code", "tables", "attr_list", "sane_lists", "toc"],
         extension_configs={"toc": {"toc_depth": "2-3"}},
         output_format="html5",
     )

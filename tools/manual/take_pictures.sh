@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Makes the manual's pictures from the real window program: KestroneCfg in each language, among
+# simulated devices in the network lab (its main window searches the network as soon as it
+# opens, so it runs only there), on a private X server (Xvfb with the openbox window manager).
+# The pictures are saved in docs/manual/images/<LANG>/ under the names the manual sources use
+# (![caption](picture:NAME)); the next build puts them into each manual.pdf.
+#
+#   sudo tools/manual/take_pictures.sh [BUILD [LANG...]]
+#
+# BUILD is the build folder (default build/); LANG limits the run to these language folders.
+#
+# Pictures made so far: main-window. The program gets folders of its own for its settings, its
+# instance locks and its device nodes, so nothing of this machine's serial or USB ports is
+# opened, and it starts in each language from the locale, as a user's first start would.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+
+# Language folder and the locale that starts the program in that language.
+languages=(JA:ja_JP EN:en_US SC:zh_CN TC:zh_TW DE:de_DE ES:es_ES FR:fr_FR IT:it_IT NL:nl_NL PT:pt_PT
+           RU:ru_RU)
+
+# Inside the lab's admin namespace: one X server for all languages, one program run each.
+if [ "${1:-}" = "--in-lab" ]; then
+  bin=$2 work=$3
+  shift 3
+  if [ $# -gt 0 ]; then
+    wanted=" $* " chosen=()
+    for entry in "${languages[@]}"; do
+      [[ $wanted == *" ${entry%%:*} "* ]] && chosen+=("$entry")
+    done
+    languages=("${chosen[@]}")
+  fi
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp 2>"$work/xvfb.log" &
+  server=$!
+  read -r -t 20 display <&"$displayfd" || { echo "take_pictures: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$display"
+  mkdir -m 700 "$work/wm"
+  XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >"$work/wm/log" 2>&1 &
+  wm=$!
+  trap 'kill "$wm" "$server" 2>/dev/null; wait "$wm" "$server" 2>/dev/null' EXIT
+  status=0
+  # One run of the program in one language, its main window saved by kestrone-window-shots.
+  picture() {
+    local folder=$1 locale=$2 run="$work/run-$1-$3" program
+    mkdir -p "$run/config" "$run/dev" "$run/sys" "$run/shots"
+    mkdir -m 700 "$run/runtime"
+    env XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/config" XDG_RUNTIME_DIR="$run/runtime" \
+        KESTRONE_DEV_ROOT="$run/dev" KESTRONE_SYSFS_ROOT="$run/sys" \
+        LANG="$locale.UTF-8" LC_ALL= LC_MESSAGES= QT_QPA_PLATFORM=xcb \
+        "$bin/Src/NetConfig/shell/KestroneCfg" >"$run/program.log" 2>&1 &
+    program=$!
+    if XDG_RUNTIME_DIR="$work/wm" "$bin/tests/gui/kestrone-window-shots" "$run/shots" >/dev/null &&
+       wait "$program"; then
+      mkdir -p "$top/docs/manual/images/$folder"
+      cp "$run/shots/main.png" "$top/docs/manual/images/$folder/main-window.png"
+      return 0
+    fi
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    echo "take_pictures: $folder, try $3: the program said:" >&2
+    sed 's/^/  /' "$run/program.log" >&2
+    return 1
+  }
+  # The first window on a fresh X server may come too late for the picture taker: a second
+  # try is given.
+  for entry in "${languages[@]}"; do
+    if picture "${entry%%:*}" "${entry#*:}" 1 || picture "${entry%%:*}" "${entry#*:}" 2; then
+      echo "take_pictures: ${entry%%:*} done"
+    else
+      status=1
+    fi
+  done
+  exit $status
+fi
+
+source "$top/scripts/lib/as-root.sh"
+bin=$(cd "${1:-$top/build}" && pwd)
+shift || true
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Devices the main window finds on the wired LAN beside the admin host.
+cat >"$work/devices.ini" <<'INI'
+[device checkout-1]
+address = 198.18.1.21
+mac = 00:80:92:5C:10:21
+model = QL-N100
+kind = wired
+location = Checkout 1
+printer-model = QX-210
+
+[device checkout-2]
+address = 198.18.1.22
+mac = 00:80:92:5C:10:22
+model = QL-N100
+kind = wired
+location = Checkout 2
+printer-model = QX-210
+
+[device kitchen]
+address = 198.18.1.30
+mac = 00:80:92:5C:10:30
+model = QL-N100W
+kind = wireless
+location = Kitchen
+printer-model = QM-80
+INI
+
+bash "$top/tests/lab/lab.sh" --sim "$bin/Src/DeviceSim/nvcp-sim" --devices "$work/devices.ini" -- \
+  bash "$top/tools/manual/take_pictures.sh" --in-lab "$bin" "$work" "$@"
