@@ -2,6 +2,8 @@
 
 #include <net/if.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -22,6 +24,26 @@ bool InEmptyNetworkNamespace()
     return onlyLoopback;
 }
 
+namespace {
+
+// The new namespace's loopback starts down; simulated devices on 127.x.y.z need it up.
+// Nothing sent over it leaves the namespace.
+bool BringLoopbackUp()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return up;
+}
+
+}  // namespace
+
 bool EnterEmptyNetworkNamespace()
 {
     if (::unshare(CLONE_NEWNET) != 0) {
@@ -33,7 +55,7 @@ bool EnterEmptyNetworkNamespace()
         std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
         std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
     }
-    return InEmptyNetworkNamespace();
+    return InEmptyNetworkNamespace() && BringLoopbackUp();
 }
 
 }  // namespace kestrone::testing
