@@ -8,10 +8,13 @@
 #include <QTimer>
 
 #include <net/if.h>
+#include <net/route.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "EmptyNetworkNamespace.h"
@@ -73,6 +76,22 @@ void SheetFixture::TearDown()
     SimFixture::TearDown();
     g_printerList.RemoveAll(15);
     EXPECT_TRUE(boxes.AllShown()) << "a message box the test expected was not shown";
+}
+
+void SheetFixture::RouteBroadcastsThroughLoopback()
+{
+    ASSERT_TRUE(kestrone::testing::InEmptyNetworkNamespace());
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    rtentry route{};
+    reinterpret_cast<sockaddr_in*>(&route.rt_dst)->sin_family = AF_INET;
+    reinterpret_cast<sockaddr_in*>(&route.rt_genmask)->sin_family = AF_INET;
+    route.rt_flags = RTF_UP;
+    char device[] = "lo";
+    route.rt_dev = device;
+    const int result = ::ioctl(fd, SIOCADDRT, &route);
+    EXPECT_TRUE(result == 0 || errno == EEXIST) << std::strerror(errno);
+    ::close(fd);
 }
 
 STPRINTER_INFO SheetFixture::NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia)

@@ -52,6 +52,10 @@ protected:
     // through a real broadcast.
     static STPRINTER_INFO NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia);
     static STPRINTER_INFO NetworkRecord(const sim::DeviceConfig& config);
+    // Gives the test's network namespace a default route through its loopback, so that a
+    // limited broadcast (255.255.255.255) reaches a simulated device listening on any
+    // address. Only in the namespace of the test's own: nothing of it reaches a network.
+    static void RouteBroadcastsThroughLoopback();
     // Puts `record` into the store as the only device of `pathType`, shown by the list.
     static void Select(const STPRINTER_INFO& record, int pathType);
 
