@@ -62,13 +62,17 @@ TEST_F(EngineHostile, AStreamOfForeignDatagramsEndsAFollowUpExchangeAtItsBudget)
     // Flood the query's socket, from where the device saw the request come, for three budgets.
     ASSERT_TRUE(server().WaitForRequests(d.name, kBoardStatus, 1, 5000));
     const std::vector<sim::LogEntry> log = server().Log();
-    ForeignFlood flood(log.back().source, 4, 3 * kTimeoutSeconds * 1000);
+    auto flood = std::make_unique<ForeignFlood>(log.back().source, 4, 3 * kTimeoutSeconds * 1000);
     const bool ok = query.get();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    const bool flooding = flood->running();
+    const size_t flooded = flood->sent();
+    // Stopped at once: the port is free again, and another test's socket may get it.
+    flood.reset();
 
     EXPECT_FALSE(ok);
-    EXPECT_TRUE(flood.running()) << "the exchange ended while the flood went on";
-    EXPECT_GT(flood.sent(), 1000u);
+    EXPECT_TRUE(flooding) << "the exchange ended while the flood went on";
+    EXPECT_GT(flooded, 1000u);
     EXPECT_LT(seconds, kTimeoutSeconds + kSlackSeconds);
     EXPECT_GE(seconds, kTimeoutSeconds - 0.05) << "the budget is waited in full";
 }

@@ -17,6 +17,9 @@ constexpr int kBoardsPerDestination = 1000;
 // What the kernel may charge a queue for one small datagram: up to a page with some
 // network drivers (about 0.8 KiB on loopback and veth).
 constexpr int kKernelBytesPerAnswer = 4096;
+// The least the kernel charges a queue for any datagram (its buffer bookkeeping alone), so
+// a receive buffer of B bytes never holds more than B / this many.
+constexpr size_t kSmallestDatagramCharge = 256;
 
 // Raises the receive buffer of `fd` so kBoardsPerDestination answers fit: with
 // SO_RCVBUFFORCE where the process may (CAP_NET_ADMIN, root), else with SO_RCVBUF, which

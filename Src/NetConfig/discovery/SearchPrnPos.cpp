@@ -51,13 +51,19 @@ bool CSearchPrnPos::StartSearch(uint32_t target)
     return true;
 }
 
-void CSearchPrnPos::OnReceive(int)
+void CSearchPrnPos::OnReceive(int) { TakeWaiting(kDatagramsPerNotification); }
+
+size_t CSearchPrnPos::TakeWaiting(size_t most)
 {
-    // Every datagram waiting is taken, so a burst of answers costs one notification.
+    // A burst of answers costs a few notifications, not one each; the bound keeps a flood
+    // of datagrams from holding this thread: the notification comes again while any wait.
     uint32_t from = 0;
     uint16_t port = 0;
-    for (int received; (received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port)) >= 0;)
+    size_t taken = 0;
+    for (int received; taken < most && (received = ReceiveFrom(m_abReceive, sizeof m_abReceive, from, port)) >= 0;
+         ++taken)
         TakeAnswer(size_t(received), from);
+    return taken;
 }
 
 void CSearchPrnPos::CloseSearchSocket()

@@ -76,6 +76,10 @@ protected:
     void OnReceive(int errorCode) override;
 
 private:
+    // Datagrams read per readable notification.
+    static constexpr size_t kDatagramsPerNotification = 64;
+    // Reads and takes up to `most` waiting datagrams; returns how many were read.
+    size_t TakeWaiting(size_t most);
     // The datagram of `length` bytes in m_abReceive: queued for the worker when it is a
     // discovery answer.
     void TakeAnswer(size_t length, uint32_t from);

@@ -2,8 +2,10 @@
 // queued answers in their order to its follow-up pool until it is stopped, or until a
 // finish request queued behind the last answer taken, after which it waits for the pool
 // to be done with every one of them.
+#include <algorithm>
 #include <system_error>
 
+#include "BroadcastReceive.h"
 #include "FollowUpPool.h"
 #include "SearchPrnPos.h"
 
@@ -38,8 +40,10 @@ void CSearchPrnPos::StopWorker()
 
 void CSearchPrnPos::FinishAnswers()
 {
+    // What the socket holds arrived within the wait; a full buffer holds no more than this
+    // many, so a flood cannot keep the search from ending.
     if (IsOpen())
-        OnReceive(0);
+        TakeWaiting(size_t(std::max(0, ReceiveBufferBytes())) / kSmallestDatagramCharge + 1);
     CloseSearchSocket();
     if (m_pWorker)
         m_messages.Post(WM_SEARCH_FINISH);
