@@ -10,13 +10,18 @@
 
 #include <arpa/inet.h>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Clock.h"
 #include "CommandIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "LeftView.h"
+#include "MainWindowLink.h"
 #include "NCFLib.h"
 #include "NetConfigView.h"
 #include "PortSimulators.h"
@@ -267,4 +272,35 @@ TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUp
     Frame().Settings().m_nSearchPaths = CUserSettings::kPathWiredLan;
     Frame().OnCommand(ID_REFRESH);
     EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 0) << "commands are taken again";
+}
+
+TEST_F(Search, EveryDeviceWorkersStoreReachesTheListThoughWaitingUpdatesAreNotRepeated)
+{
+    ASSERT_TRUE(Start());
+    constexpr int kWorkers = 4;
+    constexpr int kEach = 60;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([w] {
+            for (int i = 0; i < kEach; ++i) {
+                STPRINTER_INFO info;
+                info.NicInfo.abMACAddress[4] = uint8_t(w);
+                info.NicInfo.abMACAddress[5] = uint8_t(i);
+                g_printerList.AddPrinter(info, PATH_WIRED_LAN);
+                MainWindowLink()->PostUpdateDeviceList(PATH_WIRED_LAN);
+                if (i % 7 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    // The user-interface thread handles updates while the workers still post.
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 50)
+        QApplication::processEvents();
+    for (std::thread& worker : workers)
+        worker.join();
+    QTRY_COMPARE(Frame().ListView()->RowCount(), kWorkers * kEach);
+    for (int row = 0; row < Frame().ListView()->RowCount(); ++row)
+        ASSERT_EQ(Frame().ListView()->StoreIndex(row), row) << "store order";
+    EXPECT_LT(Frame().RefreshListFigures().nRuns, kWorkers * kEach) << "waiting updates are not repeated";
 }

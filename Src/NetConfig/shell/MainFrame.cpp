@@ -447,7 +447,9 @@ void CMainFrame::SetMessageString(int id)
 bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == CUpdateDeviceListEvent::EventType()) {
-        RefreshList(static_cast<CUpdateDeviceListEvent*>(event)->Path());
+        const int path = static_cast<CUpdateDeviceListEvent*>(event)->Path();
+        m_registration.UpdateHandled(path);
+        RefreshList(path);
         return true;
     }
     if (event->type() == QEvent::StatusTip) {

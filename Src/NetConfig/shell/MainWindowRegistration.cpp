@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 #include "ComPortNaming.h"
 #include "StringTable.h"
 #include "UpdateDeviceListEvent.h"
@@ -43,7 +45,19 @@ QString CMainWindowRegistration::GetString(int id) const
 
 void CMainWindowRegistration::PostUpdateDeviceList(int pathType)
 {
+    // One device after another would otherwise queue one full refresh each, which the
+    // user-interface thread works through long after the last one arrived.
+    if (pathType >= 0 && pathType < int(std::size(m_bUpdatePending)) &&
+        m_bUpdatePending[pathType].exchange(true, std::memory_order_acq_rel))
+        return;
     // The frame outlives every worker (it unregisters only after its searches are deleted),
     // so m_frame is valid here; the event is handled on the frame's thread.
     QCoreApplication::postEvent(m_frame, new CUpdateDeviceListEvent(pathType));
+}
+
+void CMainWindowRegistration::UpdateHandled(int pathType)
+{
+    // Cleared before the store is read: a device stored after this posts again.
+    if (pathType >= 0 && pathType < int(std::size(m_bUpdatePending)))
+        m_bUpdatePending[pathType].store(false, std::memory_order_acq_rel);
 }

@@ -39,12 +39,17 @@ public:
 
     QString GetString(int id) const override;
     int GetSearchTimeout() const override { return m_nSearchTimeout.load(std::memory_order_relaxed); }
+    // Posts the update unless one for the same path is still waiting to be handled: that one
+    // reads the store when it runs, so it shows this device too.
     void PostUpdateDeviceList(int pathType) override;
+    // Called by the frame as it starts handling an update of `pathType`, before it reads the store.
+    void UpdateHandled(int pathType);
 
 private:
     const CStringTable& m_table;
     mutable std::shared_mutex m_tableLock;
     QObject* m_frame;
     std::atomic<int> m_nSearchTimeout{6};
+    std::atomic<bool> m_bUpdatePending[4] = {};  // by path
     bool m_bRegistered = false;
 };
