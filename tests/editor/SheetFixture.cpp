@@ -37,29 +37,9 @@ const CStringTable& English()
 
 QString EnglishText(int id) { return English().GetString(id); }
 
-namespace {
-
-// The window tests' main has moved the process into a network namespace of its own whose
-// loopback is down; the simulated devices need it up. Only ever done there: nothing of it
-// reaches a network.
-void BringLoopbackUp()
-{
-    ASSERT_TRUE(kestrone::testing::InEmptyNetworkNamespace()) << "the sheet tests run in a namespace of their own";
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(fd, 0);
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    ASSERT_EQ(::ioctl(fd, SIOCGIFFLAGS, &request), 0);
-    request.ifr_flags |= IFF_UP;
-    EXPECT_EQ(::ioctl(fd, SIOCSIFFLAGS, &request), 0) << "the loopback of the test's namespace";
-    ::close(fd);
-}
-
-}  // namespace
-
 void SheetFixture::SetUp()
 {
-    BringLoopbackUp();
+    ASSERT_TRUE(kestrone::testing::InEmptyNetworkNamespace()) << "the window tests' main gives each a namespace";
     kestrone::InitPictures();
     g_printerList.RemoveAll(15);
     // A device that does not answer costs a second, not the library's default six.
