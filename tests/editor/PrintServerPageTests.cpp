@@ -2,6 +2,7 @@
 // wireless status block and its quality picture, the refresh and reset buttons, and the
 // texts they refuse.
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -186,7 +187,7 @@ TEST_F(StatusPages, IdentityVersionsAndTheWiredPath)
         EXPECT_FALSE(testsupport::Control<QWidget>(printer, id)->isVisible()) << "printer information: " << id;
 }
 
-TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReads)
+TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReadsWithTheWindowPaintingBusy)
 {
     auto d = LinkDevice(0, 80, 120);
     // A status reply that takes a while, so the look below falls inside the read.
@@ -197,6 +198,7 @@ TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReads)
     const size_t before = Requests(d.name).size();
     // The status read runs while the window keeps handling timers: look at the buttons then.
     std::vector<bool> enabledDuringRead;
+    bool busyCursor = false;
     QTimer during;
     during.setSingleShot(true);
     QObject::connect(&during, &QTimer::timeout, [&] {
@@ -204,6 +206,7 @@ TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReads)
                                     server->RefreshButton()};
         for (QWidget* b : buttons)
             enabledDuringRead.push_back(b->isEnabled());
+        busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     });
     during.start(0);
     ClickButton(server->RefreshButton());
@@ -211,6 +214,8 @@ TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReads)
     ASSERT_EQ(enabledDuringRead.size(), 4u) << "the read let the timer run";
     for (const bool enabled : enabledDuringRead)
         EXPECT_FALSE(enabled);
+    EXPECT_TRUE(busyCursor) << "a busy cursor while the device is read";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and the normal one afterwards";
     EXPECT_TRUE(sheet->OkButton()->isEnabled());
     EXPECT_TRUE(server->ResetButton()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), server->RefreshButton());

@@ -142,3 +142,22 @@ TEST_F(SheetPort, APortNameThatLeadsNowhereGivesTheReadMessage)
     }
     EXPECT_TRUE(pty.log().Entries().empty()) << "the device on COM3 was never asked";
 }
+
+TEST_F(SheetPort, ASerialReadIsSentTwiceAndItsWaitUndoneAfterwards)
+{
+    // The device lets the first TCP/IP request of the sheet go unanswered: on a serial port
+    // the read is sent a second time (after 3 s) and the sheet opens.
+    auto config = PortDevice(0);
+    config.faults.onlyFunction = kTcpIp;
+    config.faults.silentAt = 4;  // location, administrator, identity, then the TCP/IP request
+    sim::SimPtyServer& pty = StartPty(config, "pty0");
+    tree.Link("dosdevices/com3", pty.linkPath());
+    Select(PortRecord(config, QStringLiteral("COM3"), false), PATH_SERIAL);
+    ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 3); }));
+    size_t tcpip = 0;
+    for (const auto& e : pty.log().Entries())
+        tcpip += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == kTcpIp;
+    EXPECT_EQ(tcpip, 2u);
+    EXPECT_EQ(NCFGetMaxTimeout(), 1);
+    EXPECT_EQ(NCFGetMaxRetry(), 1);
+}
