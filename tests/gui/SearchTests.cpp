@@ -234,6 +234,19 @@ TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
     EXPECT_EQ(g_printerList.GetPrinterCount(PATH_SERIAL), 1);
     EXPECT_EQ(int(m_ports.Server(0).log().Entries().size()), usbReads) << "the USB port is not examined";
     EXPECT_GT(int(m_ports.Server(1).log().Entries().size()), serialReads) << "the serial port is";
+
+    // Closing while a port is examined waits for the examination.
+    Frame().Dialogs().serialSearch = [](QWidget*, COM_SETTINGS& com) {
+        com.nBaudIndex = 3;
+        return true;
+    };
+    Frame().OnCommand(ID_TOOL_COM);
+    ASSERT_TRUE(Frame().IsExaminingPorts());
+    Frame().close();
+    EXPECT_TRUE(Frame().isVisible()) << "not while the port is examined";
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame().isVisible(), 30000);
+    EXPECT_FALSE(Frame().IsExaminingPorts());
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_SERIAL), 1) << "the examination was finished";
 }
 
 TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUpAfter10s)
@@ -303,4 +316,40 @@ TEST_F(Search, EveryDeviceWorkersStoreReachesTheListThoughWaitingUpdatesAreNotRe
     for (int row = 0; row < Frame().ListView()->RowCount(); ++row)
         ASSERT_EQ(Frame().ListView()->StoreIndex(row), row) << "store order";
     EXPECT_LT(Frame().RefreshListFigures().nRuns, kWorkers * kEach) << "waiting updates are not repeated";
+}
+
+TEST_F(Search, IpOptionChangeRestartsTheNetworkSearchAndLeavesAnotherPathsListAlone)
+{
+    ASSERT_TRUE(Start());
+    STPRINTER_INFO network, usb;
+    network.NicInfo.abMACAddress[5] = 1;
+    usb.NicInfo.abMACAddress[5] = 2;
+    g_printerList.AddPrinter(network, PATH_WIRED_LAN);
+    g_printerList.AddPrinter(network, PATH_WIRELESS_LAN);
+    g_printerList.AddPrinter(usb, PATH_USB);
+    ShowPath(PATH_USB);
+    ASSERT_EQ(Frame().ListView()->RowCount(), 1);
+
+    struct Case {
+        bool changed;
+        int networkDevicesAfter;
+        const char* why;
+    };
+    for (const Case& c : {Case{false, 2, "an unchanged list changes nothing"},
+                          Case{true, 0, "a changed list empties the network paths and searches again"}}) {
+        SCOPED_TRACE(c.why);
+        Frame().Dialogs().ipSearch = [&c](QWidget*, QList<SEARCH_ADDRESS>& list, bool& listSearch, bool& changed) {
+            list = {SEARCH_ADDRESS{inet_addr("192.168.5.0"), inet_addr("255.255.255.0")}};
+            listSearch = true;
+            changed = c.changed;
+            return true;
+        };
+        Frame().OnCommand(ID_TOOL_IP);
+        EXPECT_TRUE(Frame().Settings().m_bListSearch) << "OK takes the list search flag";
+        EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + g_printerList.GetPrinterCount(PATH_WIRELESS_LAN),
+                  c.networkDevicesAfter);
+        EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), 1);
+        EXPECT_EQ(Frame().ListView()->RowCount(), 1) << "the USB list stays";
+        EXPECT_EQ(Pane(2), English(40000));
+    }
 }
