@@ -227,6 +227,19 @@ TEST(WirelessDetail, DisabledControlsKeepWhatWasPassedIn)
     EXPECT_EQ(u.dialog.m_wRTSThreshold, 2000);
 }
 
+TEST(WirelessDetail, FitsTheMainWindowsSizeInEveryLanguage)
+{
+    for (const char* language : {"JA", "EN", "SC", "TC", "DE", "ES", "FR", "IT", "NL", "PT", "RU"}) {
+        for (const NCF_WIRELESS_SETTINGS& r : {SetA(), SetB()}) {
+            CWirelessDetail dialog(&Strings(language));
+            LoadDetailDialog(dialog, r);
+            testsupport::ShowActive(dialog);
+            EXPECT_LE(dialog.frameGeometry().width(), 640) << language;
+            EXPECT_LE(dialog.frameGeometry().height(), 480) << language;
+        }
+    }
+}
+
 // Runs `inDialog` on the detail dialog once the page's button has opened it.
 void WithDetailDialog(PageUnderTest& t, const std::function<void(CWirelessDetail&)>& inDialog)
 {
