@@ -7,6 +7,7 @@
 // the trace nor the program's log shows a key.
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -251,6 +252,34 @@ TEST_F(WirelessEndToEnd, RegisterSetB)
     state = StateFile();
     EXPECT_EQ(state["security"], "3");
     EXPECT_EQ(state["passphrase"], kPassphraseText);
+}
+
+TEST_F(WirelessEndToEnd, InTheSheetThePageChecksItselfWhenLeftAndAnUntouchedPageChangesNothing)
+{
+    const auto d = Board(0x0001);
+    StartDevices({d});
+    Select(NetworkRecord(d), PATH_WIRELESS_LAN);
+    handedOver.clear();
+    EXPECT_TRUE(OpenSheet([&](CNetConfigSheet& sheet) {
+        sheet.SetActivePage(3);
+        CWirelessProp& page = *sheet.WirelessPage();
+        // Leaving the page with an empty SSID: 20008, and the page stays in front.
+        wirelesstest::Retype(&page, P::IDC_SSID, "");
+        QTabBar* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        boxes.Expect(sheettest::EnglishText(20008), MessageIcon::Exclamation);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 3);
+        EXPECT_EQ(testsupport::FocusedControlId(), P::IDC_SSID);
+        // The device's SSID typed again: no change, OK closes without a question.
+        TypeInto(&page, P::IDC_SSID, "QX-OLD");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        ClickButton(sheet.OkButton());
+    }));
+    EXPECT_FALSE(m_bLeftOpen);
+    EXPECT_TRUE(handedOver.empty());
+    EXPECT_EQ(server().CountRequests(d.name, kSecurity, 'S'), 0u) << "nothing written";
 }
 
 }  // namespace
