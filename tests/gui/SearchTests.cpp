@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -35,13 +36,14 @@ using namespace kestrone::testing;
 
 namespace {
 
-// A clock that moves only when the test says; its sleeps return at once.
+// A clock that moves only when the test says. Its sleeps (the port transport's short pauses
+// between polls) still pass in real time, so a port exchange keeps its pace.
 class HeldClock : public IClock {
 public:
     HeldClock() : m_previous(SetClock(this)) {}
     ~HeldClock() override { SetClock(m_previous); }
     uint64_t NowMs() override { return m_nowMs.load(); }
-    void SleepMs(uint32_t) override {}
+    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void Advance(uint64_t ms) { m_nowMs += ms; }
 
 private:
