@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "DialogTestSupport.h"
 #include "IPAddressCtrlEx.h"
 #include "PrinterProp.h"
 #include "PrinterServerProp.h"
@@ -253,3 +255,21 @@ TEST_F(SheetChanges, WhatCountsAsATcpipChange)
     }
 }
 
+
+TEST_F(SheetButtons, LeavingAPageForAnotherTabChecksItFirst)
+{
+    ASSERT_TRUE(OpenSheet([&](CNetConfigSheet& sheet) {
+        auto* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+        ASSERT_EQ(sheet.GetActiveIndex(), 2);
+        TypeAddress(Address(sheet, 1016), "0.0.0.1");
+        boxes.Expect(EnglishText(20037), MessageIcon::Exclamation);
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 2) << "the refusing page stays in front";
+        EXPECT_EQ(testsupport::FocusedControlId(), 1016);
+        TypeAddress(Address(sheet, 1016), "0.0.0.0");
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    }));
+}
