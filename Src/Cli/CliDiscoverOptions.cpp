@@ -29,18 +29,6 @@ bool ParseMask(const std::string& text, uint32_t& mask)
     return true;
 }
 
-bool ParseSubnet(const std::string& text, uint32_t& broadcast)
-{
-    const size_t slash = text.find('/');
-    if (slash == std::string::npos)
-        return false;
-    const auto address = ParseAddress(text.substr(0, slash));
-    uint32_t mask = 0;
-    if (!address || !ParseMask(text.substr(slash + 1), mask))
-        return false;
-    broadcast = DirectedBroadcast(*address, mask);
-    return true;
-}
 
 bool ParseSeconds(const std::string& text, int& seconds)
 {
@@ -51,6 +39,18 @@ bool ParseSeconds(const std::string& text, int& seconds)
 }
 
 }  // namespace
+
+bool ParseSubnet(const std::string& text, uint32_t& address, uint32_t& mask)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const auto parsed = ParseAddress(text.substr(0, slash));
+    if (!parsed || !ParseMask(text.substr(slash + 1), mask))
+        return false;
+    address = *parsed;
+    return true;
+}
 
 uint32_t DirectedBroadcast(uint32_t address, uint32_t mask) { return (address & mask) | ~mask; }
 
@@ -78,11 +78,12 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
             waitGiven = true;
             continue;
         }
-        uint32_t broadcast = 0;
-        if (!ParseSubnet(value, broadcast)) {
+        uint32_t address = 0, mask = 0;
+        if (!ParseSubnet(value, address, mask)) {
             error = "\"" + value + "\" is not a subnet (NETWORK/MASK, e.g. 192.168.1.0/255.255.255.0 or 192.168.1.0/24)";
             return false;
         }
+        const uint32_t broadcast = DirectedBroadcast(address, mask);
         if (std::find(options.destinations.begin(), options.destinations.end(), broadcast) ==
             options.destinations.end())
             options.destinations.push_back(broadcast);

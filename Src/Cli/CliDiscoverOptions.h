@@ -22,6 +22,10 @@ struct DiscoverOptions {
 // the common options. False with a one-line message in `error`.
 bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions& options, std::string& error);
 
+// "NETWORK/MASK", MASK dotted or a prefix length: the address and the mask, network
+// order. False for anything else.
+bool ParseSubnet(const std::string& text, uint32_t& address, uint32_t& mask);
+
 // (address AND mask) OR (NOT mask), network order.
 uint32_t DirectedBroadcast(uint32_t address, uint32_t mask);
 

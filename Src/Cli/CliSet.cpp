@@ -1,16 +1,30 @@
 #include "CliSet.h"
 
 #include <iostream>
+#include <sstream>
 
+#include "CliFleet.h"
 #include "CliSetChanges.h"
+#include "CliSetDeviceInputs.h"
 #include "CliSetOptions.h"
+#include "CliSetResult.h"
 #include "CliTransmit.h"
 
 namespace cli {
+namespace {
 
-int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+bool AnyMac(const uint8_t mac[6])
 {
-    std::vector<std::string> args = arguments;
+    for (int i = 0; i < 6; ++i)
+        if (mac[i])
+            return true;
+    return false;
+}
+
+// The run of one device. `outcome` gets the device and where it was found again.
+int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, std::ostream& out, std::ostream& err,
+                 SetResult& outcome)
+{
     SetOptions options;
     TransmitCommand command;
     command.name = "set";
@@ -19,17 +33,28 @@ int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::os
         err << "kestrone set: " << error << '\n';
         return 2;
     }
+    outcome.target = command.target.text;
+    outcome.dryRun = command.dryRun;
+    if (options.ip && !inputs.addressPlanFile.empty()) {
+        err << "kestrone set: give --ip or --address-plan, not both\n";
+        return 2;
+    }
     const bool newPassword = command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
                              !command.sources.secretsFile.empty();
-    if (!options.TcpipGiven() && !options.WirelessGiven() && !options.location && !options.admin &&
-        !options.modelName && !newPassword) {
+    if (!options.TcpipGiven() && inputs.addressPlanFile.empty() && !options.WirelessGiven() && !options.location &&
+        !options.admin && !options.modelName && !newPassword) {
         err << "kestrone set: nothing to change (see kestrone set --help)\n";
         return 2;
     }
     CommandStrings strings;
     TransmitDevice device;
     Secrets secrets;
-    if (const int status = ReadDeviceAndSecrets(command, strings, device, secrets, err))
+    const AfterDeviceRead fillIn = [&](const TransmitDevice& read, std::optional<std::string>& password,
+                                       std::string& message) {
+        outcome.mac = MacDigits(read.record.NicInfo.abMACAddress);
+        return ApplySetDeviceInputs(inputs, read.record.NicInfo, options, password, message);
+    };
+    if (const int status = ReadDeviceAndSecrets(command, strings, device, secrets, err, fillIn))
         return status;
 
     CTransmitSequence sequence;
@@ -46,7 +71,84 @@ int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::os
         return 2;
     }
     AddressDevice(command, device, sequence);
-    return RunTransmitCommand(command, device, sequence, changes, strings, out, err);
+    const int status = RunTransmitCommand(command, device, sequence, changes, strings, out, err);
+    const STPRINTER_INFO& found = sequence.m_confirmed;
+    if (status == 0 && !command.dryRun && AnyMac(found.NicInfo.abMACAddress)) {
+        const bool onPort = device.pathType == PATH_USB || device.pathType == PATH_SERIAL;
+        outcome.foundAt = onPort ? found.strPortName.toStdString() : AddressText(found.NicInfo.dwIPAddress);
+        outcome.reachable = onPort || (found.wFlags & PIF_REACHABLE) != 0;
+    }
+    return status;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// An error line without "kestrone set: " and the target before it.
+std::string ErrorMessage(const std::string& errText, const std::string& target)
+{
+    const std::vector<std::string> lines = LinesOf(errText);
+    if (lines.empty())
+        return "";
+    std::string message = lines.back();
+    for (const std::string& prefix : {std::string("kestrone set: "), target + ": "})
+        if (!prefix.empty() && message.rfind(prefix, 0) == 0)
+            message.erase(0, prefix.size());
+    return message;
+}
+
+// One device, its result as a JSON list of one (the form of a run over many): what it says
+// on standard output goes into the result, its errors stay on standard error.
+int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs& inputs, std::ostream& out,
+                     std::ostream& err)
+{
+    std::ostringstream said, errors;
+    SetResult result;
+    result.index = inputs.index;
+    result.status = SetOneDevice(args, inputs, said, errors, result);
+    err << errors.str();
+    const std::vector<std::string> lines = LinesOf(said.str());
+    result.written = !result.dryRun && (result.status == 0 || result.status == 3);
+    if (result.dryRun && result.status == 0)
+        result.plan = lines;
+    else if (result.status == 0 || result.status == 3)
+        result.message = lines.empty() ? "" : lines.front();
+    else
+        result.message = ErrorMessage(errors.str(), result.target);
+    out << JsonArray({SetResultJson(result)}) << '\n';
+    return result.status;
+}
+
+}  // namespace
+
+int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    FleetCommandLine fleet;
+    std::string error;
+    if (ParseFleetCommandLine(arguments, fleet, error) && fleet.IsFleet())
+        return RunFleetSet(fleet, out, err);
+    if (!error.empty()) {
+        err << "kestrone set: " << error << '\n';
+        return 2;
+    }
+    std::vector<std::string> args = arguments;
+    const bool json = TakeFlag(args, "--json");
+    SetDeviceInputs inputs;
+    if (!TakeSetDeviceInputs(args, inputs, error)) {
+        err << "kestrone set: " << error << '\n';
+        return 2;
+    }
+    if (json)
+        return SetOneDeviceJson(args, inputs, out, err);
+    SetResult ignored;
+    return SetOneDevice(args, inputs, out, err, ignored);
 }
 
 }  // namespace cli

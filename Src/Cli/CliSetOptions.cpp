@@ -9,6 +9,18 @@
 namespace cli {
 namespace {
 
+// Where TakeSetOptions notes the words it took (null: nowhere).
+thread_local std::vector<std::string>* t_taken = nullptr;
+
+void NoteTaken(const std::string& name, const std::string* value)
+{
+    if (!t_taken)
+        return;
+    t_taken->push_back(name);
+    if (value)
+        t_taken->push_back(*value);
+}
+
 // Takes NAME VALUE and turns VALUE into `into` through one of `words` (their values
 // beside them); a message naming the words otherwise.
 template <typename T>
@@ -21,6 +33,7 @@ bool TakeWord(std::vector<std::string>& args, const std::string& name,
         given = true;
     if (!given)
         return true;
+    NoteTaken(name, &value);
     for (const auto& [word, meaning] : words)
         if (value == word) {
             into = meaning;
@@ -48,8 +61,10 @@ bool TakeText(std::vector<std::string>& args, const std::string& name, std::opti
         error = name + " needs a value";
         return false;
     }
-    if (given)
+    if (given) {
         into = value;
+        NoteTaken(name, &value);
+    }
     return true;
 }
 
@@ -89,9 +104,16 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name)
     return found;
 }
 
-bool TakeSetOptions(std::vector<std::string>& args, SetOptions& o, std::string& error)
+bool TakeSetOptions(std::vector<std::string>& args, SetOptions& o, std::string& error,
+                    std::vector<std::string>* words)
 {
+    t_taken = words;
+    struct Stop {
+        ~Stop() { t_taken = nullptr; }
+    } stop;
     o.wepHex = TakeFlag(args, "--wep-hex");
+    if (o.wepHex)
+        NoteTaken("--wep-hex", nullptr);
     return TakeWord<int>(args, "--method",
                          {{"manual", IP_MODE_MANUAL}, {"auto", IP_MODE_AUTO}, {"dhcp", IP_MODE_DHCP},
                           {"bootp", IP_MODE_BOOTP}, {"rarp", IP_MODE_RARP}},

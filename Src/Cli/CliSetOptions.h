@@ -39,7 +39,10 @@ struct SetOptions {
 };
 
 // Takes the options of set out of `args`. False with a one-line message in `error`.
-bool TakeSetOptions(std::vector<std::string>& args, SetOptions& options, std::string& error);
+// `words`, when given, gets the words taken (each option with its value as written), so a
+// fleet run hands them on to the run of each device.
+bool TakeSetOptions(std::vector<std::string>& args, SetOptions& options, std::string& error,
+                    std::vector<std::string>* words = nullptr);
 
 // Takes "--find-via ADDRESS" out of `args`: the destination through which the device is
 // looked for by MAC after its restart. False with a message for a bad address.

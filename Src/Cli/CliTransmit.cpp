@@ -178,7 +178,7 @@ int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, s
 }
 
 int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& strings, TransmitDevice& device,
-                         Secrets& secrets, std::ostream& err)
+                         Secrets& secrets, std::ostream& err, const AfterDeviceRead& afterRead)
 {
     const std::string prefix = "kestrone " + command.name + ": ";
     if (!strings.error().empty()) {
@@ -191,11 +191,18 @@ int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& s
         err << prefix << command.target.text << ": " << error << '\n';
         return 1;
     }
+    std::optional<std::string> chosen;
+    if (afterRead && !afterRead(device, chosen, error)) {
+        err << prefix << command.target.text << ": " << error << '\n';
+        return 2;
+    }
     bool mismatch = false;
-    if (!ReadSecrets(command.sources, !command.dryRun, secrets, err, error, mismatch)) {
+    if (!ReadSecrets(command.sources, !command.dryRun && !chosen, secrets, err, error, mismatch)) {
         err << prefix << (mismatch ? strings.Message(20004) : error) << '\n';
         return 2;
     }
+    if (chosen)
+        secrets.password = chosen;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -70,11 +71,18 @@ private:
 // 0, or 1 with a message in `error`.
 int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error);
 
-// What every command does before its own part: the library options, the device read and
-// the secrets (the password unless it is a dry run). 0, or the exit status after a message
-// on `err`: 1 when the device cannot be read, 2 for the secrets.
+// What a command fills in from the device as read, before the secrets are read: values
+// that depend on the device, and `password` when it chose the current password itself (no
+// prompt then). False with a message in `error`.
+using AfterDeviceRead =
+    std::function<bool(const TransmitDevice& device, std::optional<std::string>& password, std::string& error)>;
+
+// What every command does before its own part: the library options, the device read,
+// `afterRead` when given, and the secrets (the password unless it is a dry run). 0, or the
+// exit status after a message on `err`: 1 when the device cannot be read, 2 for the
+// secrets or a refusal of `afterRead`.
 int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& strings, TransmitDevice& device,
-                         Secrets& secrets, std::ostream& err);
+                         Secrets& secrets, std::ostream& err, const AfterDeviceRead& afterRead = {});
 
 // The passwords into the sequence: the new one is the current one unless one was given.
 // False with a message in `error` for a password longer than the device takes.

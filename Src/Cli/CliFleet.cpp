@@ -1,0 +1,292 @@
+#include "CliFleet.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "CliFleetReport.h"
+#include "CliFleetWorkers.h"
+#include "CliSetResult.h"
+#include "CliSetTemplate.h"
+#include "CliTransmit.h"
+
+namespace cli {
+namespace {
+
+bool IsLineOption(const std::string& word) { return word == "--baud" || word == "--parity" || word == "--flow"; }
+
+// The targets of the command line in their order: addresses and port targets, and --mac
+// MAC (repeatable). --via holds for every --mac, the line options for every com:N.
+bool TakeCommandTargets(std::vector<std::string>& args, FleetCommandLine& l, std::string& error)
+{
+    std::vector<std::vector<std::string>> targets;
+    std::vector<std::string> via, line, rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const bool valued = word == "--mac" || word == "--via" || IsLineOption(word);
+        if (valued && i + 1 >= args.size()) {
+            error = word + " needs a value";
+            return false;
+        }
+        if (word == "--mac") targets.push_back({word, args[++i]});
+        else if (word == "--via") via = {word, args[++i]};
+        else if (valued) line.insert(line.end(), {word, args[++i]});
+        else if (word == "--timeout" || word == "--retry") {
+            rest.push_back(word);
+            if (i + 1 < args.size())
+                rest.push_back(args[++i]);
+        } else if (!word.empty() && word[0] == '-') rest.push_back(word);
+        else targets.push_back({word});
+    }
+    if (!ParseCommonOptions(rest, l.common, error))
+        return false;
+    bool anyMac = false, anyCom = false;
+    for (std::vector<std::string>& words : targets) {
+        if (words[0] == "--mac") {
+            anyMac = true;
+            words.insert(words.end(), via.begin(), via.end());
+        } else if (words[0].rfind("com:", 0) == 0) {
+            anyCom = true;
+            words.insert(words.end(), line.begin(), line.end());
+        }
+        FleetTarget target;
+        if (!TargetFromWords(words, target, error))
+            return false;
+        l.targets.push_back(std::move(target));
+    }
+    if (!via.empty() && !anyMac) {
+        error = "--via needs --mac: give the device's MAC address";
+        return false;
+    }
+    if (!line.empty() && !anyCom) {
+        error = "--baud, --parity and --flow are for com:N targets";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Every device of the run: the command line's, then --targets, then --from-discover
+// narrowed by the filter. False with a message.
+bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets, std::string& error)
+{
+    targets = l.targets;
+    std::string text;
+    if (!l.targetsFile.empty()) {
+        if (!ReadFile(l.targetsFile, text, error))
+            return false;
+        std::istringstream in(text);
+        if (!ReadTargetsFile(in, l.targetsFile, targets, error))
+            return false;
+    }
+    if (!l.discoverFile.empty()) {
+        std::vector<FleetTarget> found;
+        if (!ReadFile(l.discoverFile, text, error) ||
+            !ReadDiscoverFile(QByteArray::fromStdString(text), l.discoverFile, found, error))
+            return false;
+        for (FleetTarget& target : found)
+            if (l.filter.Matches(target))
+                targets.push_back(std::move(target));
+        if (targets.empty()) {
+            error = "no device of " + l.discoverFile + (l.filter.Empty() ? "" : " matches --model and --subnet");
+            return false;
+        }
+    } else if (!l.filter.Empty()) {
+        error = "--model and --subnet choose among the devices of --from-discover FILE";
+        return false;
+    }
+    if (targets.empty()) {
+        error = "no device to change";
+        return false;
+    }
+    // Two runs on one device at once would interleave their configuration windows.
+    std::set<std::string> seen;
+    for (const FleetTarget& target : targets) {
+        std::string key = target.mac;
+        if (key.empty())
+            for (const std::string& word : target.words)
+                key += word + ' ';
+        if (!seen.insert(key).second) {
+            error = target.text + " is given twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SomethingToChange(const FleetCommandLine& l)
+{
+    const SetOptions& o = l.setOptions;
+    const SecretSources& s = l.sources;
+    return o.TcpipGiven() || o.WirelessGiven() || o.location || o.admin || o.modelName ||
+           !l.inputs.addressPlanFile.empty() || s.askNewPassword || !s.newPasswordFile.empty() ||
+           !s.secretsFile.empty();
+}
+
+// The secrets as named lines of a secrets file, for a worker's standard input.
+std::string SecretLines(const Secrets& s)
+{
+    std::string lines;
+    auto add = [&](const std::string& key, const std::optional<std::string>& value) {
+        if (value)
+            lines += key + "=" + *value + "\n";
+    };
+    add("password", s.password);
+    add("new-password", s.newPassword);
+    add("passphrase", s.passphrase);
+    for (int i = 0; i < 4; ++i)
+        add("wep-key" + std::to_string(i + 1), s.wepKeys[i]);
+    return lines;
+}
+
+std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget& target, int index)
+{
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), target.words.begin(), target.words.end());
+    args.insert(args.end(), {"--index", std::to_string(index), "--json", "--secrets-file", "-"});
+    if (const auto via = l.findVia ? l.findVia : target.foundThrough)
+        args.insert(args.end(), {"--find-via", AddressText(*via)});
+    args.insert(args.end(), l.setWords.begin(), l.setWords.end());
+    if (l.common.timeout)
+        args.insert(args.end(), {"--timeout", std::to_string(*l.common.timeout)});
+    if (l.common.retry)
+        args.insert(args.end(), {"--retry", std::to_string(*l.common.retry)});
+    if (l.dryRun)
+        args.push_back("--dry-run");
+    if (!l.inputs.addressPlanFile.empty())
+        args.insert(args.end(), {"--address-plan", l.inputs.addressPlanFile});
+    if (!l.inputs.passwordMapFile.empty())
+        args.insert(args.end(), {"--password-map", l.inputs.passwordMapFile});
+    return args;
+}
+
+// A worker's result: what it printed, or why there is none.
+SetResult ResultOf(const WorkerEnd& end, const FleetTarget& target, int index)
+{
+    SetResult r;
+    if (end.startError.empty() && ParseSetResultJson(QByteArray::fromStdString(end.out), r)) {
+        r.index = index;
+        r.target = target.text;
+        if (r.mac.empty())
+            r.mac = target.mac;
+        return r;
+    }
+    r.index = index;
+    r.target = target.text;
+    r.mac = target.mac;
+    r.status = 1;
+    std::istringstream lines(end.err);
+    std::string last;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            last = line;
+    if (!end.startError.empty())
+        r.message = end.startError;
+    else if (!last.empty())
+        r.message = last;
+    else
+        r.message = end.signal ? "its run ended by signal " + std::to_string(end.signal)
+                               : "its run ended with status " + std::to_string(end.exitStatus) + " and no result";
+    return r;
+}
+
+}  // namespace
+
+bool ParseFleetCommandLine(const std::vector<std::string>& args, FleetCommandLine& l, std::string& error)
+{
+    std::vector<std::string> a = args;
+    l.dryRun = TakeFlag(a, "--dry-run");
+    l.json = TakeFlag(a, "--json");
+    std::string jobs;
+    bool jobsGiven = false;
+    if (!TakeOptionValue(a, "--targets", l.targetsFile) || !TakeOptionValue(a, "--from-discover", l.discoverFile) ||
+        !TakeOptionValue(a, "--jobs", jobs, &jobsGiven)) {
+        error = "--targets and --from-discover need a file, --jobs a number";
+        return false;
+    }
+    if (jobsGiven) {
+        size_t used = 0;
+        int n = 0;
+        try {
+            n = std::stoi(jobs, &used);
+        } catch (...) {
+        }
+        if (used != jobs.size() || n < 1 || n > kMaxJobs) {
+            error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
+            return false;
+        }
+        l.jobs = n;
+    }
+    return TakeFleetFilter(a, l.filter, error) && TakeFindVia(a, l.findVia, error) &&
+           TakeSetDeviceInputs(a, l.inputs, error) && TakeSecretOptions(a, l.sources, error) &&
+           TakeSetOptions(a, l.setOptions, error, &l.setWords) && TakeCommandTargets(a, l, error);
+}
+
+int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
+{
+    auto refuse = [&](const std::string& message) {
+        err << "kestrone set: " << message << '\n';
+        return 2;
+    };
+    if (l.common.trace)
+        return refuse("--trace is for one device at a time");
+    std::vector<FleetTarget> targets;
+    std::string error;
+    if (!CollectTargets(l, targets, error))
+        return refuse(error);
+    if (!SomethingToChange(l))
+        return refuse("nothing to change (see kestrone set --help)");
+    if (l.setOptions.ip && !l.inputs.addressPlanFile.empty())
+        return refuse("give --ip or --address-plan, not both");
+    if (targets.size() > 1 && l.setOptions.ip && !HasTemplate(*l.setOptions.ip))
+        return refuse("--ip " + *l.setOptions.ip +
+                      " would give every device the same address: use {index} (e.g. --ip 10.0.5.{index}) or "
+                      "--address-plan FILE");
+    if (l.sources.passwordStdin && l.sources.secretsFile == "-")
+        return refuse("--password-stdin and --secrets-file - both read standard input");
+
+    CommandStrings strings;
+    Secrets secrets;
+    bool mismatch = false;
+    // With a password map the devices' runs choose their passwords; the one given here, if
+    // any, is for the devices the map does not name.
+    const bool needPassword = !l.dryRun && l.inputs.passwordMapFile.empty();
+    if (!ReadSecrets(l.sources, needPassword, secrets, err, error, mismatch))
+        return refuse(mismatch ? strings.Message(20004) : error);
+    const std::string input = SecretLines(secrets);
+
+    std::vector<WorkerJob> work;
+    for (size_t i = 0; i < targets.size(); ++i)
+        work.push_back({WorkerArgs(l, targets[i], l.inputs.index + int(i)), input});
+    std::vector<SetResult> results(targets.size());
+    const bool counter = &err == &std::cerr && isatty(STDERR_FILENO);
+    size_t ended = 0;
+    RunWorkers(WorkerProgram(), work, l.jobs.value_or(kDefaultJobs), [&](size_t i, const WorkerEnd& end) {
+        results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
+        if (counter)
+            err << "\r" << ++ended << " of " << targets.size() << " devices done" << std::flush;
+    });
+    if (counter)
+        err << '\n';
+    if (l.json)
+        PrintFleetJson(out, results);
+    else
+        PrintFleetTable(out, results);
+    return FleetExitStatus(results);
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+// How a kestrone set run over many devices shows its results: a table with one row per
+// device and a closing count, the planned changes under each device for --dry-run, or with
+// --json the list of results.
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "CliSetResult.h"
+
+namespace cli {
+
+// Columns: number, target, MAC, result, and where the device was found again or the
+// message. For a dry run each device's planned lines follow its row.
+void PrintFleetTable(std::ostream& out, const std::vector<SetResult>& results);
+void PrintFleetJson(std::ostream& out, const std::vector<SetResult>& results);
+
+// 1 when a device failed, else 3 when one was not found again, else 0.
+int FleetExitStatus(const std::vector<SetResult>& results);
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+#include "CliSetResult.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace cli {
+namespace {
+
+// JsonQuote writes each byte as the code point of its value; this reads it back.
+std::string Bytes(const QJsonValue& value) { return value.toString().toLatin1().toStdString(); }
+
+}  // namespace
+
+const char* SetResult::Result() const
+{
+    if (dryRun && status == 0)
+        return "planned";
+    if (status == 0)
+        return "done";
+    if (status == 3)
+        return "not-found-again";
+    return "failed";
+}
+
+JsonObject SetResultJson(const SetResult& r)
+{
+    JsonObject o;
+    o.Add("index", int64_t(r.index))
+        .Add("target", r.target)
+        .Add("mac", r.mac)
+        .Add("result", r.Result())
+        .Add("status", int64_t(r.status))
+        .Add("written", r.written)
+        .Add("foundAt", r.foundAt)
+        .Add("reachable", r.reachable)
+        .Add("message", r.message);
+    if (r.dryRun) {
+        std::string lines = "[";
+        for (size_t i = 0; i < r.plan.size(); ++i)
+            lines += (i ? "," : "") + JsonQuote(r.plan[i]);
+        o.Raw("plan", lines + "]");
+    }
+    return o;
+}
+
+bool ParseSetResultJson(const QByteArray& json, SetResult& r)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isArray() || document.array().isEmpty() || !document.array().at(0).isObject())
+        return false;
+    const QJsonObject o = document.array().at(0).toObject();
+    if (!o.value("status").isDouble() || !o.value("target").isString())
+        return false;
+    r.index = o.value("index").toInt(r.index);
+    r.target = Bytes(o.value("target"));
+    r.mac = Bytes(o.value("mac"));
+    r.status = o.value("status").toInt();
+    r.dryRun = o.value("result").toString() == "planned";
+    r.written = o.value("written").toBool();
+    r.foundAt = Bytes(o.value("foundAt"));
+    r.reachable = o.value("reachable").toBool();
+    r.message = Bytes(o.value("message"));
+    r.plan.clear();
+    for (const QJsonValue& line : o.value("plan").toArray())
+        r.plan.push_back(Bytes(line));
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// The result of kestrone set for one device: what --json prints for it, and what a run over
+// many devices reads back from the run of each device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+
+#include "JsonWriter.h"
+
+namespace cli {
+
+struct SetResult {
+    int index = 1;
+    std::string target;   // as written
+    std::string mac;      // twelve upper-case hex digits; empty when the device was not read
+    int status = 1;       // the exit status of that device's run: 0, 1, 2 or 3
+    bool dryRun = false;
+    bool written = false;
+    std::string foundAt;  // where it answered after its restart (address or port); empty otherwise
+    bool reachable = false;  // found again answering at its own address
+    std::string message;     // the result message, or the error
+    std::vector<std::string> plan;  // --dry-run: the planned changes and calls, one per line
+
+    // "planned" (dry run), "done", "not-found-again" (written, not found after the restart)
+    // or "failed".
+    const char* Result() const;
+};
+
+// Keys in this order: index, target, mac, result, status, written, foundAt, reachable,
+// message, and plan for a dry run.
+JsonObject SetResultJson(const SetResult& result);
+
+// Reads back what kestrone set --json printed (a list of results; the first is taken).
+// False when `json` holds no such result.
+bool ParseSetResultJson(const QByteArray& json, SetResult& result);
+
+}  // namespace cli
