@@ -219,13 +219,8 @@ bool ParseFleetCommandLine(const std::vector<std::string>& args, FleetCommandLin
         return false;
     }
     if (jobsGiven) {
-        size_t used = 0;
         int n = 0;
-        try {
-            n = std::stoi(jobs, &used);
-        } catch (...) {
-        }
-        if (used != jobs.size() || n < 1 || n > kMaxJobs) {
+        if (!ParseWholeNumber(jobs, 1, kMaxJobs, n)) {
             error = "--jobs needs a whole number from 1 to " + std::to_string(kMaxJobs);
             return false;
         }

@@ -92,6 +92,8 @@ void PrintOverview(std::ostream& out)
            "                      --subnet adds that subnet's directed broadcast, --wait\n"
            "                      collects answers for S seconds (default: the timeout)\n"
            "  set TARGET SETTINGS change the settings given, then find the device again\n"
+           "  set TARGET... | --targets FILE | --from-discover FILE SETTINGS\n"
+           "                      the same for many devices, a few at a time\n"
            "  reset TARGET        reset the interface to its factory defaults\n"
            "  passwd TARGET       change the administrator password\n"
            "                      (TARGET as for info; see kestrone set --help)\n"

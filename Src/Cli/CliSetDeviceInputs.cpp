@@ -15,18 +15,9 @@ bool TakeSetDeviceInputs(std::vector<std::string>& args, SetDeviceInputs& in, st
         error = "--index needs a number, --address-plan and --password-map a file";
         return false;
     }
-    if (indexGiven) {
-        size_t used = 0;
-        int n = -1;
-        try {
-            n = std::stoi(index, &used);
-        } catch (...) {
-        }
-        if (used != index.size() || n < 0 || n > kMaxIndex) {
-            error = "--index needs a whole number from 0 to " + std::to_string(kMaxIndex);
-            return false;
-        }
-        in.index = n;
+    if (indexGiven && !ParseWholeNumber(index, 0, kMaxIndex, in.index)) {
+        error = "--index needs a whole number from 0 to " + std::to_string(kMaxIndex);
+        return false;
     }
     return (in.addressPlanFile.empty() || LoadAddressPlan(in.addressPlanFile, in.plan, error)) &&
            (in.passwordMapFile.empty() || LoadPasswordMap(in.passwordMapFile, in.passwords, error));

@@ -36,7 +36,8 @@ const char kSecrets[] =
     "3 written, but the device was not found again after its restart\n";
 
 const char kSetHelp[] =
-    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run]\n"
+    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json]\n"
+    "       kestrone set TARGET... | --targets FILE | --from-discover FILE [--jobs N] ...\n"
     "\n"
     "Reads the device, changes only the settings given, checks them as the settings pages do,\n"
     "writes them inside the device's configuration window, waits for its restart and looks\n"
@@ -56,6 +57,28 @@ const char kSetHelp[] =
     "  --auth open|shared, --tx-rate N, --rts on|off, --rts-threshold N,\n"
     "  --fragment on|off, --fragment-threshold N, --power-save on|off,\n"
     "  --roaming on|off, --roaming-density 0|1|2\n"
+    "\n"
+    "per device: {mac} (twelve hex digits), {ip} (its address as read) and {index} in\n"
+    "--ip, --mask, --gateway, --location, --admin, --model-name and --ssid\n"
+    "  --index N           what {index} is for the first device, counting up (default 1)\n"
+    "  --address-plan FILE lines \"MAC ADDRESS\": each device's new fixed address\n"
+    "  --password-map FILE lines \"MAC=PASSWORD\" and \"*=PASSWORD\" for the others: each\n"
+    "                      device's current password\n"
+    "  --json              one result per device as JSON\n"
+    "\n"
+    "many devices (each written by a kestrone process of its own):\n"
+    "  TARGET TARGET...    several targets; --mac MAC may be given again\n"
+    "  --targets FILE      one target per line, in any form of kestrone info\n"
+    "  --from-discover FILE\n"
+    "                      the devices in the output of kestrone discover --json, each\n"
+    "                      looked for again through the destination that found it\n"
+    "  --model PATTERN, --subnet NETWORK/MASK\n"
+    "                      only the devices of that file with that printer or interface\n"
+    "                      model (wildcards) or in that subnet; each may be given again\n"
+    "  --jobs N            devices written at once, 1 to 64 (default 8)\n"
+    "  The result is a table, one row per device; the exit status is 0 when every device\n"
+    "  is done, 1 when one failed, 3 when all were written but one was not found again,\n"
+    "  2 when the command line or a file is wrong (then nothing is written).\n"
     "\n";
 
 const char kResetHelp[] =

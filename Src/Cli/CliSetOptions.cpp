@@ -76,20 +76,30 @@ bool TakeNumber(std::vector<std::string>& args, const std::string& name, int low
         return false;
     if (!text)
         return true;
-    try {
-        size_t used = 0;
-        const int n = std::stoi(*text, &used);
-        if (used == text->size() && n >= low && n <= high) {
-            into = n;
-            return true;
-        }
-    } catch (...) {
+    int n = 0;
+    if (ParseWholeNumber(*text, low, high, n)) {
+        into = n;
+        return true;
     }
     error = name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     return false;
 }
 
 }  // namespace
+
+bool ParseWholeNumber(const std::string& text, int low, int high, int& value)
+{
+    try {
+        size_t used = 0;
+        const int n = std::stoi(text, &used);
+        if (used != text.size() || n < low || n > high)
+            return false;
+        value = n;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
 {

@@ -48,6 +48,9 @@ bool TakeSetOptions(std::vector<std::string>& args, SetOptions& options, std::st
 // looked for by MAC after its restart. False with a message for a bad address.
 bool TakeFindVia(std::vector<std::string>& args, std::optional<uint32_t>& address, std::string& error);
 
+// A whole decimal number from `low` to `high`, all of `text`.
+bool ParseWholeNumber(const std::string& text, int low, int high, int& value);
+
 // Takes a flag (an option without a value) out of `args`; true when it was there.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 

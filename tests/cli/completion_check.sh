@@ -56,10 +56,10 @@ expect() {  # WHY EXPECTED BREAKS WORD...
 
 split=$' \t\n"\'><=;|&(:'  # bash's default: ':' splits words
 whole=$' \t\n"\'><=;|&('
-expect "commands" "discover doctor help info ports" "$split" ""
+expect "commands" "discover doctor help info passwd ports reset set" "$split" ""
 expect "program options" "--help --version" "$split" "-"
 expect "one command" "discover" "$split" "di"
-expect "help's commands" "discover doctor info ports" "$split" help ""
+expect "help's commands" "discover doctor info passwd ports reset set" "$split" help ""
 expect "info options" "--baud --flow --help --json --mac --parity --retry --timeout --trace --via" "$split" info --
 expect "discover option by prefix" "--wait" "$split" discover --w
 expect "ports kinds" "com usb" "$split" ports ""
@@ -81,9 +81,16 @@ expect "targets of a kind by prefix" "usb:USB0 usb:USB1" "$split" info us
 expect "whole words without ':' splitting" "usb:USB0 usb:USB1" "$whole" info usb:
 expect "com as a whole word" "com:5" "$whole" info com:
 expect "one target only" "" "$split" info 192.168.0.10 ""
+expect "set takes many targets" "com:5 usb:USB0 usb:USB1" "$split" set 192.168.0.10 --gateway 192.168.0.1 ""
+expect "reset takes one" "" "$split" reset 192.168.0.10 ""
+expect "set's method values" "manual" "$split" set --method ma
+expect "on and off" "off on" "$split" set --apipa ""
+expect "a WEP key's number" "1 2 3 4" "$split" passwd --ask-wep-key ""
+expect "a value of the user's for set" "" "$split" set --location ""
+expect "a file for the discover output" "$work/devices.ini" "$split" set --from-discover "$work/devices"
 
 # The options offered are those each command's help names.
-for command in info ports discover doctor; do
+for command in info ports discover doctor set reset passwd; do
   from_help=$("$kestrone" "$command" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | paste -sd ' ')
   expect "$command options against its help" "$from_help" "$split" "$command" --
 done

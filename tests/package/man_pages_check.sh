@@ -23,7 +23,7 @@ check_page() {  # PAGE HELP_TEXT
 }
 
 kestrone_help=$("$kestrone" --help)
-for command in info ports discover doctor; do
+for command in info ports discover doctor set reset passwd; do
   kestrone_help+=$'\n'$("$kestrone" "$command" --help)
   page_text kestrone.1 | grep -qE "^       $command( |$)" ||
     { echo "FAIL: kestrone.1 does not describe $command"; failures=$((failures + 1)); }
