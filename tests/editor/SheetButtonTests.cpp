@@ -273,3 +273,36 @@ TEST_F(SheetButtons, LeavingAPageForAnotherTabChecksItFirst)
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
     }));
 }
+
+TEST_F(SheetChanges, TheSsidTypedAgainIsNoWirelessChangeAnyWepKeyTypedIsOne)
+{
+    struct Row {
+        const char* why;
+        int edit;
+        const char* text;
+        bool changed;
+    };
+    const Row rows[] = {
+        {"the SSID typed again", 1030, "shop-floor", false},
+        {"another SSID", 1030, "shop-floor-2", true},
+        {"a WEP key typed, whatever the device keeps", 1018, "abcde", true},
+    };
+    auto d = testsupport::Device(0);
+    d.name = "wifi";
+    d.wireless = true;
+    d.settings.wireless.ssid = "shop-floor";
+    d.settings.wireless.security = 1;
+    d.settings.wireless.wepKeyLength = 5;
+    d.settings.wireless.wepKeys[0] = {'a', 'b', 'c', 'd', 'e'};
+    StartDevices({d});
+    for (const Row& row : rows) {
+        Select(NetworkRecord(d), PATH_WIRELESS_LAN);
+        ASSERT_TRUE(OpenSheet([&](CNetConfigSheet& sheet) {
+            ASSERT_EQ(sheet.GetPageCount(), 4);
+            sheet.SetActivePage(3);
+            EXPECT_EQ(sheet.GetChangeMask(), 0) << row.why << ": nothing typed yet";
+            Retype(kestrone::FindControl(sheet.GetPage(3), row.edit), QString::fromLatin1(row.text));
+            EXPECT_EQ(bool(sheet.GetChangeMask() & CHG_WIRELESS), row.changed) << row.why;
+        })) << row.why;
+    }
+}
