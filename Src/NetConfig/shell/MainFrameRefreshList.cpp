@@ -50,7 +50,6 @@ void CMainFrame::RefreshList(int path)
 
     const int devices = g_printerList.GetPrinterCount(path);
     int rows = m_pListView->RowCount();
-    STPRINTER_INFO info;
     if (rows < devices) {
         // A device arrived: the list is rebuilt in store order and its selection is lost.
         m_pListView->DeleteAllItems();
@@ -58,6 +57,7 @@ void CMainFrame::RefreshList(int path)
     } else {
         for (int row = 0; row < rows; ++row) {
             QTreeWidgetItem* item = m_pListView->topLevelItem(row);
+            STPRINTER_INFO info;  // fresh per row: a copy that fails never shows another row's device
             g_printerList.GetPrinter(m_pListView->StoreIndex(row), path, &info);
             const CellTexts cells = DeviceCellTexts(info, m_stringTable);
             // Only a changed cell is rewritten, so steady rows do not flicker.
@@ -67,6 +67,7 @@ void CMainFrame::RefreshList(int path)
         }
     }
     for (int index = rows; index < devices; ++index) {
+        STPRINTER_INFO info;
         g_printerList.GetPrinter(index, path, &info);
         m_pListView->AppendRow(DeviceCellTexts(info, m_stringTable), m_imageList.value(kDeviceRowIcon), index);
     }
