@@ -1,0 +1,120 @@
+// The real program over several simulated boards on loopback addresses of the test's own:
+// each board's run in a process of its own, one result per board, and the secrets, given
+// once on standard input, in no output. Texts need no restart, so nothing here waits.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "TempFolder.h"
+#include "TransmitFixture.h"
+
+namespace {
+
+const char* const kPassword = "Fleet-loop-pw-6102";
+const char* const kNewPassword = "Fleet-loop-new-7713";
+
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs kestrone with `args`, `input` on its standard input.
+ProgramRun RunKestrone(const std::vector<std::string>& args, const std::string& input)
+{
+    testsupport::TempFolder folder;
+    const std::string outPath = folder.path() + "/out", errPath = folder.path() + "/err";
+    int in[2];
+    if (pipe(in) != 0)
+        return {};
+    std::vector<std::string> words = {"kestrone"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        execv(KESTRONE_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    if (write(in[1], input.data(), input.size()) != ssize_t(input.size()))
+        ADD_FAILURE() << "input not written";
+    close(in[1]);
+    ProgramRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream out, err;
+    out << std::ifstream(outPath).rdbuf();
+    err << std::ifstream(errPath).rdbuf();
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+class FleetProgram : public transmittest::TransmitFixture {};
+
+}  // namespace
+
+TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
+{
+    std::vector<sim::DeviceConfig> boards;
+    for (int i = 0; i < 3; ++i) {
+        boards.push_back(testsupport::Device(i));
+        boards.back().settings.password = i == 1 ? "Unknown-pw-3390" : kPassword;
+        boards.back().settings.location = "Front desk";
+    }
+    StartDevices(boards);
+
+    const ProgramRun run = RunKestrone({"set", boards[0].address, boards[1].address, boards[2].address, "--location",
+                                        "Till {index}", "--index", "5", "--jobs", "2", "--password-stdin", "--json",
+                                        "--timeout", "2"},
+                                       std::string(kPassword) + "\n");
+    EXPECT_EQ(run.status, 1) << "one board failed: " << run.err;
+    const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
+    ASSERT_EQ(results.size(), 3) << run.out << run.err;
+    const char* const expected[] = {"done", "failed", "done"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject r = results.at(i).toObject();
+        EXPECT_EQ(r.value("index").toInt(), 5 + i);
+        EXPECT_EQ(r.value("target").toString().toStdString(), boards[size_t(i)].address);
+        EXPECT_EQ(r.value("result").toString().toStdString(), expected[i]) << run.out;
+    }
+    EXPECT_NE(results.at(1).toObject().value("message").toString().indexOf("(error -8)"), -1) << run.out;
+    EXPECT_EQ(server().device("dev0").State().settings.location, "Till 5");
+    EXPECT_EQ(server().device("dev1").State().settings.location, "Front desk") << "the failing board is kept";
+    EXPECT_EQ(server().device("dev2").State().settings.location, "Till 7") << "and the next one still written";
+    EXPECT_EQ(run.out.find(kPassword), std::string::npos);
+    EXPECT_EQ(run.err.find(kPassword), std::string::npos);
+
+    // The table of a dry run shows each board's plan, the new password masked.
+    const ProgramRun dry =
+        RunKestrone({"set", boards[0].address, boards[2].address, "--location", "Back office", "--secrets-file", "-",
+                     "--dry-run", "--timeout", "2"},
+                    std::string("password=") + kPassword + "\nnew-password=" + kNewPassword + "\n");
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    for (const std::string& board : {boards[0].address, boards[2].address})
+        EXPECT_NE(dry.out.find("dry run: nothing is written to " + board), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("location: \"Back office\""), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("password: ********"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("2 devices: 2 planned, 0 failed"), std::string::npos) << dry.out;
+    for (const char* secret : {kPassword, kNewPassword}) {
+        EXPECT_EQ(dry.out.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(dry.err.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_EQ(server().device("dev0").State().settings.location, "Till 5") << "a dry run writes nothing";
+}
