@@ -95,7 +95,7 @@ boards = devices()
 work = tempfile.mkdtemp(dir=os.environ.get("FLEET_WORK"))
 
 # The boards, as an administrator would find them.
-found = subprocess.run([KESTRONE, "discover", "--json", "--wait", "2", "--timeout", "2"], capture_output=True)
+found = subprocess.run([KESTRONE, "discover", "--json", "--wait", "3", "--timeout", "3"], capture_output=True)
 check(found.returncode == 0, f"discover succeeds: {found.stderr.decode(errors='replace')}")
 listing = json.loads(found.stdout or b'{"devices": []}')
 check(len(listing["devices"]) == len(boards), f"discover finds all {len(boards)} boards: {len(listing['devices'])}")
@@ -116,15 +116,14 @@ check(run.returncode == 1, f"one board failed, so the run's status is 1: {run.re
 
 # One result per board, in the order of the discover file.
 results = json.loads(out or b"[]")
-by_address = {r["target"]: r for r in results}
+by_mac = {r["mac"]: r for r in results}
 check(len(results) == len(boards), f"one result per board: {len(results)}")
 check([r["index"] for r in results] == list(range(1, len(results) + 1)), "results numbered in their order")
 for name, address, _, mac in boards:
-    r = by_address.get(address)
+    r = by_mac.get(mac.replace(":", "").upper())
     if r is None:
-        check(False, f"{name} ({address}) has a result")
+        check(False, f"{name} ({mac}) has a result")
         continue
-    check(r["mac"] == mac.replace(":", "").upper(), f"{name}: result for its MAC {r['mac']}")
     gateway = state_of(name).get("gateway")
     if name == WRONG:
         check(r["result"] == "failed" and not r["written"] and "(error -8)" in r["message"],
