@@ -32,6 +32,7 @@ QTreeWidgetItem* CLeftView::InsertRoot(const QString& text, const QIcon& icon)
     clear();
     auto* root = new QTreeWidgetItem(this, QStringList{text});
     root->setIcon(0, icon);
+    root->setToolTip(0, text);  // a name wider than the pane is shown whole
     root->setExpanded(true);
     return root;
 }
@@ -43,6 +44,7 @@ QTreeWidgetItem* CLeftView::InsertChild(const QString& text, const QIcon& icon)
         return nullptr;
     auto* child = new QTreeWidgetItem(root, QStringList{text});
     child->setIcon(0, icon);
+    child->setToolTip(0, text);
     root->setExpanded(true);
     return child;
 }

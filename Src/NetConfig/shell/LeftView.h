@@ -3,7 +3,8 @@
 // selection changes, the item's text is compared with the path names of the frame's string
 // table (wired, wireless, USB, serial, in that order; the first equal text wins) and the
 // path found is posted to the frame as WM_UPDATE_DEVICE_LIST (a queued event); the root and
-// unknown texts post nothing, so the list keeps its path.
+// unknown texts post nothing, so the list keeps its path. Each item's tip is its text: the
+// pane starts 185 pixels wide, and a longer name scrolls the tree sideways.
 //
 // Thread contract: user-interface thread only.
 #pragma once

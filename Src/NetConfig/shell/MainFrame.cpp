@@ -402,6 +402,11 @@ void CMainFrame::SetColumnHeaders()
     for (int column = 0; column < CNetConfigView::kColumnCount; ++column)
         headers << m_stringTable.GetString(kFirstHeaderEntry + column).left(kMaxHeaderLength);
     m_pListView->setHeaderLabels(headers);
+    // The columns take fixed shares of the list's width: a header longer than its column ends
+    // in "…", and its tip shows it whole.
+    m_pListView->header()->setTextElideMode(Qt::ElideRight);
+    for (int column = 0; column < CNetConfigView::kColumnCount; ++column)
+        m_pListView->headerItem()->setToolTip(column, headers.value(column));
 }
 
 void CMainFrame::SetColumnWidths(int clientWidth)

@@ -2,10 +2,12 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 
 #include "IPAddressCtrlEx.h"
@@ -60,6 +62,15 @@ bool AllBytes(const Octets& b, uint8_t value)
     return b[0] == value && b[1] == value && b[2] == value && b[3] == value;
 }
 
+// The two columns share the list's width equally: the list is made wide enough for the wider
+// header in both halves, with room for the scroll bar that a long list shows.
+void FitHeaders(QTreeWidget* list)
+{
+    const QHeaderView* header = list->header();
+    const int widest = std::max(header->sectionSizeHint(0), header->sectionSizeHint(1));
+    list->setMinimumWidth(2 * widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
+}
+
 }  // namespace
 
 CSearchOptions::CSearchOptions(const CStringTable* table, QWidget* parent)
@@ -92,6 +103,7 @@ void CSearchOptions::OnInitDialog()
         List()->headerItem()->setText(0, Strings().GetString(kHeaderAddress));
         List()->headerItem()->setText(1, Strings().GetString(kHeaderMask));
     }
+    FitHeaders(List());
 
     List()->clear();
     if (m_pAddressList) {
