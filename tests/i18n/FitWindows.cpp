@@ -1,20 +1,32 @@
 #include "FitWindows.h"
 
+#include <QCoreApplication>
+
 #include <arpa/inet.h>
+
+#include <cstring>
 
 #include "AboutDlg.h"
 #include "IPAddressCtrlEx.h"
+#include "NetConfigSheet.h"
 #include "PasswordDialogs.h"
+#include "PrinterList.h"
+#include "PrinterProp.h"
+#include "PrinterServerProp.h"
 #include "SearchCom.h"
 #include "SearchMethod.h"
 #include "SearchOptions.h"
 #include "SerialPortFixture.h"
 #include "StringTable.h"
+#include "TcpipProp.h"
 #include "Timeout.h"
 #include "TransmitSettings.h"
+#include "WirelessProp.h"
 
 namespace kestrone::testing {
 namespace {
+
+constexpr auto kNoSetup = [](QWidget&) {};
 
 // Builds the window over `table`, gives it its values and shows it.
 template <class Window, class Setup>
@@ -53,15 +65,64 @@ std::unique_ptr<QWidget> SerialSearch(const CStringTable& table)
     });
 }
 
-// The prompt is never run: the dialog is checked as it stands before the work starts.
+// The dialog as it stands before the work starts: the start it posts itself is taken back.
 std::unique_ptr<QWidget> Transmitting(const CStringTable& table)
 {
-    return Shown<CTransmitSettings>(table, [](CTransmitSettings& dialog) {
-        dialog.m_runPasswordPrompt = [](CPassword&) { return int(QDialog::Rejected); };
-    });
+    std::unique_ptr<QWidget> dialog = Shown<CTransmitSettings>(table, kNoSetup);
+    QCoreApplication::removePostedEvents(dialog.get(), TransmitEventType(WM_TRANSMIT_START));
+    return dialog;
 }
 
-constexpr auto kNoSetup = [](QWidget&) {};
+// A wireless interface board found on the wireless path, reachable, offering every address
+// mode: every page shows all it can.
+STPRINTER_INFO SampleBoard()
+{
+    STPRINTER_INFO record;
+    const uint8_t mac[6] = {0x00, 0x11, 0x62, 0x0a, 0x0b, 0x0c};
+    std::memcpy(record.NicInfo.abMACAddress, mac, sizeof mac);
+    record.NicInfo.dwIPAddress = inet_addr("127.77.10.25");  // a loopback address: nothing answers
+    std::strcpy(record.NicInfo.szModelName, "QL-V58 Wireless");
+    record.NicInfo.wHardwareVersion = 0x0201;
+    record.NicInfo.wSoftwareVersion = 0x0330;
+    record.NicInfo.bWireless = 1;
+    record.nInfoKind = INFO_KIND_IFB;
+    record.wFlags = PIF_REACHABLE | PIF_NO_EXT_INFO;
+    return record;
+}
+
+// The settings sheet of that board, as its opener fills it, showing the page `page`. The
+// pages take the board from the store when the sheet opens; it leaves the store afterwards.
+std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
+{
+    STPRINTER_INFO record = SampleBoard();
+    g_printerList.RemoveAll(0xF);
+    g_printerList.AddPrinter(record, PATH_WIRELESS_LAN);
+    g_printerList.m_nSelPathType = PATH_WIRELESS_LAN;
+    g_printerList.m_nSelIndex = 0;
+
+    auto sheet = std::make_unique<CNetConfigSheet>(&table);
+    sheet->m_nPathType = PATH_WIRELESS_LAN;
+    sheet->m_dwAddress = record.NicInfo.dwIPAddress;
+    sheet->m_wDeviceFlags = record.wFlags;
+    auto* printer = new CPrinterProp;
+    printer->m_strFetchedLocation = QStringLiteral("Counter 2, first floor");
+    auto* server = new CPrinterServerProp;
+    server->m_strFetchedAdminName = QStringLiteral("Store administrator");
+    auto* tcpip = new CTcpipProp;
+    tcpip->m_fetched = {0x0004, inet_addr("192.168.10.25"), inet_addr("255.255.255.0"), inet_addr("192.168.10.1"),
+                        0x001F};
+    tcpip->m_wHardwareVersion = record.NicInfo.wHardwareVersion;
+    tcpip->m_bWireless = 1;
+    auto* wireless = new CWirelessProp;
+    sheet->SetModelNameTarget(&record);
+    for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{printer, server, tcpip, wireless})
+        sheet->AddPage(each);
+    sheet->show();
+    sheet->SetActivePage(page);
+    sheet->SetModelNameTarget(nullptr);  // the record is gone with the store's
+    g_printerList.RemoveAll(0xF);
+    return sheet;
+}
 
 const FitWindow kWindows[] = {
     {"IDD_ABOUTBOX", [](const CStringTable& t) { return Shown<CAboutDlg>(t, kNoSetup); }},
@@ -74,6 +135,10 @@ const FitWindow kWindows[] = {
     {"IDD_PASSWORD", [](const CStringTable& t) { return Shown<CPassword>(t, kNoSetup); }},
     {"IDD_CHANGE_PASSWORD", [](const CStringTable& t) { return Shown<CChangePasswd>(t, kNoSetup); }},
     {"IDD_TRANSMITTING", &Transmitting},
+    {"IDD_PRINTER_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 0); }},
+    {"IDD_PRINTER_SERVER_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 1); }},
+    {"IDD_TCPIP_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 2); }},
+    {"IDD_WIRELESS_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 3); }},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TextFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -9,11 +10,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <climits>
 
 namespace kestrone::testing {
@@ -232,6 +235,50 @@ void CheckToolBar(const QToolBar* bar, Report& report)
     }
 }
 
+bool ShowsText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->text().isEmpty();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return !button->text().isEmpty();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return !group->title().isEmpty();
+    return qobject_cast<const QComboBox*>(widget) != nullptr;
+}
+
+// The ancestor (below `window`) that hides part of `widget`, or null. A page that scrolls up
+// and down hides nothing that its scroll bar reaches; a text that is read by scrolling
+// sideways counts as cut.
+const QWidget* ClippingAncestor(const QWidget* widget, const QWidget* window)
+{
+    // A button's text and indicator are at its left, however wide its layout made it.
+    QRect shown = widget->rect();
+    if (qobject_cast<const QAbstractButton*>(widget))
+        shown.setWidth(std::min(shown.width(), widget->sizeHint().width()));
+    for (const QWidget* child = widget; child != window && child->parentWidget(); child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        shown.translate(child->pos());
+        const QRect room = parent->rect();
+        if (!room.contains(shown)) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            const bool viewport = area && area->viewport() == parent;
+            const bool wide = shown.left() < room.left() || shown.right() > room.right();
+            const bool high = shown.top() < room.top() || shown.bottom() > room.bottom();
+            if (!viewport || wide || (high && !area->verticalScrollBar()->isVisible()))
+                return parent;
+        }
+        shown = shown.intersected(room);
+        if (shown.isEmpty())
+            return nullptr;  // scrolled out of sight, and reached by the scroll bar
+    }
+    return nullptr;
+}
+
+QString Describe(const QWidget* widget)
+{
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), widget->objectName());
+}
+
 }  // namespace
 
 QStringList FindCutOffTexts(QWidget* window)
@@ -262,6 +309,9 @@ QStringList FindCutOffTexts(QWidget* window)
             CheckMenuBar(menuBar, report);
         else if (const auto* toolBar = qobject_cast<QToolBar*>(widget))
             CheckToolBar(toolBar, report);
+        if (ShowsText(widget))
+            if (const QWidget* ancestor = ClippingAncestor(widget, window))
+                lines << QStringLiteral("%1 is cut by the edge of %2").arg(Describe(widget), Describe(ancestor));
     }
     return lines;
 }

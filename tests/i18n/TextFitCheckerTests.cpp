@@ -1,12 +1,14 @@
 // The cut-off text checker itself, over small windows built to fit or not: each kind of widget
 // it measures is reported when its text is cut and left alone when the text fits or is
 // reachable through its tip.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +47,18 @@ QTreeWidget* AddList(QWidget& window, const QString& header, int columnWidth)
     list->setHeaderLabels({header, QStringLiteral("B")});
     list->setColumnWidth(0, columnWidth);
     return list;
+}
+
+// A page 200 x 100 that scrolls, holding a label at `place` of its 400 x 400 contents.
+QScrollArea* AddPage(QWidget& window, const QRect& place)
+{
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 200, 100);
+    auto* body = new QWidget;
+    body->resize(400, 400);
+    (new QLabel(QStringLiteral("Status"), body))->setGeometry(place);
+    area->setWidget(body);
+    return area;
 }
 
 const CheckerCase kCases[] = {
@@ -98,6 +112,20 @@ const CheckerCase kCases[] = {
          bar->setGeometry(0, 0, 300, 40);
      },
      "QToolBar"},
+    {"a button beyond its parent's edge",
+     [](QWidget& w) {
+         auto* frame = new QWidget(&w);
+         frame->setGeometry(0, 0, 100, 100);
+         (new QPushButton(QStringLiteral("OK"), frame))->setGeometry(60, 10, 80, 30);
+     },
+     "QPushButton"},
+    {"a label below the visible part of a page that scrolls to it",
+     [](QWidget& w) { AddPage(w, QRect(10, 150, 80, 20)); }, nullptr},
+    {"a label below the visible part of a page that cannot scroll",
+     [](QWidget& w) { AddPage(w, QRect(10, 150, 80, 20))->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); },
+     "QLabel"},
+    {"a label read only by scrolling a page sideways",
+     [](QWidget& w) { AddPage(w, QRect(150, 10, 80, 20)); }, "QLabel"},
     {"a menu bar too narrow for its titles",
      [](QWidget& w) {
          auto* bar = new QMenuBar(&w);
@@ -123,6 +151,7 @@ TEST(TextFitChecker, ReportsExactlyTheTextsThatAreCut)
         window->resize(300, 200);
         c.build(*window);
         window->show();
+        QApplication::processEvents();  // scroll bars follow their contents
         const QStringList cut = FindCutOffTexts(window.get());
         const std::string report = cut.join(QLatin1Char('\n')).toStdString();
         if (!c.cutIn) {

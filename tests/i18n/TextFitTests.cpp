@@ -18,6 +18,7 @@
 #include "LanguageShellTest.h"
 #include "MainFrame.h"
 #include "TextFit.h"
+#include "TraceCapture.h"
 #include "WindowDriving.h"
 
 using namespace kestrone;
@@ -66,9 +67,11 @@ TEST_P(TextFit, Dialogs)
 {
     const LanguageInfo& language = GetParam();
     const CStringTable table = LoadLanguage(m_program.ResourcesPath(), language.folder);
+    testsupport::TraceCapture trace;  // the settings sheet's reads of a device that is not there
     for (const FitWindow& fit : WindowsToFit()) {
         SCOPED_TRACE(fit.name);
         std::unique_ptr<QWidget> window = fit.open(table);
+        QApplication::processEvents();  // the layouts that the texts invalidated
         ASSERT_TRUE(window->isVisible());
         ExpectEveryTextFits(*window, language.folder, QLatin1String(fit.name));
     }
