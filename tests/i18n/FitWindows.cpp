@@ -5,6 +5,10 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "AboutDlg.h"
 #include "IPAddressCtrlEx.h"
@@ -17,6 +21,8 @@
 #include "SearchMethod.h"
 #include "SearchOptions.h"
 #include "SerialPortFixture.h"
+#include "SimFixture.h"
+#include "SimServer.h"
 #include "StringTable.h"
 #include "TcpipProp.h"
 #include "Timeout.h"
@@ -74,13 +80,13 @@ std::unique_ptr<QWidget> Transmitting(const CStringTable& table)
 }
 
 // A wireless interface board found on the wireless path, reachable, offering every address
-// mode: every page shows all it can.
-STPRINTER_INFO SampleBoard()
+// mode, played by the simulator on the test's own loopback address: every page shows all it
+// can, the status block with the device's answers.
+STPRINTER_INFO SampleBoard(const sim::DeviceConfig& device)
 {
     STPRINTER_INFO record;
-    const uint8_t mac[6] = {0x00, 0x11, 0x62, 0x0a, 0x0b, 0x0c};
-    std::memcpy(record.NicInfo.abMACAddress, mac, sizeof mac);
-    record.NicInfo.dwIPAddress = inet_addr("127.77.10.25");  // a loopback address: nothing answers
+    std::memcpy(record.NicInfo.abMACAddress, device.mac, sizeof record.NicInfo.abMACAddress);
+    record.NicInfo.dwIPAddress = testsupport::ToNetwork(device.address);
     std::strcpy(record.NicInfo.szModelName, "QL-V58 Wireless");
     record.NicInfo.wHardwareVersion = 0x0201;
     record.NicInfo.wSoftwareVersion = 0x0330;
@@ -90,17 +96,36 @@ STPRINTER_INFO SampleBoard()
     return record;
 }
 
+// Keeps the simulated device running while the window that talks to it lives.
+class DeviceBehind : public QObject {
+public:
+    DeviceBehind(std::unique_ptr<sim::SimServer> server, QObject* window) : QObject(window), m_server(std::move(server))
+    {
+    }
+    ~DeviceBehind() override { m_server->Stop(); }
+
+private:
+    std::unique_ptr<sim::SimServer> m_server;
+};
+
 // The settings sheet of that board, as its opener fills it, showing the page `page`. The
 // pages take the board from the store when the sheet opens; it leaves the store afterwards.
 std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
 {
-    STPRINTER_INFO record = SampleBoard();
+    sim::DeviceConfig device = testsupport::Device();
+    device.wireless = true;
+    auto simulator = std::make_unique<sim::SimServer>(std::vector<sim::DeviceConfig>{device});
+    std::string error;
+    if (!simulator->Start(error))
+        ADD_FAILURE() << "the simulated device does not start: " << error;
+    STPRINTER_INFO record = SampleBoard(device);
     g_printerList.RemoveAll(0xF);
     g_printerList.AddPrinter(record, PATH_WIRELESS_LAN);
     g_printerList.m_nSelPathType = PATH_WIRELESS_LAN;
     g_printerList.m_nSelIndex = 0;
 
     auto sheet = std::make_unique<CNetConfigSheet>(&table);
+    new DeviceBehind(std::move(simulator), sheet.get());
     sheet->m_nPathType = PATH_WIRELESS_LAN;
     sheet->m_dwAddress = record.NicInfo.dwIPAddress;
     sheet->m_wDeviceFlags = record.wFlags;
