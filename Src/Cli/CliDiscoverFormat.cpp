@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <iomanip>
 #include <iostream>
 
 #include "CliOptions.h"
+#include "DeviceExport.h"
 #include "JsonWriter.h"
 #include "PrinterList.h"
 #include "TerminalText.h"
@@ -46,22 +46,24 @@ void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices)
 
 namespace {
 
+void AddField(JsonObject& o, const kestrone::DeviceField& f)
+{
+    using Kind = kestrone::DeviceField::Kind;
+    switch (f.kind) {
+    case Kind::Bytes: o.Add(f.name, f.bytes); break;
+    case Kind::Text: o.Add(f.name, f.text); break;
+    case Kind::Flag: o.Add(f.name, f.flag); break;
+    case Kind::Number: o.Add(f.name, f.number); break;
+    }
+}
+
 std::string DevicesJson(const std::vector<FoundDevice>& devices)
 {
     std::vector<JsonObject> items;
     for (const FoundDevice& d : devices) {
-        const STPRINTER_INFO& r = d.record;
         JsonObject o;
-        o.Add("path", PathName(d.path))
-            .Add("address", AddressText(r.NicInfo.dwIPAddress))
-            .Add("mac", MacDigits(r.NicInfo.abMACAddress))
-            .Add("status", CPrinterList::GetStatusText(r))
-            .Add("model", CPrinterList::GetModelBytes(r))
-            .Add("reachable", Reachable(r))
-            .Add("interfaceModel", std::string(r.NicInfo.szModelName, strnlen(r.NicInfo.szModelName, sizeof r.NicInfo.szModelName)))
-            .Add("kind", int64_t(r.nInfoKind))
-            .Add("flags", int64_t(r.wFlags))
-            .Add("foundThrough", AddressText(r.NicInfo.dwReserved));
+        for (const kestrone::DeviceField& f : kestrone::DeviceFields(d.path, d.record))
+            AddField(o, f);
         items.push_back(o);
     }
     return JsonArray(items);

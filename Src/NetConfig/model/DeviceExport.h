@@ -1,0 +1,58 @@
+// What a device record becomes when devices are written out: the fields of kestrone discover
+// --json, in that order, built in this one place so the command line and the window's Export
+// can never disagree; and the window's two export files, CSV and JSON, made of those fields.
+//
+// Thread contract: none; works on copies. The status text reads the main window's string
+// table through its registration, as CPrinterList::GetStatusText does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+#include "PrinterInfo.h"
+
+namespace kestrone {
+
+// One field of a device. Byte texts (from the device, or ASCII of ours) stand for the code
+// points of their byte values, as Latin-1 reads them, so bytes at or above 0x80 stay
+// distinguishable in every output; the status is a text of the program's own.
+struct DeviceField {
+    enum class Kind { Bytes, Text, Flag, Number };
+    const char* name = "";
+    Kind kind = Kind::Bytes;
+    std::string bytes{};
+    QString text{};
+    bool flag = false;
+    int64_t number = 0;
+
+    // The value as one text: bytes as Latin-1, "true"/"false", a number in decimal.
+    QString Unicode() const;
+};
+
+// A device with the search path it was found on.
+struct ExportedDevice {
+    int path = PATH_WIRED_LAN;
+    STPRINTER_INFO record;
+};
+
+// path ("wired", "wireless", "usb" or "serial"), address, mac (twelve upper-case digits),
+// status, model, reachable, interfaceModel, kind, flags, foundThrough (the broadcast
+// destination that found it).
+std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& record);
+// The field names in that order.
+std::vector<const char*> DeviceFieldNames();
+
+// RFC 4180 CSV in UTF-8 (no byte-order mark): a header row of the field names, then one row
+// per device, each line ended by CR LF. A cell holding a comma, a double quote, CR or LF is
+// quoted, its quotes doubled. A cell that starts with =, +, -, @, a tab or CR gets a leading
+// apostrophe, so a spreadsheet shows it as text instead of running it as a formula.
+QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices);
+// {"devices": [one object per device]}, the shape of kestrone discover --json, so the file
+// also serves kestrone set --from-discover. UTF-8.
+QByteArray DevicesJson(const std::vector<ExportedDevice>& devices);
+
+}  // namespace kestrone
