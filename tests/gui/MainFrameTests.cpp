@@ -64,18 +64,6 @@ protected:
 
     QString Pane(int pane) const { return Frame().StatusPane(pane)->text(); }
 
-    // Opens a menu bar popup by clicking its title, as a user does.
-    QMenu* ClickMenuTitle(int key)
-    {
-        QApplication::processEvents();  // a menu bar built anew is laid out first
-        QMenuBar* bar = Frame().menuBar();
-        QAction* title = Frame().MenuCommand(key);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-        QMenu* popup = title->menu();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
-        return popup;
-    }
-
     void TearDown() override { g_printerList.RemoveAll(0xF); }
 };
 

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 
+#include "FileSizeLimit.h"
 #include "ProfileFile.h"
 #include "SettingsFixture.h"
 
@@ -169,28 +168,6 @@ TEST_F(SettingsFile, WithoutAUsablePathNothingIsReadOrWritten)
     EXPECT_EQ(FolderEntries(tree.path()), before);
 }
 
-// A file size limit below the new file's size makes the write fail, for root as well.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole)
 {
     MakeComPort(1);
@@ -199,7 +176,7 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole)
     CUserSettings settings = Loaded();
     for (int n = 0; n < 20; ++n) settings.m_addressList.append({inet_addr("10.0.0.0"), inet_addr("255.0.0.0")});
     {
-        FileSizeLimit limit(200);
+        testsupport::FileSizeLimit limit(200);  // below the new file's size
         EXPECT_FALSE(settings.SaveSettings());
     }
     EXPECT_EQ(ReadSettings(), old);

@@ -13,6 +13,8 @@ inline constexpr int ID_TOOL_COM = 32787;
 inline constexpr int ID_TOOL_SEARCH = 32789;
 inline constexpr int ID_LANGUAGE_MENU = 32790;  // text key of the language submenu
 inline constexpr int ID_HELP_MANUAL = 32802;
+inline constexpr int ID_DEVICE_EXPORT_LIST = 32803;  // the devices of the shown path to a file
+inline constexpr int ID_DEVICE_EXPORT_ALL = 32804;   // the devices of every path to a file
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 

@@ -27,6 +27,7 @@
 #include "CommandIds.h"
 #include "ControlIds.h"
 #include "ElidedLabel.h"
+#include "ExportDevices.h"
 #include "HostFirewall.h"
 #include "LanguageTable.h"
 #include "LeftView.h"
@@ -63,8 +64,8 @@ constexpr const char* kIconPictures[] = {":/res/134.svg", ":/res/137.svg", ":/re
                                          ":/res/168.svg", ":/res/171.svg", ":/res/185.svg"};
 
 // Ids whose status-bar prompt is the "String Table" entry of the same number.
-constexpr int kPromptIds[] = {32771, 32772, 32774, 32778, 32786, 32787, 32789, 57664, 57665,
-                              57345, 61184, 61185, 61186, 61187, 61190, 61202};
+constexpr int kPromptIds[] = {32771, 32772, 32774, 32778, 32786, 32787, 32789, 32803, 32804, 57664,
+                              57665, 57345, 61184, 61185, 61186, 61187, 61190, 61202};
 
 constexpr unsigned kPathMask(int path) { return 1u << path; }
 
@@ -336,6 +337,9 @@ void CMainFrame::RebuildMenu()
     addItem(device, ID_DEVICE_CONFIGURATION);
     addItem(device, ID_DEVICE_LAUNCHBROWSER);
     device->addSeparator();
+    addItem(device, ID_DEVICE_EXPORT_LIST);
+    addItem(device, ID_DEVICE_EXPORT_ALL);
+    device->addSeparator();
     addItem(device, ID_APP_EXIT);
 
     QMenu* view = addPopup(bar, 11);
@@ -474,6 +478,8 @@ bool CMainFrame::IsCommandEnabled(int id) const
     switch (id) {
     case ID_DEVICE_CONFIGURATION:
     case ID_DEVICE_LAUNCHBROWSER: return m_pListView && m_pListView->SelectedRow() >= 0;
+    case ID_DEVICE_EXPORT_LIST: return HasDevicesToExport(ExportScope::ShownPath);
+    case ID_DEVICE_EXPORT_ALL: return HasDevicesToExport(ExportScope::AllPaths);
     case ID_TOOL_IP: return SearchesNetwork();
     case ID_TOOL_COM: return (m_settings.m_nSearchPaths & CUserSettings::kPathSerial) != 0;
     default: return true;
@@ -505,6 +511,8 @@ void CMainFrame::OnCommand(int id)
     switch (id) {
     case ID_DEVICE_CONFIGURATION: OnDeviceConfiguration(); break;
     case ID_DEVICE_LAUNCHBROWSER: OnLaunchBrowser(); break;
+    case ID_DEVICE_EXPORT_LIST: ExportDevices(this, m_stringTable, ExportScope::ShownPath); break;
+    case ID_DEVICE_EXPORT_ALL: ExportDevices(this, m_stringTable, ExportScope::AllPaths); break;
     case ID_APP_EXIT: close(); break;
     case ID_REFRESH: OnRefresh(); break;
     case ID_TOOL_TIMEOUT: OnToolTimeout(); break;

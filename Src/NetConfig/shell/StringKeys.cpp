@@ -61,9 +61,13 @@ constexpr NumberedEntry kNumbered[] = {
     {20038, ""},      // subnet mask not valid
     {20039, ""},      // open the device's web page?
     {20040, ""},      // firewall may block replies
+    {20050, ""},      // export: the file dialog's title
+    {20051, ""},      // export: name of the CSV type
+    {20052, ""},      // export: name of the JSON type
+    {20053, "ss"},    // export: the file could not be saved (the file, the reason)
     // Status-bar prompts of the menu commands.
     {32771, ""}, {32772, ""}, {32774, ""}, {32778, ""}, {32786, ""}, {32787, ""}, {32789, ""},
-    {57664, ""}, {57665, ""},
+    {32803, ""}, {32804, ""}, {57664, ""}, {57665, ""},
     // Status-bar panes: idle and searching, then the names of the shown path.
     {40000, ""}, {40001, ""}, {40002, ""}, {40003, ""}, {40004, ""}, {40005, ""}, {40006, ""},
     // Idle prompt and the prompts of the system menu (size, move, minimise, maximise, close,
@@ -73,7 +77,7 @@ constexpr NumberedEntry kNumbered[] = {
 
 // The main menu: popups 10, 11, 12, 14, the submenus 32790 (languages) and 15 (search
 // options), and the command ids of the items.
-constexpr int kMenuKeys[] = {10, 32771, 32772, 57665,
+constexpr int kMenuKeys[] = {10, 32771, 32772, 32803, 32804, 57665,
                              11, 32778, 32790, 32791, 32792, 32793, 32794, 32795, 32796,
                              32797, 32798, 32799, 32800, 32801,
                              12, 32774, 32789, 15, 32786, 32787,

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -91,6 +92,17 @@ void ShellTest::Stop()
     if (CMainFrame* frame = m_app->MainFrame())
         frame->close();
     m_app->ExitInstance();
+}
+
+QMenu* ShellTest::ClickMenuTitle(int key)
+{
+    QApplication::processEvents();  // a menu bar built anew is laid out first
+    QMenuBar* bar = Frame().menuBar();
+    QAction* title = Frame().MenuCommand(key);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    QMenu* popup = title->menu();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
+    return popup;
 }
 
 namespace {

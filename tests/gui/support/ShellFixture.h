@@ -3,6 +3,7 @@
 // asks of it, and the application object started through InitInstance.
 #pragma once
 
+#include <QMenu>
 #include <QStringList>
 #include <QUrl>
 
@@ -67,6 +68,8 @@ protected:
     CNetConfigApp& App() const { return *m_app; }
     // Ends the program as a user would: closes the window, then ExitInstance.
     void Stop();
+    // Opens a menu bar popup of the main window by clicking its title, as a user does.
+    QMenu* ClickMenuTitle(int key);
 
     ProgramFolder m_program;
     FakeDesktop m_desktop;

@@ -1,0 +1,109 @@
+#include "ExportDevices.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
+
+#include "MessageBox.h"
+#include "PrinterList.h"
+#include "StringFormat.h"
+#include "StringTable.h"
+
+namespace kestrone {
+namespace {
+
+// "String Table" entries of the Export commands.
+constexpr int kDialogTitleEntry = 20050;
+constexpr int kCsvFilterEntry = 20051;
+constexpr int kJsonFilterEntry = 20052;
+constexpr int kSaveFailedEntry = 20053;
+
+void AppendPath(std::vector<ExportedDevice>& devices, int path)
+{
+    const int count = g_printerList.GetPrinterCount(path);
+    for (int index = 0; index < count; ++index) {
+        ExportedDevice device;
+        device.path = path;
+        g_printerList.GetPrinter(index, path, &device.record);
+        devices.push_back(std::move(device));
+    }
+}
+
+// A filter of the dialog: the entry's name, then the pattern, which stays out of the string
+// file so no translation can break it.
+QString Filter(const CStringTable& table, int entry, const char* pattern)
+{
+    return QStringLiteral("%1 (%2)").arg(table.GetString(entry), QLatin1String(pattern));
+}
+
+}  // namespace
+
+std::vector<ExportedDevice> DevicesToExport(ExportScope scope)
+{
+    std::vector<ExportedDevice> devices;
+    if (scope == ExportScope::ShownPath) {
+        AppendPath(devices, g_printerList.m_nSelPathType);
+    } else {
+        for (int path = 0; path < PATH_TYPE_COUNT; ++path)
+            AppendPath(devices, path);
+    }
+    return devices;
+}
+
+bool HasDevicesToExport(ExportScope scope)
+{
+    if (scope == ExportScope::ShownPath)
+        return g_printerList.GetPrinterCount(g_printerList.m_nSelPathType) > 0;
+    for (int path = 0; path < PATH_TYPE_COUNT; ++path)
+        if (g_printerList.GetPrinterCount(path) > 0)
+            return true;
+    return false;
+}
+
+bool WriteFileWhole(const QString& path, const QByteArray& content, QString& error)
+{
+    QSaveFile file(path);
+    // No fallback to writing the file in place where no temporary file can be made beside it.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so a short write (a full disk, a file size limit) shows here: a buffered
+    // file may pass it over and commit a cut file as if it were whole. The write after a
+    // short one fails and tells why.
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qsizetype done = 0; written && done < content.size();) {
+        const qint64 count = file.write(content.constData() + done, content.size() - done);
+        written = count > 0;
+        done += written ? count : 0;
+    }
+    if (written && file.commit())
+        return true;
+    error = file.errorString();
+    return false;  // the file's destructor removes the temporary file it did not commit
+}
+
+void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope)
+{
+    const QString csvFilter = Filter(table, kCsvFilterEntry, "*.csv");
+    const QString jsonFilter = Filter(table, kJsonFilterEntry, "*.json");
+    QFileDialog dialog(parent, table.GetString(kDialogTitleEntry));
+    dialog.setObjectName(QStringLiteral("exportFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({csvFilter, jsonFilter});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // A name typed without a suffix gets the chosen type's, before the dialog asks about
+    // replacing an existing file.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(filter == jsonFilter ? QStringLiteral("json") : QStringLiteral("csv"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const bool json = dialog.selectedNameFilter() == jsonFilter;
+
+    // The store is read after the dialog, so the file holds what the list shows now.
+    const std::vector<ExportedDevice> devices = DevicesToExport(scope);
+    QString error;
+    if (!WriteFileWhole(path, json ? DevicesJson(devices) : DevicesCsv(devices), error))
+        ShowMessageBox(parent, FormatEntry(table.GetString(kSaveFailedEntry), {path, error}), MessageIcon::Exclamation);
+}
+
+}  // namespace kestrone
