@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CliDiscoverFormat.h"
+#include "CliFleetTargets.h"
 #include "CommandIds.h"
 #include "FileSizeLimit.h"
 #include "MessageBox.h"
@@ -311,6 +312,14 @@ TEST_F(ExportWindow, ListOrAllPathsAsCsvOrJsonHoldTheFieldsOfDiscover)
         else
             ExpectJsonHolds(bytes, DiscoverJson(r.paths), r.why);
     }
+    // kestrone set --from-discover takes the window's JSON file as it stands.
+    std::vector<cli::FleetTarget> targets;
+    std::string error;
+    EXPECT_TRUE(cli::ReadDiscoverFile(ReadFile(QString::fromStdString(m_folder.File("list.json"))), "list.json",
+                                      targets, error))
+        << error;
+    EXPECT_EQ(targets.size(), 3u);
+
     // Only the files asked for: no temporary file stayed behind.
     EXPECT_EQ(QDir(QString::fromStdString(m_folder.path())).entryList(QDir::Files),
               (QStringList{"all.csv", "all.json", "list.csv", "list.json", "named.csv"}));
