@@ -8,7 +8,8 @@
 #   discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R]
 #                      (--build DIR | --sim NVCP_SIM --bare BARE --reference REF --engine ENGINE)
 #
-#   --devices N   boards to simulate, 1 to 504 (the lab's two /24 subnets hold 252 each; default 250)
+#   --devices N   boards to simulate, 1 to 2000 (default 250): up to 504 on the lab's two /24
+#                 subnets (252 each), more on two /22 subnets (lab.sh --prefix 22)
 #   --silent K    of them, boards that answer the discovery and no follow-up query (default 0)
 #   --late L      of them, boards that answer everything 300 ms late (default 0)
 #   --timeout S   the search timeout of each follow-up exchange (default 2)
@@ -46,7 +47,7 @@ while [[ $# -gt 0 ]]; do
     shift 2
 done
 [[ -n $sim && -n $bare && -n $reference && -n $engine ]] || usage
-((devices >= 1 && devices <= 504)) || { echo "discovery_bench: N must be 1 to 504" >&2; exit 2; }
+((devices >= 1 && devices <= 2000)) || { echo "discovery_bench: N must be 1 to 2000" >&2; exit 2; }
 ((silent + late <= devices && timeout >= 1 && runs >= 1)) || usage
 for program in "$bare" "$reference" "$engine"; do
     [[ -x $program ]] || { echo "discovery_bench: no program at $program" >&2; exit 2; }
@@ -54,6 +55,33 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kbench.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
+
+# The lab's subnets: 198.18.1.0/24 and 198.18.2.0/24, or for more boards than they hold
+# 198.18.0.0/22 and 198.18.4.0/22 (admin 198.18.1.1 and router 198.18.1.254 on the first,
+# router 198.18.4.254 on the second). The host numbers J of subnet S skip those three.
+if ((devices <= 504)); then
+    subnet_prefix=24 base1=$(((198 << 24) | (18 << 16) | (1 << 8))) base2=$((base1 + 256))
+else
+    subnet_prefix=22 base1=$(((198 << 24) | (18 << 16))) base2=$((base1 + 1024))
+fi
+reserved() {  # reserved S OFFSET: the subnet's own address at this offset from its base
+    local s=$1 o=$2
+    if ((subnet_prefix == 24)); then
+        ((o < 2 || o > 253))
+    elif ((s == 1)); then
+        ((o == 0 || o == 257 || o == 510 || o == 1023))
+    else
+        ((o == 0 || o == 254 || o == 1023))
+    fi
+}
+next_host=(0 1 1)  # per subnet, the offset last handed out
+host_address() {  # host_address S: the next free address of subnet S, its offset in $host
+    local s=$1 o=${next_host[$1]} base
+    while o=$((o + 1)); reserved "$s" "$o"; do :; done
+    next_host[s]=$o host=$o
+    ((s == 1)) && base=$base1 || base=$base2
+    address="$((base >> 24)).$(((base >> 16) & 255)).$((((base + o) >> 8) & 255)).$(((base + o) & 255))"
+}
 
 # Boards answering with the extended block and the short board status: two follow-up
 # exchanges each (the reachability check and the status). Subnet 1 gets the odd one. The
@@ -66,23 +94,31 @@ spread() {  # spread J M K
 }
 for ((i = 0; i < devices; ++i)); do
     if ((i < first)); then
-        subnet=1 host=$((i + 2)) j=$i m=$first ks=$(((silent + 1) / 2)) kl=$(((late + 1) / 2))
+        subnet=1 j=$i m=$first ks=$(((silent + 1) / 2)) kl=$(((late + 1) / 2))
     else
-        subnet=2 host=$((i - first + 2)) j=$((i - first)) m=$((devices - first)) ks=$((silent / 2)) kl=$((late / 2))
+        subnet=2 j=$((i - first)) m=$((devices - first)) ks=$((silent / 2)) kl=$((late / 2))
     fi
+    host_address $subnet
     role=4 fault=""
     if spread "$j" "$m" "$ks"; then
         role=5 fault="fault = discovery-only"
     elif spread $((m - 1 - j)) "$m" "$kl"; then  # counted from the other end, away from the silent ones
         role=6 fault="fault = delay:300"
     fi
-    printf '[device b%d]\naddress = 198.18.%d.%d\nmac = 02:00:5E:%d%d:%02X:%02X\nhardware = 0x0201\ncapabilities = 0x4\n%s\n' \
-        "$i" "$subnet" "$host" "$role" "$subnet" $((host >> 8)) $((host & 255)) "$fault"
+    printf '[device b%d]\naddress = %s\nmac = 02:00:5E:%d%d:%02X:%02X\nhardware = 0x0201\ncapabilities = 0x4\n%s\n' \
+        "$i" "$address" "$role" "$subnet" $((host >> 8)) $((host & 255)) "$fault"
 done >"$work/devices.ini"
 silent_made=$(grep -c 'discovery-only' "$work/devices.ini")
 late_made=$(grep -c 'delay:300' "$work/devices.ini")
 
-echo "discovery benchmark: $devices boards, $first on 198.18.1.0/24 and $((devices - first)) on 198.18.2.0/24;" \
+# The kernel's neighbour table is one for all namespaces, bounded by gc_thresh3 of the
+# initial one (no namespace may change it): the lab's ends hold about two entries per board.
+thresh=$(cat /proc/sys/net/ipv4/neigh/default/gc_thresh3 2>/dev/null || echo 0)
+((thresh == 0 || thresh >= 2 * devices + 8)) ||
+    echo "discovery_bench: net.ipv4.neigh.default.gc_thresh3 is $thresh, below the $((2 * devices + 8)) neighbour entries of this lab; answers may be lost to 'neighbor table overflow'" >&2
+subnets=("198.18.1.0/24" "198.18.2.0/24")
+((subnet_prefix == 22)) && subnets=("198.18.0.0/22" "198.18.4.0/22")
+echo "discovery benchmark: $devices boards, $first on ${subnets[0]} and $((devices - first)) on ${subnets[1]};" \
     "$silent_made answer only the discovery, $late_made answer 300 ms late; timeout $timeout s; $runs runs"
-bash "$here/../lab/lab.sh" --sim "$sim" --devices "$work/devices.ini" -- \
+bash "$here/../lab/lab.sh" --sim "$sim" --devices "$work/devices.ini" --prefix $subnet_prefix -- \
     bash "$here/bench_in_lab.sh" "$bare" "$reference" "$engine" "$devices" $((devices - silent_made)) "$timeout" "$runs"

@@ -3,13 +3,19 @@
 # bridges, with an admin namespace in which a command runs. Needs root. Everything it
 # makes is removed when it ends, also on failure or interruption.
 #
-#   lab.sh --sim NVCP_SIM [--devices FILE] [--id ID] [--logs DIR] -- COMMAND [ARG...]
+#   lab.sh --sim NVCP_SIM [--devices FILE] [--id ID] [--logs DIR] [--prefix P] -- COMMAND [ARG...]
 #
 #   --id ID     names this run's namespaces (default: from the process id, so runs in
 #               parallel never collide); a test that looks for leftovers gives its own
 #   --logs DIR  keeps the devices' request logs in DIR (default: removed with the lab)
+#   --prefix P  prefix length of the two device subnets, 20 to 24 (default 24): below 24
+#               subnet 1 is the /P block holding 198.18.1.0 and subnet 2 the block after
+#               it (with 22: 198.18.0.0/22 and 198.18.4.0/22, router 198.18.4.254 on it),
+#               so a lab holds more than 252 devices per subnet (a bridge takes at most
+#               1024 ports, so about 1020 per subnet at most)
 #
-# Topology (all addresses inside 198.18.0.0/15, the range set aside for test networks):
+# Topology (all addresses inside 198.18.0.0/15, the range set aside for test networks;
+# the default subnets shown):
 #
 #   admin 198.18.1.1 ---- wire 1 (bridge) ---- router 198.18.1.254 / 198.18.2.254 ---- wire 2
 #                          |                                                         |
@@ -32,8 +38,8 @@
 # The command runs as root in the admin namespace with these variables set:
 #   LAB_ID              the run's id; namespaces are named klab-ID-admin, -router, -switch, -devN
 #   LAB_ADMIN           198.18.1.1, the admin's address
-#   LAB_SUBNET1/2       198.18.1.0/24, 198.18.2.0/24
-#   LAB_BROADCAST1/2    198.18.1.255, 198.18.2.255
+#   LAB_SUBNET1/2       198.18.1.0/24, 198.18.2.0/24 (other blocks with --prefix)
+#   LAB_BROADCAST1/2    198.18.1.255, 198.18.2.255 (the blocks' last addresses)
 #   LAB_DEVICES         a file of lines "NAME ADDRESS PLACE MAC NAMESPACE": PLACE is 1, 2 or
 #                       stray, MAC as the file gives it ("-" when it gives none)
 #   LAB_LOGS            folder of the request logs, one NAME.log per device
@@ -48,7 +54,7 @@ set -uo pipefail
 
 readonly SKIP=77
 readonly READY_SECONDS=20
-readonly ADMIN=198.18.1.1 ROUTER1=198.18.1.254 ROUTER2=198.18.2.254
+readonly ADMIN=198.18.1.1 ROUTER1=198.18.1.254
 
 die() {
     echo "lab: $*" >&2
@@ -56,17 +62,18 @@ die() {
 }
 
 usage() {
-    echo "usage: lab.sh --sim NVCP_SIM [--devices FILE] [--id ID] [--logs DIR] -- COMMAND [ARG...]" >&2
+    echo "usage: lab.sh --sim NVCP_SIM [--devices FILE] [--id ID] [--logs DIR] [--prefix P] -- COMMAND [ARG...]" >&2
     exit 2
 }
 
-sim="" devices_file="" run_id="" logs=""
+sim="" devices_file="" run_id="" logs="" subnet_prefix=24
 while [[ $# -gt 0 ]]; do
     case $1 in
         --sim) [[ $# -ge 2 ]] || usage; sim=$2; shift 2 ;;
         --devices) [[ $# -ge 2 ]] || usage; devices_file=$2; shift 2 ;;
         --id) [[ $# -ge 2 ]] || usage; run_id=$2; shift 2 ;;
         --logs) [[ $# -ge 2 ]] || usage; logs=$2; shift 2 ;;
+        --prefix) [[ $# -ge 2 && $2 =~ ^2[0-4]$ ]] || usage; subnet_prefix=$2; shift 2 ;;
         --) shift; break ;;
         *) usage ;;
     esac
@@ -82,6 +89,24 @@ command -v ip >/dev/null || die "ip (iproute2) is not installed"
 [[ -z $run_id ]] && run_id=$(printf '%x%04x' $$ $RANDOM)
 [[ $run_id =~ ^[a-z0-9]{1,12}$ ]] || die "id '$run_id' must be 1-12 lower-case letters or digits"
 readonly prefix="klab-$run_id"
+
+# ---- Addresses ---------------------------------------------------------------------
+address_value() {  # the dotted address $1 as a number
+    local IFS=.
+    set -- $1
+    echo $(((10#$1 << 24) | (10#$2 << 16) | (10#$3 << 8) | 10#$4))
+}
+dotted() {  # the number $1 as a dotted address
+    echo "$((($1 >> 24) & 255)).$((($1 >> 16) & 255)).$((($1 >> 8) & 255)).$(($1 & 255))"
+}
+readonly block=$((1 << (32 - subnet_prefix)))
+readonly admin_value=$(address_value $ADMIN) router1_value=$(address_value $ROUTER1)
+readonly net1=$((admin_value & ~(block - 1) & 0xFFFFFFFF))
+readonly net2=$((net1 + block))
+readonly last1=$((net2 - 1)) last2=$((net2 + block - 1))
+readonly ROUTER2=$(dotted $((net2 + 254)))
+readonly SUBNET1=$(dotted $net1)/$subnet_prefix SUBNET2=$(dotted $net2)/$subnet_prefix
+readonly BROADCAST1=$(dotted $last1) BROADCAST2=$(dotted $last2)
 
 # ---- State and cleanup -------------------------------------------------------------
 namespaces=()   # made by this run, removed at the end
@@ -126,18 +151,21 @@ trap 'exit 129' HUP
 # ---- Devices -----------------------------------------------------------------------
 dev_name=() dev_address=() dev_mac=() dev_place=() dev_config=()
 
-# Where a device with this address sits: 1, 2 or stray; fails outside the lab's range.
+# Where a device with this address sits: 1, 2 or stray; fails outside the lab's range and
+# on a subnet's own addresses (its first and last, the admin's, the router's). A stray
+# device keeps a /24 of its own, so .0, .254 and .255 are not for it either.
 place_of() {
-    local a=$1 o1 o2 o3 o4
+    local a=$1 o1 o2 o3 o4 v
     [[ $a =~ ^([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})$ ]] || return 1
     o1=${BASH_REMATCH[1]} o2=${BASH_REMATCH[2]} o3=${BASH_REMATCH[3]} o4=${BASH_REMATCH[4]}
-    ((o1 == 198 && (o2 == 18 || o2 == 19) && o3 <= 255 && o4 >= 1 && o4 <= 253)) || return 1
-    if ((o2 == 18 && o3 == 1)); then
-        ((o4 >= 2)) && echo 1
-    elif ((o2 == 18 && o3 == 2)); then
-        echo 2
+    ((o1 == 198 && (o2 == 18 || o2 == 19) && o3 <= 255 && o4 <= 255)) || return 1
+    v=$(address_value "$a")
+    if ((v >= net1 && v <= last1)); then
+        ((v != net1 && v != last1 && v != admin_value && v != router1_value)) && echo 1
+    elif ((v >= net2 && v <= last2)); then
+        ((v != net2 && v != last2 && v != net2 + 254)) && echo 2
     else
-        echo stray
+        ((o4 >= 1 && o4 <= 253)) && echo stray
     fi
 }
 
@@ -175,7 +203,7 @@ read_devices() {
         seen[${dev_name[i]}]=1
         [[ -n ${dev_address[i]} ]] || die "device ${dev_name[i]} has no address"
         dev_place[i]=$(place_of "${dev_address[i]}") ||
-            die "device ${dev_name[i]}: address ${dev_address[i]} is not a lab address (198.18.0.0/15, not the admin's or the router's)"
+            die "device ${dev_name[i]}: address ${dev_address[i]} is not a lab address (198.18.0.0/15, not a subnet's first or last, the admin's or a router's)"
         dev_config[i]+="listen = any"$'\n'
     done
 }
@@ -232,14 +260,14 @@ configure() {
 
 configure "$admin_ns" <<EOF
 link set eth0 addrgenmode none up
-address add $ADMIN/24 broadcast + dev eth0
+address add $ADMIN/$subnet_prefix broadcast + dev eth0
 route add default via $ROUTER1
 EOF
 configure "$router_ns" <<EOF
 link set eth1 addrgenmode none up
 link set eth2 addrgenmode none up
-address add $ROUTER1/24 broadcast + dev eth1
-address add $ROUTER2/24 broadcast + dev eth2
+address add $ROUTER1/$subnet_prefix broadcast + dev eth1
+address add $ROUTER2/$subnet_prefix broadcast + dev eth2
 EOF
 # Routing, and forwarding of directed broadcasts from wire 1 onto wire 2; these settings
 # belong to the router's namespace alone.
@@ -251,13 +279,13 @@ ip netns exec "$router_ns" sh -c '
 for i in "${!dev_name[@]}"; do
     ns=$prefix-dev$((i + 1))
     case ${dev_place[i]} in
-        1) route="" ;;
-        2) route="route add default via $ROUTER2" ;;
-        stray) route="route add 198.18.1.0/24 dev eth0 scope link" ;;
+        1) route="" length=$subnet_prefix ;;
+        2) route="route add default via $ROUTER2" length=$subnet_prefix ;;
+        stray) route="route add $SUBNET1 dev eth0 scope link" length=24 ;;
     esac
     configure "$ns" <<EOF
 link set eth0 addrgenmode none up
-address add ${dev_address[i]}/24 broadcast + dev eth0
+address add ${dev_address[i]}/$length broadcast + dev eth0
 $route
 EOF
 done
@@ -283,8 +311,8 @@ done
 
 # ---- The command -------------------------------------------------------------------
 # Run in the background and waited for, so a signal to the lab is handled at once.
-LAB_ID=$run_id LAB_ADMIN=$ADMIN LAB_SUBNET1=198.18.1.0/24 LAB_SUBNET2=198.18.2.0/24 \
-    LAB_BROADCAST1=198.18.1.255 LAB_BROADCAST2=198.18.2.255 \
+LAB_ID=$run_id LAB_ADMIN=$ADMIN LAB_SUBNET1=$SUBNET1 LAB_SUBNET2=$SUBNET2 \
+    LAB_BROADCAST1=$BROADCAST1 LAB_BROADCAST2=$BROADCAST2 \
     LAB_DEVICES=$work/devices LAB_LOGS=$logs \
     ip netns exec "$admin_ns" "$@" <&0 &
 command_pid=$!
