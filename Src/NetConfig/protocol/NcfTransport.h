@@ -40,7 +40,9 @@ private:
     bool m_broadcast;
 };
 
-// Creates an IPv4 datagram socket, with SO_BROADCAST when asked. -1 on failure (error recorded).
+// Creates an IPv4 datagram socket; when asked, with SO_BROADCAST and a receive buffer that
+// holds the answers of every board of a large network (BroadcastReceive.h). -1 on failure
+// (error recorded).
 int OpenUdpSocket(bool broadcast);
 // Closes it; a failure is recorded as the last error only.
 void CloseUdpSocket(int socket);

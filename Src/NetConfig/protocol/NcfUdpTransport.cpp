@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <algorithm>
 
+#include "BroadcastReceive.h"
 #include "NcfDatagramLink.h"
 #include "NcfFrame.h"
 #include "NcfPortTransport.h"
@@ -30,6 +31,9 @@ int OpenUdpSocket(bool broadcast)
             close(fd);
             return -1;
         }
+        // Every board that hears the broadcast may answer; the right one's answer must not
+        // be dropped behind theirs. A smaller buffer than asked is still usable.
+        SizeForBroadcastAnswers(fd);
     }
     return fd;
 }

@@ -1,8 +1,10 @@
-// Sockets that receive the answers of every board to one broadcast: room in the kernel for
-// the answers of the largest network the program is meant for, and the kernel's count of
-// the datagrams that still did not fit.
+// Sockets that receive the answers of every board to one broadcast (the search engine's,
+// and the NCF library's by-MAC exchanges): room in the kernel for the answers of the
+// largest network the program is meant for, and the kernel's count of the datagrams that
+// still did not fit.
 //
-// Plain functions on a descriptor; any thread may call them for a socket it uses.
+// Plain functions on a descriptor (std and POSIX only); any thread may call them for a
+// socket it uses.
 #pragma once
 
 #include <netinet/in.h>
