@@ -27,6 +27,7 @@
 #include "TcpipProp.h"
 #include "Timeout.h"
 #include "TransmitSettings.h"
+#include "WirelessDetail.h"
 #include "WirelessProp.h"
 
 namespace kestrone::testing {
@@ -164,6 +165,12 @@ const FitWindow kWindows[] = {
     {"IDD_PRINTER_SERVER_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 1); }},
     {"IDD_TCPIP_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 2); }},
     {"IDD_WIRELESS_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 3); }},
+    {"IDD_WIRELESS_DETAIL_DLG", [](const CStringTable& t) {
+         return Shown<CWirelessDetail>(t, [](CWirelessDetail& d) {
+             d.m_bWepSelected = 1, d.m_bDetailCaps = 0x7F, d.m_dwTxRateCaps = 0x7FFF, d.m_bRTSEnable = 1;
+             d.m_wRTSThreshold = 2347, d.m_bFragmentEnable = 1, d.m_wFragmentThreshold = 2346, d.m_bRoamingEnable = 1;
+         });
+     }},
 };
 
 }  // namespace
