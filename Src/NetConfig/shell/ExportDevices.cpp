@@ -1,7 +1,9 @@
 #include "ExportDevices.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include "MessageBox.h"
 #include "PrinterList.h"
@@ -87,6 +89,9 @@ void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope
     dialog.setObjectName(QStringLiteral("exportFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The user's documents folder where there is one, not the folder the program was started in.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
     dialog.setNameFilters({csvFilter, jsonFilter});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     // A name typed without a suffix gets the chosen type's, before the dialog asks about
