@@ -5,11 +5,12 @@
 # each run's figures and, over the runs, min/median/max of each. No figure is judged: it
 # measures, it does not assert.
 #
-#   discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R]
+#   discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R] [--prefix P]
 #                      (--build DIR | --sim NVCP_SIM --bare BARE --reference REF --engine ENGINE)
 #
 #   --devices N   boards to simulate, 1 to 2000 (default 250): up to 504 on the lab's two /24
 #                 subnets (252 each), more on two /22 subnets (lab.sh --prefix 22)
+#   --prefix P    the subnets' prefix length, 24 or 22 (default: 24 up to 504 boards, else 22)
 #   --silent K    of them, boards that answer the discovery and no follow-up query (default 0)
 #   --late L      of them, boards that answer everything 300 ms late (default 0)
 #   --timeout S   the search timeout of each follow-up exchange (default 2)
@@ -21,9 +22,9 @@
 # so a smoke run still fails when discovery breaks.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-devices=250 silent=0 late=0 timeout=2 runs=5 sim="" bare="" reference="" engine=""
+devices=250 silent=0 late=0 timeout=2 runs=5 subnet_prefix="" sim="" bare="" reference="" engine=""
 usage() {
-    echo "usage: discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R]" \
+    echo "usage: discovery_bench.sh [--devices N] [--silent K] [--late L] [--timeout S] [--runs R] [--prefix P]" \
         "(--build DIR | --sim NVCP_SIM --bare BARE --reference REF --engine ENGINE)" >&2
     exit 2
 }
@@ -36,6 +37,7 @@ while [[ $# -gt 0 ]]; do
         --late) number "$1" "$2"; late=$2 ;;
         --timeout) number "$1" "$2"; timeout=$2 ;;
         --runs) number "$1" "$2"; runs=$2 ;;
+        --prefix) [[ $2 == 22 || $2 == 24 ]] || usage; subnet_prefix=$2 ;;
         --build) sim=$2/Src/DeviceSim/nvcp-sim bare=$2/tests/bench/discovery-bench-bare
             reference=$2/tests/bench/discovery-bench-reference engine=$2/tests/bench/discovery-bench-engine ;;
         --sim) sim=$2 ;;
@@ -48,6 +50,8 @@ while [[ $# -gt 0 ]]; do
 done
 [[ -n $sim && -n $bare && -n $reference && -n $engine ]] || usage
 ((devices >= 1 && devices <= 2000)) || { echo "discovery_bench: N must be 1 to 2000" >&2; exit 2; }
+[[ -z $subnet_prefix ]] && { ((devices <= 504)) && subnet_prefix=24 || subnet_prefix=22; }
+((subnet_prefix == 22 || devices <= 504)) || { echo "discovery_bench: two /24 subnets hold 504 boards" >&2; exit 2; }
 ((silent + late <= devices && timeout >= 1 && runs >= 1)) || usage
 for program in "$bare" "$reference" "$engine"; do
     [[ -x $program ]] || { echo "discovery_bench: no program at $program" >&2; exit 2; }
@@ -58,11 +62,12 @@ trap 'rm -rf "$work"' EXIT
 
 # The lab's subnets: 198.18.1.0/24 and 198.18.2.0/24, or for more boards than they hold
 # 198.18.0.0/22 and 198.18.4.0/22 (admin 198.18.1.1 and router 198.18.1.254 on the first,
-# router 198.18.4.254 on the second). The host numbers J of subnet S skip those three.
-if ((devices <= 504)); then
-    subnet_prefix=24 base1=$(((198 << 24) | (18 << 16) | (1 << 8))) base2=$((base1 + 256))
+# router 198.18.4.254 on the second; --prefix 22 chooses them for fewer boards too). The
+# host numbers of each subnet skip its own addresses.
+if ((subnet_prefix == 24)); then
+    base1=$(((198 << 24) | (18 << 16) | (1 << 8))) base2=$((base1 + 256))
 else
-    subnet_prefix=22 base1=$(((198 << 24) | (18 << 16))) base2=$((base1 + 1024))
+    base1=$(((198 << 24) | (18 << 16))) base2=$((base1 + 1024))
 fi
 reserved() {  # reserved S OFFSET: the subnet's own address at this offset from its base
     local s=$1 o=$2
