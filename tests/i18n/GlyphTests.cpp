@@ -1,7 +1,8 @@
 // Every text of every language file is drawn with real glyphs offscreen: laid out in the
-// window font (plain and bold), each glyph that the fonts Qt picks (fallbacks included) give
-// for it is a glyph of that font, never its missing-glyph box (glyph 0), and every character
-// is one those fonts have.
+// interface font the window uses for the language (plain and bold), each glyph that the fonts
+// Qt picks (fallbacks included) give for it is a glyph of that font, never its missing-glyph
+// box (glyph 0), and every character is one those fonts have. Japanese and Chinese texts draw
+// their Han characters with their own language's font.
 #include <QApplication>
 #include <QFont>
 #include <QGlyphRun>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "InterfaceFont.h"
 #include "LanguageShellTest.h"
 #include "StringKeys.h"
 #include "StringTable.h"
@@ -63,6 +65,7 @@ TEST_P(Glyphs, EveryTextHasRealGlyphsInTheWindowFont)
     const QStringList texts = AllTexts(table);
     ASSERT_GT(texts.size(), 100);
 
+    UseInterfaceFont(language.index);
     QFont bold = QApplication::font();
     bold.setBold(true);
     QSet<QString> families;
@@ -82,6 +85,10 @@ TEST_P(Glyphs, EveryTextHasRealGlyphsInTheWindowFont)
                                        << text.toStdString() << "\"";
             }
         }
+    }
+    // Japanese and Chinese texts draw with their own language's font alone.
+    if (const char* han = HanFontFamily(language.index)) {
+        EXPECT_EQ(families, QSet<QString>{QLatin1String(han)});
     }
     std::printf("%s drawn with: %s\n", language.folder, qPrintable(QStringList(families.begin(), families.end()).join(", ")));
 }

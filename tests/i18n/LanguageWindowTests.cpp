@@ -138,9 +138,10 @@ TEST_P(EachLanguage, QtStandardButtonsAreTranslated)
     ASSERT_TRUE(StartIn(language));
     QTranslator catalogue;
     const bool english = language.index == kLanguageEnglish;
-    if (!english)
+    if (!english) {
         ASSERT_TRUE(catalogue.load(QStringLiteral("qtbase_") + QLatin1String(language.qtLanguage),
                                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    }
     auto expectQtText = [&](const QAbstractButton* button, const char* source) {
         ASSERT_NE(button, nullptr);
         const QString translated = catalogue.translate("QPlatformTheme", source);
@@ -150,8 +151,9 @@ TEST_P(EachLanguage, QtStandardButtonsAreTranslated)
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
     expectQtText(box.button(QDialogButtonBox::Cancel), "Cancel");
     expectQtText(box.button(QDialogButtonBox::Close), "Close");
-    if (!english)
+    if (!english) {
         EXPECT_NE(box.button(QDialogButtonBox::Cancel)->text(), QLatin1String("Cancel"));
+    }
 
     // The real box, not the test answerer: it opens, is read and is answered No.
     IMessageBoxAnswerer* strict = SetMessageBoxAnswerer(nullptr);
@@ -163,8 +165,9 @@ TEST_P(EachLanguage, QtStandardButtonsAreTranslated)
         EXPECT_EQ(messageBox->text(), m_table.GetString(kDiscardEntry));
         expectQtText(messageBox->button(QMessageBox::Yes), "&Yes");
         expectQtText(messageBox->button(QMessageBox::No), "&No");
-        if (!english)
+        if (!english) {
             EXPECT_NE(messageBox->button(QMessageBox::Yes)->text(), QLatin1String("&Yes"));
+        }
         QTest::mouseClick(messageBox->button(QMessageBox::No), Qt::LeftButton);
     });
     const MessageAnswer answer = ShowMessageBox(&Frame(), m_table.GetString(kDiscardEntry), MessageIcon::Question,

@@ -15,6 +15,7 @@
 
 #include "ControlIds.h"
 #include "FitWindows.h"
+#include "InterfaceFont.h"
 #include "LanguageShellTest.h"
 #include "MainFrame.h"
 #include "TextFit.h"
@@ -67,6 +68,7 @@ TEST_P(TextFit, Dialogs)
 {
     const LanguageInfo& language = GetParam();
     const CStringTable table = LoadLanguage(m_program.ResourcesPath(), language.folder);
+    UseInterfaceFont(language.index);  // as the main window does when it shows the language
     testsupport::TraceCapture trace;  // the settings sheet's reads of a device that is not there
     for (const FitWindow& fit : WindowsToFit()) {
         SCOPED_TRACE(fit.name);

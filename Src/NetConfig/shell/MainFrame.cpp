@@ -29,6 +29,7 @@
 #include "ElidedLabel.h"
 #include "ExportDevices.h"
 #include "HostFirewall.h"
+#include "InterfaceFont.h"
 #include "LanguageTable.h"
 #include "LeftView.h"
 #include "MessageBox.h"
@@ -260,6 +261,7 @@ void CMainFrame::LoadStringTable()
         m_stringTable = std::move(loaded);
     }
     InstallQtTranslation(m_settings.m_nLanguage);
+    UseInterfaceFont(m_settings.m_nLanguage);
 }
 
 void CMainFrame::LoadSettings()
