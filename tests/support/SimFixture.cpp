@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "EmptyNetworkNamespace.h"
 #include "NCFLib.h"
 
 namespace testsupport {
@@ -33,6 +34,12 @@ sim::DeviceConfig Device(int index)
     const uint8_t mac[6] = {0x00, 0x80, 0x92, 0x10, 0x20, uint8_t(0x30 + index)};
     std::copy(mac, mac + 6, d.mac);
     return d;
+}
+
+SimFixture::SimFixture()
+{
+    // Without root or user namespaces the test runs on the host's loopback, on its own addresses.
+    kestrone::testing::EnterEmptyNetworkNamespace();
 }
 
 void SimFixture::StartDevices(std::vector<sim::DeviceConfig> devices)

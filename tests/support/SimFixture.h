@@ -1,5 +1,6 @@
-// Runs simulated devices in-process for one test, on loopback addresses derived from
-// the test's name so tests running in parallel never share an address.
+// Runs simulated devices in-process for one test, in a network namespace of the test's own
+// and on loopback addresses derived from the test's name, so tests running in parallel never
+// share an address or a port (where no namespace can be made, the addresses still differ).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ sim::DeviceConfig Device(int index = 0);
 
 class SimFixture : public ::testing::Test {
 protected:
+    // Before the test opens any socket: its own loopback.
+    SimFixture();
     void TearDown() override;
 
     // Starts the simulator with these devices; fails the test if it cannot.
