@@ -131,7 +131,9 @@ TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
     live.address = silent.address;
     StartDevices({silent, live});
     auto search = Search(silent);
-    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1; }));
+    // The silent board's worker may send its status query only after the live board is
+    // stored: both are awaited, and the silent board never gets past that first try.
+    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1 && server().CountRequests(silent.name, kIfbStatus, 'P') > 0; }));
     EXPECT_EQ(server().CountRequests(silent.name, kIfbStatus, 'P'), 1) << "still waiting in its first status try";
 
     search.reset();  // the stop wakes the silent board's wait at once
