@@ -4,6 +4,7 @@
 // enters an empty network namespace first (the first copy's window searches as soon as it opens).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -31,7 +32,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kDeadline = std::chrono::seconds(20);
+// Under load or a sanitizer everything here is several times slower. So the first copy's
+// start, up to its window, is measured and bounds every later wait (the second copy's start
+// among them) at a multiple of it, never below kLeastWait; the first start itself is bounded
+// only against a hang, and a wait ends at once when the copy it waits on has died.
+constexpr auto kStartGuard = std::chrono::seconds(240);
+constexpr auto kLeastWait = std::chrono::seconds(20);
+constexpr int kWaitsPerStart = 3;
 constexpr char kTitle[] = "Kestrone Ver.3.30";
 
 // A copy of the program with the run's own folders, on the session's display.
@@ -59,10 +66,17 @@ pid_t StartProgram(const std::string& display, const testsupport::TempFolder& fo
     ::_exit(127);
 }
 
-// Waits for the process to end; its exit status, or -1 when it did not end in time.
-int WaitForExit(pid_t pid)
+// True while the process has not ended (it is not reaped here).
+bool Running(pid_t pid)
 {
-    const auto end = Clock::now() + kDeadline;
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+// Waits for the process to end; its exit status, or -1 when it did not end in time.
+int WaitForExit(pid_t pid, Clock::duration limit)
+{
+    const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid)
@@ -155,13 +169,16 @@ private:
     Display* m_display;
 };
 
+// Waits until the condition holds; false when `limit` passes first or `copy` has ended.
 template <class Condition>
-bool WaitFor(Condition condition)
+bool WaitFor(Condition condition, Clock::duration limit, pid_t copy)
 {
-    const auto end = Clock::now() + kDeadline;
+    const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
         if (condition())
             return true;
+        if (!Running(copy))
+            return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -186,32 +203,39 @@ TEST(SingleInstanceX11, SecondCopyShowsItsMessageRaisesTheFirstAndEnds)
     // Both copies share the runtime folder, where the instance locks and the raise channel live.
     std::filesystem::create_directories(first.File("runtime"));
     std::filesystem::create_symlink(first.File("runtime"), second.File("runtime"));
+    const auto started = Clock::now();
     const pid_t firstPid = StartProgram(session.Display(), first);
     platform::WindowHandle main = 0;
-    ASSERT_TRUE(WaitFor([&] { return (main = windows.FindTopLevelWindow(kTitle)) != 0; })) << "the first copy's window";
+    ASSERT_TRUE(WaitFor([&] { return (main = windows.FindTopLevelWindow(kTitle)) != 0; }, kStartGuard, firstPid))
+        << "the first copy's window";
+    const Clock::duration limit = std::max<Clock::duration>(kLeastWait, kWaitsPerStart * (Clock::now() - started));
     ::XIconifyWindow(x.get(), Window(main), DefaultScreen(x.get()));
     ::XFlush(x.get());
-    ASSERT_TRUE(WaitFor([&] { return x.Iconic(Window(main)); }));
+    ASSERT_TRUE(WaitFor([&] { return x.Iconic(Window(main)); }, limit, firstPid));
 
     const pid_t secondPid = StartProgram(session.Display(), second);
     Window box = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        for (Window client : x.Clients())
-            if (x.Pid(client) == unsigned(secondPid))
-                box = client;
-        return box != 0;
-    })) << "the second copy's message box";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (Window client : x.Clients())
+                if (x.Pid(client) == unsigned(secondPid))
+                    box = client;
+            return box != 0;
+        },
+        limit, secondPid))
+        << "the second copy's message box";
     EXPECT_TRUE(x.Iconic(Window(main))) << "nothing is raised before the message is answered";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the box takes its focus
+    // The key goes to the box once the window manager has given it the focus.
+    ASSERT_TRUE(WaitFor([&] { return x.Active() == box; }, limit, secondPid)) << "the box takes the focus";
     x.Key(box, XK_Return);
-    EXPECT_EQ(WaitForExit(secondPid), 0) << "the second copy ends";
+    EXPECT_EQ(WaitForExit(secondPid, limit), 0) << "the second copy ends";
 
-    EXPECT_TRUE(WaitFor([&] { return !x.Iconic(Window(main)) && x.Active() == Window(main); }))
+    EXPECT_TRUE(WaitFor([&] { return !x.Iconic(Window(main)) && x.Active() == Window(main); }, limit, firstPid))
         << "the first copy's window is restored and active";
     EXPECT_EQ(windows.FindTopLevelWindow(kTitle), main) << "one main window";
 
     x.Close(Window(main));
-    EXPECT_EQ(WaitForExit(firstPid), 0) << "the first copy closes normally";
+    EXPECT_EQ(WaitForExit(firstPid, limit), 0) << "the first copy closes normally";
     EXPECT_TRUE(std::filesystem::exists(first.File("config/NORVA/Kestrone V3/KestroneCfg.ini")))
         << "and saves its settings";
 }
