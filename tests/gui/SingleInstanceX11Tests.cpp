@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,11 +61,23 @@ pid_t StartProgram(const std::string& display, const testsupport::TempFolder& fo
     ::setenv("KESTRONE_SYSFS_ROOT", folder.File("sys").c_str(), 1);
     ::setenv("LANG", "en_US.UTF-8", 1);
     ::setenv("LSAN_OPTIONS", "suppressions=" KESTRONE_LSAN_SUPPRESSIONS, 1);  // sanitizer builds
+    const char* asan = ::getenv("ASAN_OPTIONS");  // the run's own, and the system libraries' suppressions
+    const std::string options = (asan && *asan ? std::string(asan) + ":" : std::string()) +
+                                "suppressions=" KESTRONE_ASAN_SUPPRESSIONS;
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     const int null = ::open("/dev/null", O_RDWR);
+    const int errors = ::open(folder.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(null, 1);
-    ::dup2(null, 2);
+    ::dup2(errors >= 0 ? errors : null, 2);
     ::execl(KESTRONE_PROGRAM_PATH, "KestroneCfg", static_cast<char*>(nullptr));
     ::_exit(127);
+}
+
+// What a copy wrote to its standard error: a sanitizer's report, Qt's complaints.
+std::string ErrorOutput(const testsupport::TempFolder& folder)
+{
+    std::ifstream in(folder.File("stderr"));
+    return "\nits standard error:\n" + std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // True while the process has not ended (it is not reaped here).
@@ -207,7 +221,7 @@ TEST(SingleInstanceX11, SecondCopyShowsItsMessageRaisesTheFirstAndEnds)
     const pid_t firstPid = StartProgram(session.Display(), first);
     platform::WindowHandle main = 0;
     ASSERT_TRUE(WaitFor([&] { return (main = windows.FindTopLevelWindow(kTitle)) != 0; }, kStartGuard, firstPid))
-        << "the first copy's window";
+        << "the first copy's window" << ErrorOutput(first);
     const Clock::duration limit = std::max<Clock::duration>(kLeastWait, kWaitsPerStart * (Clock::now() - started));
     ::XIconifyWindow(x.get(), Window(main), DefaultScreen(x.get()));
     ::XFlush(x.get());
@@ -223,19 +237,19 @@ TEST(SingleInstanceX11, SecondCopyShowsItsMessageRaisesTheFirstAndEnds)
             return box != 0;
         },
         limit, secondPid))
-        << "the second copy's message box";
+        << "the second copy's message box" << ErrorOutput(second);
     EXPECT_TRUE(x.Iconic(Window(main))) << "nothing is raised before the message is answered";
     // The key goes to the box once the window manager has given it the focus.
     ASSERT_TRUE(WaitFor([&] { return x.Active() == box; }, limit, secondPid)) << "the box takes the focus";
     x.Key(box, XK_Return);
-    EXPECT_EQ(WaitForExit(secondPid, limit), 0) << "the second copy ends";
+    EXPECT_EQ(WaitForExit(secondPid, limit), 0) << "the second copy ends" << ErrorOutput(second);
 
     EXPECT_TRUE(WaitFor([&] { return !x.Iconic(Window(main)) && x.Active() == Window(main); }, limit, firstPid))
         << "the first copy's window is restored and active";
     EXPECT_EQ(windows.FindTopLevelWindow(kTitle), main) << "one main window";
 
     x.Close(Window(main));
-    EXPECT_EQ(WaitForExit(firstPid, limit), 0) << "the first copy closes normally";
+    EXPECT_EQ(WaitForExit(firstPid, limit), 0) << "the first copy closes normally" << ErrorOutput(first);
     EXPECT_TRUE(std::filesystem::exists(first.File("config/NORVA/Kestrone V3/KestroneCfg.ini")))
         << "and saves its settings";
 }
