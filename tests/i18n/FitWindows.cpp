@@ -12,6 +12,7 @@
 
 #include "AboutDlg.h"
 #include "IPAddressCtrlEx.h"
+#include "NCFLib.h"
 #include "NetConfigSheet.h"
 #include "PasswordDialogs.h"
 #include "PrinterList.h"
@@ -140,6 +141,18 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     tcpip->m_wHardwareVersion = record.NicInfo.wHardwareVersion;
     tcpip->m_bWireless = 1;
     auto* wireless = new CWirelessProp;
+    NCF_WIRELESS_SETTINGS& air = wireless->m_fetched;  // infrastructure, WEP, everything offered
+    air.bChannel = 6;
+    std::strcpy(air.szSSID, "Store-WLAN");
+    air.bSecurity = 1;
+    air.bKeyIndex = 1;
+    air.bCommMode = 1;
+    air.wWirelessType = 1;
+    air.bCommModeCaps = 0x03;
+    air.bDetailCaps = 0x7F;
+    air.dwTxRateCaps = 0x7FFF;
+    air.wChannelCaps = 0x1FFF;
+    air.wSecurityCapsInfra = air.wSecurityCapsAdhoc = 0xFFFF;
     sheet->SetModelNameTarget(&record);
     for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{printer, server, tcpip, wireless})
         sheet->AddPage(each);
