@@ -14,7 +14,8 @@ const char kTargets[] =
     "  com:N [--baud B] [--parity P] [--flow F]\n"
     "                      serial port N with its line settings\n"
     "  --find-via ADDRESS  where the device is looked for by MAC after it restarts\n"
-    "                      (default 255.255.255.255, or the --via destination)\n"
+    "                      (default: the directed broadcast of the subnet it is on after\n"
+    "                      the write; with --mac, the --via destination)\n"
     "\n";
 
 const char kSecrets[] =

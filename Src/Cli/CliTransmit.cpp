@@ -219,9 +219,30 @@ bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::stri
     return true;
 }
 
+namespace {
+
+// Where a device addressed by IP is looked for after its restart: the directed broadcast of the
+// subnet it is on once the write is done (the limited broadcast does not cross a router, so a
+// board on another subnet would not be found again). The written address and mask count when
+// the write gives both, else the ones read from the device; without a usable mask, the limited
+// broadcast.
+uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSequence& sequence)
+{
+    const bool written = (sequence.m_nChangeMask & CHG_TCPIP) != 0 && sequence.m_tcpip.dwIPAddress != 0 &&
+                         sequence.m_tcpip.dwSubnetMask != 0;
+    const NCF_TCPIP_SETTINGS& after = written ? sequence.m_tcpip : device.tcpip;
+    if (after.dwIPAddress == 0 || after.dwSubnetMask == 0 || after.dwSubnetMask == 0xFFFFFFFFu)
+        return 0xFFFFFFFFu;
+    return after.dwIPAddress | ~after.dwSubnetMask;  // byte by byte, so in any byte order
+}
+
+}  // namespace
+
 void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence)
 {
     const DeviceTarget& t = command.target;
+    if (!IsPort(t) && !t.byMac && !command.findVia)
+        device.record.NicInfo.dwReserved = FindAgainDestination(device, sequence);
     g_printerList.RemoveAll(15);
     g_printerList.AddPrinter(device.record, device.pathType);
     g_printerList.m_nSelPathType = device.pathType;

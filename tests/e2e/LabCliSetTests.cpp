@@ -111,9 +111,11 @@ TEST(LabCliSet, NewAddressAndPassphraseOfABoardOnTheSecondSubnetWithThePasswordO
     const std::string secrets = folder.Write("secrets", std::string("passphrase=") + kPassphrase + "\n");
     ASSERT_EQ(chmod(secrets.c_str(), 0600), 0);
 
+    // No --find-via: a board behind the router is looked for again through its own subnet's
+    // directed broadcast, which the limited broadcast would not reach.
     const RunResult run = RunKestrone(folder,
                                       {"set", kOldAddress, "--ip", kNewAddress, "--security", "wpa", "--password-stdin",
-                                       "--secrets-file", secrets, "--find-via", "198.18.2.255", "--trace"},
+                                       "--secrets-file", secrets, "--trace"},
                                       std::string(kPassword) + "\n");
     std::printf("kestrone set: %.1f s in real time (the library's 5 s and the 20 s restart wait)\n", run.seconds);
     EXPECT_EQ(run.status, 0) << run.err;
