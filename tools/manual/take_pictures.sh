@@ -9,7 +9,8 @@
 #
 # BUILD is the build folder (default build/); LANG limits the run to these language folders.
 #
-# Pictures made so far: main-window. The program gets folders of its own for its settings, its
+# Pictures made so far: main-window, ip-search-options (Tools > Search Options > IP Search) and
+# page-tcpip (the settings sheet's TCP/IP page, opened on the first wired device). The program gets folders of its own for its settings, its
 # instance locks and its device nodes, so nothing of this machine's serial or USB ports is
 # opened, and it starts in each language from the locale, as a user's first start would.
 set -euo pipefail
@@ -40,7 +41,8 @@ if [ "${1:-}" = "--in-lab" ]; then
   wm=$!
   trap 'kill "$wm" "$server" 2>/dev/null; wait "$wm" "$server" 2>/dev/null' EXIT
   status=0
-  # One run of the program in one language, its main window saved by kestrone-window-shots.
+  # One run of the program in one language, its windows saved by kestrone-window-shots under
+  # its names, then copied under the manual's.
   picture() {
     local folder=$1 locale=$2 run="$work/run-$1-$3" program
     mkdir -p "$run/config" "$run/dev" "$run/sys" "$run/shots"
@@ -52,8 +54,11 @@ if [ "${1:-}" = "--in-lab" ]; then
     program=$!
     if XDG_RUNTIME_DIR="$work/wm" "$bin/tests/gui/kestrone-window-shots" "$run/shots" >/dev/null &&
        wait "$program"; then
-      mkdir -p "$top/docs/manual/images/$folder"
-      cp "$run/shots/main.png" "$top/docs/manual/images/$folder/main-window.png"
+      local images="$top/docs/manual/images/$folder" shot
+      mkdir -p "$images"
+      for shot in main:main-window ip-search:ip-search-options tcpip:page-tcpip; do
+        cp "$run/shots/${shot%%:*}.png" "$images/${shot#*:}.png"
+      done
       return 0
     fi
     kill "$program" 2>/dev/null || true

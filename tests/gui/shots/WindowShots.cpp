@@ -1,13 +1,14 @@
 // kestrone-window-shots: takes the demo's pictures of a running KestroneCfg on an X display, as a
-// person would see them: the main window, its View menu with the language submenu open, and the
-// About box. It finds the window by its title, drives it with the mouse and the keyboard (events
-// sent to the window, so no input extension is needed), saves main.png, menu.png and about.png in
-// the folder given, and closes the window as its close button would, so the program saves its
-// settings and ends.
+// person would see them: the main window, its View menu with the language submenu open, the
+// About box, the IP search options (Tools > Search Options > IP Search) and the settings sheet's
+// TCP/IP page opened on the first device of the list. It finds the window by its title, drives it
+// with the mouse and the keyboard (events sent to the window, so no input extension is needed),
+// saves main.png, menu.png, about.png, ip-search.png and tcpip.png in the folder given, and closes
+// the window as its close button would, so the program saves its settings and ends.
 //
 //   kestrone-window-shots FOLDER [TITLE]      (TITLE defaults to "Kestrone Ver.3.30")
 //
-// Exit status 0 when the three pictures were saved, 1 otherwise.
+// Exit status 0 when all pictures were saved, 1 otherwise.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -65,7 +66,7 @@ public:
         }
     }
 
-    void Key(KeySym keysym)
+    void Key(KeySym keysym, unsigned modifiers = 0)
     {
         for (int type : {KeyPress, KeyRelease}) {
             XEvent event{};
@@ -74,6 +75,7 @@ public:
             event.xkey.window = m_window;
             event.xkey.root = DefaultRootWindow(m_display);
             event.xkey.keycode = XKeysymToKeycode(m_display, keysym);
+            event.xkey.state = modifiers;
             event.xkey.same_screen = True;
             event.xkey.time = CurrentTime;
             XSendEvent(m_display, m_window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
@@ -133,6 +135,8 @@ public:
         XFlush(m_display);
     }
 
+    Display* XDisplay() const { return m_display; }
+
 private:
     Display* m_display;
     Window m_window;
@@ -149,6 +153,20 @@ bool Save(const QRect& area, const QString& file)
     }
     std::printf("%s\n", qPrintable(file));
     return true;
+}
+
+// Saves the dialog that is active above the main window and closes it with Escape.
+bool SaveDialog(Driver& driver, Window main, const QString& file)
+{
+    const Window dialog = driver.ActiveWindow();
+    if (!dialog || dialog == main) {
+        std::fprintf(stderr, "kestrone-window-shots: no dialog open for %s\n", qPrintable(file));
+        return false;
+    }
+    const bool saved = Save(driver.Geometry(dialog), file);
+    Driver(driver.XDisplay(), dialog).Key(XK_Escape);
+    Settle();
+    return saved;
 }
 
 }  // namespace
@@ -208,6 +226,32 @@ int main(int argc, char** argv)
     else
         saved = Save(frame, folder + "/about.png") && false;
     Driver(display, about ? about : Window(found)).Key(XK_Escape);
+
+    // Tools, Search Options, IP Search.
+    driver.Click(20, 10);
+    Settle();
+    for (KeySym key : {XK_Right, XK_Right, XK_Down, XK_Down, XK_Right, XK_Return})
+        driver.Key(key);
+    Settle();
+    saved = SaveDialog(driver, Window(found), folder + "/ip-search.png") && saved;
+
+    // The settings sheet of the list's first device: a click below the rows gives the device list
+    // the focus without selecting a row, Down and Home select the first row whether or not the
+    // list had a current row (the lab's wired LAN has two devices), and Enter opens the sheet,
+    // which reads the device's settings first; Ctrl+Tab twice turns to the third page, TCP/IP.
+    driver.Click(frame.width() - 60, frame.height() - 80);
+    Settle();
+    driver.Key(XK_Down);
+    driver.Key(XK_Home);
+    driver.Key(XK_Return);
+    for (int i = 0; i < 4; ++i)
+        Settle();
+    const Window sheet = driver.ActiveWindow();
+    if (sheet && sheet != Window(found)) {
+        for (int i = 0; i < 2; ++i)
+            Driver(display, sheet).Key(XK_Tab, ControlMask);
+    }
+    saved = SaveDialog(driver, Window(found), folder + "/tcpip.png") && saved;
 
     driver.Close();
     XCloseDisplay(display);
