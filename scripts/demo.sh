@@ -111,7 +111,7 @@ fi
 # or USB ports is opened. With a display the person sees the window and ends the demo by
 # closing it; without one it runs on a private X server (Xvfb, with the openbox window
 # manager) in English, German and Russian, and kestrone-window-shots saves pictures of the
-# main window, its menu and the About box.
+# main window, its menu, the About box, the IP search options and a device's TCP/IP page.
 shots="$top/build/demo-window"
 run_window() {
   local lang=$1 dir=$2
@@ -132,15 +132,27 @@ window_pictures() {
   chmod 700 "$folder/.openbox"
   XDG_CONFIG_HOME="$folder/.openbox" XDG_CACHE_HOME="$folder/.openbox" openbox >"$folder/.openbox/log" 2>&1 &
   wm=$!
-  local status=0 lang name
+  local status=0 lang name try program taken
   for lang in en_US de_DE ru_RU; do
     name=${lang%_*}
     mkdir -p "$folder/$name"
-    run_window "$lang.UTF-8" "$folder/.run-$name" >"$folder/$name/program.log" 2>&1 &
-    local program=$!
-    XDG_RUNTIME_DIR="$folder/.openbox" "$bin/tests/gui/kestrone-window-shots" "$folder/$name" || status=1
-    wait "$program" || status=1
-    rm -rf "$folder/.run-$name"
+    # The first window on a fresh X server may come too late for the picture taker: a second
+    # start of the same language takes its pictures then.
+    taken=no
+    for try in 1 2; do
+      run_window "$lang.UTF-8" "$folder/.run-$name" >"$folder/$name/program.log" 2>&1 &
+      program=$!
+      if XDG_RUNTIME_DIR="$folder/.openbox" "$bin/tests/gui/kestrone-window-shots" "$folder/$name" &&
+         wait "$program"; then
+        taken=yes
+      else
+        kill "$program" 2>/dev/null || true
+        wait "$program" 2>/dev/null || true
+      fi
+      rm -rf "$folder/.run-$name"
+      [ "$taken" = yes ] && break
+    done
+    [ "$taken" = yes ] || status=1
   done
   kill "$wm" "$server"
   wait "$wm" "$server" 2>/dev/null
