@@ -67,6 +67,10 @@ ip link set lo up
 bin=$work/moved/usr/bin
 run() { env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
             KESTRONE_SYSFS_ROOT="$work/sys" KESTRONE_DEV_ROOT="$work/dev" "$@"; }
+# The same for a program started in the background: the shell of `start ... &` becomes the
+# program, so $! is the program's own pid and killing it stops the program.
+start() { exec env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+            XDG_RUNTIME_DIR="$work/run" KESTRONE_SYSFS_ROOT="$work/sys" KESTRONE_DEV_ROOT="$work/dev" "$@"; }
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cd /
@@ -95,7 +99,7 @@ if [ "$window_program" = yes ]; then
   [ "$(run "$bin/KestroneCfg" --version)" = "KestroneCfg $version" ] || fail "KestroneCfg --version"
   # Past its installation check the window program takes its single-instance lock; with
   # a file missing it would stop at the installation message instead.
-  run env QT_QPA_PLATFORM=offscreen "$bin/KestroneCfg" > "$work/window.log" 2>&1 &
+  start QT_QPA_PLATFORM=offscreen "$bin/KestroneCfg" > "$work/window.log" 2>&1 &
   window_pid=$!
   for _ in $(seq 100); do
     [ -e "$work/run/KestroneCfg.lock" ] && ! flock -n "$work/run/KestroneCfg.lock" true && break
