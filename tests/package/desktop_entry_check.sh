@@ -6,10 +6,12 @@ set -euo pipefail
 desktop=$1 metainfo=$2
 status=0
 
-# SingleMainWindow came with version 1.5 of the desktop entry format; a validator written for
-# an older version calls it an unknown key, and only that finding is let through, only there.
+# SingleMainWindow came with version 1.5 of the desktop entry format, which desktop-file-utils
+# knows from 0.27 on; an older validator calls it an unknown key, and only that finding is let
+# through, only there.
 report=$(desktop-file-validate "$desktop" 2>&1) || true
-if ! desktop-file-validate --help 2>&1 | grep -q 'specification 1\.[5-9]'; then
+validator=$(dpkg-query -W -f='${Version}' desktop-file-utils 2>/dev/null || echo 0)
+if dpkg --compare-versions "$validator" lt 0.27; then
   report=$(grep -v 'file contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"' <<<"$report" || true)
 fi
 if [[ -n $report ]]; then
