@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "ComPortNaming.h"
 #include "DosDevices.h"
 #include "FixtureTree.h"
 #include "PortRoots.h"
+#include "PortsLayerAtTree.h"
 #include "PrinterProp.h"
 #include "PrinterServerProp.h"
 #include "SheetFixture.h"
@@ -26,23 +28,13 @@ protected:
     void SetUp() override
     {
         SheetFixture::SetUp();
-        ports::SetSysfsRoot(tree.path() + "/sys");
-        ports::SetDeviceRoot(tree.path() + "/dev");
-        ports::SetDosDeviceFolder(tree.Folder("dosdevices"));
-        ports::SetComPortTextSource([](int id) -> std::optional<std::string> {
-            const std::map<int, std::string> texts{{10700, "COM%d"}, {10701, "KESTRONECOM%d"}};
-            const auto at = texts.find(id);
-            return at == texts.end() ? std::nullopt : std::optional<std::string>(at->second);
-        });
+        portsLayer.emplace(tree);
     }
     void TearDown() override
     {
         for (auto& pty : ptys)
             pty->Stop();
-        ports::SetComPortTextSource({});
-        ports::SetSysfsRoot("");
-        ports::SetDeviceRoot("");
-        ports::SetDosDeviceFolder("");
+        portsLayer.reset();
         SheetFixture::TearDown();
     }
     // A device behind a pseudo-terminal linked at `link` in the tree.
@@ -67,6 +59,7 @@ protected:
     }
 
     testsupport::FixtureTree tree;
+    std::optional<testsupport::PortsLayerAtTree> portsLayer;
     std::vector<std::unique_ptr<sim::SimPtyServer>> ptys;
 };
 

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "ComPortNaming.h"
 #include "FixtureTree.h"
 #include "PortRoots.h"
+#include "PortsLayerAtTree.h"
 #include "SimPtyServer.h"
 #include "TransmitFixture.h"
 #include "TransmitSequence.h"
@@ -24,14 +26,7 @@ protected:
     void SetUp() override
     {
         TransmitFixture::SetUp();
-        ports::SetSysfsRoot(tree.path() + "/sys");
-        ports::SetDeviceRoot(tree.path() + "/dev");
-        ports::SetDosDeviceFolder(tree.Folder("dosdevices"));
-        ports::SetComPortTextSource([](int id) -> std::optional<std::string> {
-            const std::map<int, std::string> texts{{10700, "COM%d"}, {10701, "KESTRONECOM%d"}};
-            const auto at = texts.find(id);
-            return at == texts.end() ? std::nullopt : std::optional<std::string>(at->second);
-        });
+        portsLayer.emplace(tree);
         config.name = "port";
         config.model = "QL-V58W";
         config.settings.password = kPassword;
@@ -42,10 +37,7 @@ protected:
     {
         if (pty)
             pty->Stop();
-        ports::SetComPortTextSource({});
-        ports::SetSysfsRoot("");
-        ports::SetDeviceRoot("");
-        ports::SetDosDeviceFolder("");
+        portsLayer.reset();
         TransmitFixture::TearDown();
     }
     void StartPty()
@@ -97,6 +89,8 @@ protected:
     size_t Tries() const { return PortCount(kNicInfo) - PortCount(kTcpIp); }
 
     FixtureTree tree;
+
+    std::optional<testsupport::PortsLayerAtTree> portsLayer;
     sim::DeviceConfig config;
     std::unique_ptr<sim::SimPtyServer> pty;
     COM_SETTINGS com{3, 5, 0, 0};  // 115200 baud, no parity, no flow control
