@@ -34,6 +34,7 @@
 #include "NetConfigApp.h"
 #include "NetConfigView.h"
 #include "PrinterList.h"
+#include "WindowFolders.h"
 
 namespace {
 
@@ -49,20 +50,6 @@ long PeakResidentKiB()
         if (line.rfind("VmHWM:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
-}
-
-void UseFoldersOfOurOwn(const std::string& folder)
-{
-    for (const char* name : {"config", "runtime", "dev", "sys"})
-        std::filesystem::create_directories(folder + "/" + name);
-    std::filesystem::permissions(folder + "/runtime", std::filesystem::perms::owner_all);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
-    setenv("KESTRONE_DEV_ROOT", (folder + "/dev").c_str(), 1);
-    setenv("KESTRONE_SYSFS_ROOT", (folder + "/sys").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("LANG", "en_US.UTF-8", 1);
-    unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "EmptyNetworkNamespace.h"
 #include "MainFrame.h"
 #include "NetConfigApp.h"
+#include "WindowFolders.h"
 
 namespace {
 
@@ -110,16 +111,7 @@ bool RunOnce(const std::string& folder, Figures& figures)
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        for (const char* name : {"config", "runtime", "dev", "sys"})
-            std::filesystem::create_directories(folder + "/" + name);
-        std::filesystem::permissions(folder + "/runtime", std::filesystem::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (folder + "/runtime").c_str(), 1);
-        setenv("KESTRONE_DEV_ROOT", (folder + "/dev").c_str(), 1);
-        setenv("KESTRONE_SYSFS_ROOT", (folder + "/sys").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("LANG", "en_US.UTF-8", 1);
-        unsetenv("LC_ALL");
+        UseFoldersOfOurOwn(folder);
         execl("/proc/self/exe", "window-start-bench", "--child", static_cast<char*>(nullptr));
         _exit(127);
     }
