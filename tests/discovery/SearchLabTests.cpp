@@ -202,7 +202,10 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
     EXPECT_FALSE(ReceivedAny("stray", 'Q'));
     EXPECT_TRUE(Received("stray", 'P', kIfbStatus));
     EXPECT_TRUE(Received("farbcast", 'P', kPrinterInfo));
-    EXPECT_TRUE(Received("far", 'P', kPrinterInfo)) << "the query went to subnet 2's broadcast address";
+    // far hears farbcast's query only because it went to subnet 2's broadcast address. far is
+    // another simulator process, which may log it a moment after farbcast has answered.
+    EXPECT_TRUE(PumpUntil([] { return Received("far", 'P', kPrinterInfo); }, 5))
+        << "the query went to subnet 2's broadcast address";
     g_printerList.RemoveAll(15);
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "ExpectedMessageBoxes.h"
+#include "FileModesBindRoot.h"
 #include "InstanceLock.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
@@ -78,13 +79,13 @@ TEST_F(AppStart, NoResourcesFolderOrAnUnreadableStringFileGivesTheInstallationMe
 
 TEST_F(AppStart, UnreadableLanguageFolderGivesTheInstallationMessage)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder whatever its mode; run as a user to see this case";
     ProgramFolder program;
     const std::string folder = program.ResourcesPath() + "/EN";
     ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
     CNetConfigApp app(program.ExecutablePath(), m_desktop.Services());
     {
+        const testsupport::FileModesBindRoot modes;
+        ASSERT_TRUE(::geteuid() != 0 || modes.active()) << "root could not give up its file access";
         ExpectedMessageBoxes boxes;
         boxes.Expect(kInstallationMessage, MessageIcon::Stop);
         EXPECT_FALSE(app.InitInstance());

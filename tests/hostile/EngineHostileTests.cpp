@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kTimeoutSeconds = 1;     // T: the timeout of SearchTest's window
 constexpr int kExchangesPerAnswer = 5;
-constexpr double kSlackSeconds = 0.5;  // scheduling, and the datagram in hand when T passes
+// Scheduling on a loaded machine, and the datagram in hand when T passes; a wait that ignores
+// its budget overshoots by whole seconds (the floods last three budgets or more).
+constexpr double kSlackSeconds = 0.9;
 
 double SecondsOf(const std::function<void()>& call)
 {
