@@ -10,6 +10,10 @@ foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg)
     target_link_libraries(${target} PRIVATE kestrone_version)
   endif()
 endforeach()
+# The message box's caption is in the header, and every window library includes it.
+if(TARGET kestrone_shell_ui)
+  target_link_libraries(kestrone_shell_ui PUBLIC kestrone_version)
+endif()
 
 # The day this version was released, carried by the AppStream metainfo and the Debian changelog.
 set(KESTRONE_RELEASE_DATE 2026-12-18)

@@ -1,4 +1,4 @@
-// The one message box of the program. Every box has the caption "Kestrone Ver.3.30", one of
+// The one message box of the program. Every box has the caption kApplicationName, one of
 // four icons and one of three button sets; its text is shown as plain text (it may carry
 // addresses and names that came from a device or a file).
 //
@@ -9,12 +9,11 @@
 
 #include <QString>
 
+#include "KestroneVersion.h"  // kApplicationName
+
 class QWidget;
 
 namespace kestrone {
-
-// The application name, the caption of every message box.
-inline constexpr char kApplicationName[] = "Kestrone Ver.3.30";
 
 enum class MessageIcon { Information, Exclamation, Question, Stop };
 enum class MessageButtons { Ok, OkCancel, YesNo };
