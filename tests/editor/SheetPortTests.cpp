@@ -58,6 +58,14 @@ protected:
         return r;
     }
 
+    // One USB printer-class interface in the fixture listing, reached at dev/usb/lp0.
+    void ListUsbInterface()
+    {
+        tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58 Wireless LAN\n");
+        tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
+        tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
+    }
+
     testsupport::FixtureTree tree;
     std::optional<testsupport::PortsLayerAtTree> portsLayer;
     std::vector<std::unique_ptr<sim::SimPtyServer>> ptys;
@@ -90,9 +98,7 @@ TEST_F(SheetPort, ADeviceKnownOnlyByItsPortNameIsReadThroughIt)
         {"a wireless serial device by its COM name", PATH_SERIAL, "COM5", true, 4},
         {"a wireless USB interface by its listed name", PATH_USB, "USB0", true, 4},
     };
-    tree.WriteFile("sys/bus/usb/devices/1-1/product", "NORVA QL-V58 Wireless LAN\n");
-    tree.WriteFile("sys/bus/usb/devices/1-1:1.0/bInterfaceClass", "07\n");
-    tree.WriteFile("sys/bus/usb/devices/1-1:1.0/usbmisc/lp0/uevent", "MAJOR=180\nMINOR=0\nDEVNAME=usb/lp0\n");
+    ListUsbInterface();
     for (int i = 0; i < int(std::size(rows)); ++i) {
         const Row& row = rows[i];
         // The interface answers status queries either way; the record decides the pages.
@@ -151,6 +157,26 @@ TEST_F(SheetPort, ASerialReadIsSentTwiceAndItsWaitUndoneAfterwards)
     for (const auto& e : pty.log().Entries())
         tcpip += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == kTcpIp;
     EXPECT_EQ(tcpip, 2u);
+    EXPECT_EQ(NCFGetMaxTimeout(), 1);
+    EXPECT_EQ(NCFGetMaxRetry(), 1);
+}
+
+TEST_F(SheetPort, AUsbReadWaitsLongerThanASerialOneAndIsSentOnce)
+{
+    // The device answers the sheet's TCP/IP request after 4 s, longer than a serial read
+    // waits: on USB the one request waits for it and the sheet opens.
+    auto config = PortDevice(0);
+    config.faults.onlyFunction = kTcpIp;
+    config.faults.delayMs = 4000;
+    sim::SimPtyServer& pty = StartPty(config, "pty0");
+    ListUsbInterface();
+    tree.Link("dev/usb/lp0", pty.linkPath());
+    Select(PortRecord(config, QStringLiteral("USB0"), true), PATH_USB);
+    ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 4); }));
+    size_t tcpip = 0;
+    for (const auto& e : pty.log().Entries())
+        tcpip += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == kTcpIp;
+    EXPECT_EQ(tcpip, 1u) << "a USB read is sent once";
     EXPECT_EQ(NCFGetMaxTimeout(), 1);
     EXPECT_EQ(NCFGetMaxRetry(), 1);
 }
