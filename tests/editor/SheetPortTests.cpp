@@ -71,6 +71,15 @@ protected:
     std::vector<std::unique_ptr<sim::SimPtyServer>> ptys;
 };
 
+// How many requests with `function` the device behind `pty` received.
+size_t RequestsFor(sim::SimPtyServer& pty, uint32_t function)
+{
+    size_t n = 0;
+    for (const auto& e : pty.log().Entries())
+        n += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == function;
+    return n;
+}
+
 sim::DeviceConfig PortDevice(int index, bool wireless = true)
 {
     auto d = testsupport::Device(index);
@@ -153,9 +162,7 @@ TEST_F(SheetPort, ASerialReadIsSentTwiceAndItsWaitUndoneAfterwards)
     tree.Link("dosdevices/com3", pty.linkPath());
     Select(PortRecord(config, QStringLiteral("COM3"), false), PATH_SERIAL);
     ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 3); }));
-    size_t tcpip = 0;
-    for (const auto& e : pty.log().Entries())
-        tcpip += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == kTcpIp;
+    const size_t tcpip = RequestsFor(pty, kTcpIp);
     EXPECT_EQ(tcpip, 2u);
     EXPECT_EQ(NCFGetMaxTimeout(), 1);
     EXPECT_EQ(NCFGetMaxRetry(), 1);
@@ -173,9 +180,7 @@ TEST_F(SheetPort, AUsbReadWaitsLongerThanASerialOneAndIsSentOnce)
     tree.Link("dev/usb/lp0", pty.linkPath());
     Select(PortRecord(config, QStringLiteral("USB0"), true), PATH_USB);
     ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 4); }));
-    size_t tcpip = 0;
-    for (const auto& e : pty.log().Entries())
-        tcpip += sim::ParseRequest(e.datagram.data(), e.datagram.size()).function == kTcpIp;
+    const size_t tcpip = RequestsFor(pty, kTcpIp);
     EXPECT_EQ(tcpip, 1u) << "a USB read is sent once";
     EXPECT_EQ(NCFGetMaxTimeout(), 1);
     EXPECT_EQ(NCFGetMaxRetry(), 1);
