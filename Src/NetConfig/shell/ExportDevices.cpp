@@ -99,6 +99,8 @@ void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
         dialog.setDefaultSuffix(filter == jsonFilter ? QStringLiteral("json") : QStringLiteral("csv"));
     });
+    // Qt's own dialog opens too narrow for its four file columns; wide enough for them.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(720, 440)));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
