@@ -4,6 +4,7 @@
 # discovery in the network lab and shows the window program there.
 set -euo pipefail
 source "$(dirname "$0")/lib/as-root.sh"
+source "$(dirname "$0")/lib/private-display.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 "$top/scripts/build.sh" "$top/build"
@@ -117,33 +118,27 @@ run_window() {
   local lang=$1 dir=$2
   mkdir -p "$dir/config" "$dir/runtime" "$dir/dev" "$dir/sys"
   chmod 700 "$dir/runtime"
-  env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/config" \
+  # exec: the pid of this function's background job is the program's, so it can be stopped.
+  exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/config" \
       KESTRONE_DEV_ROOT="$dir/dev" KESTRONE_SYSFS_ROOT="$dir/sys" LANG="$lang" LC_ALL= LC_MESSAGES= \
       QT_QPA_PLATFORM=xcb "$bin/Src/NetConfig/shell/KestroneCfg"
 }
 window_pictures() {
-  local folder=$1 server wm fd display
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
-  server=$!
-  read -r -t 20 display <&"$fd" || { echo "demo: Xvfb did not start" >&2; kill "$server"; return 1; }
-  export DISPLAY=":$display"
-  mkdir -p "$folder/.openbox"
-  chmod 700 "$folder/.openbox"
-  XDG_CONFIG_HOME="$folder/.openbox" XDG_CACHE_HOME="$folder/.openbox" openbox >"$folder/.openbox/log" 2>&1 &
-  wm=$!
+  local folder=$1 server wm
+  start_private_display "$folder/.display" "$bin/tests/platform/wait-for-window-manager" ||
+    { echo "demo: no private X server with a window manager" >&2; kill $server $wm 2>/dev/null; return 1; }
   local status=0 lang name try program taken
   for lang in en_US de_DE ru_RU; do
     name=${lang%_*}
     mkdir -p "$folder/$name"
-    # The first window on a fresh X server may come too late for the picture taker: a second
-    # start of the same language takes its pictures then.
+    # A window that comes too late for the picture taker gets a second start of the same
+    # language.
     taken=no
     for try in 1 2; do
       run_window "$lang.UTF-8" "$folder/.run-$name" >"$folder/$name/program.log" 2>&1 &
       program=$!
-      if XDG_RUNTIME_DIR="$folder/.openbox" "$bin/tests/gui/kestrone-window-shots" "$folder/$name" &&
-         wait "$program"; then
+      if XDG_RUNTIME_DIR="$folder/.display" "$bin/tests/gui/kestrone-window-shots" "$folder/$name" >/dev/null &&
+         ends_within "$program" 30; then
         taken=yes
       else
         kill "$program" 2>/dev/null || true
@@ -158,7 +153,7 @@ window_pictures() {
   wait "$wm" "$server" 2>/dev/null
   return $status
 }
-export -f run_window window_pictures
+export -f run_window ends_within window_pictures start_private_display
 export bin
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -173,7 +168,7 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "== KestroneCfg in the network lab, on a private X server: pictures in $shots"
     bash "$top/tests/lab/lab.sh" --sim "$bin/Src/DeviceSim/nvcp-sim" --devices "$work/lab-devices.ini" -- \
       bash -c 'window_pictures "$1"' pictures "$shots"
-    rm -rf "$shots/.openbox"
+    rm -rf "$shots/.display"
     find "$shots" -name '*.png' | sort
   fi
 else

@@ -1,7 +1,6 @@
 #include "XvfbSession.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "WindowManagerReady.h"
 
 #include <cerrno>
 #include <chrono>
@@ -56,49 +55,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, in
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
-}
-
-bool ListsClient(Display* connection, Window window)
-{
-    const Atom clientList = ::XInternAtom(connection, "_NET_CLIENT_LIST", True);
-    if (clientList == None)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool listed = false;
-    if (::XGetWindowProperty(connection, DefaultRootWindow(connection), clientList, 0, 1024, False, XA_WINDOW, &type,
-                             &format, &items, &after, &data) == Success &&
-        format == 32)
-        for (unsigned long i = 0; i < items; ++i)
-            listed = listed || reinterpret_cast<unsigned long*>(data)[i] == window;
-    if (data)
-        ::XFree(data);
-    return listed;
-}
-
-// The window manager is ready once it manages a window. It announces itself on the root window
-// before it takes over the map requests, so a window mapped in between stays unmanaged: the
-// probe window is mapped again until the manager lists it.
-bool ManagerManagesWindows(const std::string& display, std::chrono::steady_clock::time_point deadline)
-{
-    Display* connection = ::XOpenDisplay(display.c_str());
-    if (!connection)
-        return false;
-    const Window probe = ::XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0, 0, 0);
-    bool managed = false;
-    while (!managed && std::chrono::steady_clock::now() < deadline) {
-        ::XUnmapWindow(connection, probe);
-        ::XMapWindow(connection, probe);
-        ::XSync(connection, False);
-        const auto retry = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (!(managed = ListsClient(connection, probe)) && std::chrono::steady_clock::now() < retry)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::XDestroyWindow(connection, probe);
-    ::XCloseDisplay(connection);
-    return managed;
 }
 
 }  // namespace
@@ -190,7 +146,7 @@ bool XvfbSession::StartWindowManager()
     }
     m_folder = folder;
     m_windowManager = Spawn({openbox, "--sm-disable"}, m_display, -1, m_folder);
-    if (!ManagerManagesWindows(m_display, std::chrono::steady_clock::now() + kStartTimeout)) {
+    if (!WindowManagerManagesWindows(m_display, std::chrono::steady_clock::now() + kStartTimeout)) {
         m_error = "openbox did not start managing windows";
         return false;
     }

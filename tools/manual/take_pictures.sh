@@ -31,15 +31,11 @@ if [ "${1:-}" = "--in-lab" ]; then
     done
     languages=("${chosen[@]}")
   fi
-  exec {displayfd}<> <(:)
-  Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp 2>"$work/xvfb.log" &
-  server=$!
-  read -r -t 20 display <&"$displayfd" || { echo "take_pictures: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$display"
-  mkdir -m 700 "$work/wm"
-  XDG_CONFIG_HOME="$work/wm" XDG_CACHE_HOME="$work/wm" openbox >"$work/wm/log" 2>&1 &
-  wm=$!
+  source "$top/scripts/lib/private-display.sh"
+  server= wm=
   trap 'kill "$wm" "$server" 2>/dev/null; wait "$wm" "$server" 2>/dev/null' EXIT
+  start_private_display "$work/display" "$bin/tests/platform/wait-for-window-manager" ||
+    { echo "take_pictures: no private X server with a window manager" >&2; exit 1; }
   status=0
   # One run of the program in one language, its windows saved by kestrone-window-shots under
   # its names, then copied under the manual's.
@@ -52,8 +48,8 @@ if [ "${1:-}" = "--in-lab" ]; then
         LANG="$locale.UTF-8" LC_ALL= LC_MESSAGES= QT_QPA_PLATFORM=xcb \
         "$bin/Src/NetConfig/shell/KestroneCfg" >"$run/program.log" 2>&1 &
     program=$!
-    if XDG_RUNTIME_DIR="$work/wm" "$bin/tests/gui/kestrone-window-shots" "$run/shots" >/dev/null &&
-       wait "$program"; then
+    if XDG_RUNTIME_DIR="$work/display" "$bin/tests/gui/kestrone-window-shots" "$run/shots" >/dev/null &&
+       ends_within "$program" 30; then
       local images="$top/docs/manual/images/$folder" shot
       mkdir -p "$images"
       for shot in main:main-window ip-search:ip-search-options tcpip:page-tcpip; do
@@ -67,8 +63,7 @@ if [ "${1:-}" = "--in-lab" ]; then
     sed 's/^/  /' "$run/program.log" >&2
     return 1
   }
-  # The first window on a fresh X server may come too late for the picture taker: a second
-  # try is given.
+  # A window that comes too late for the picture taker gets a second try.
   for entry in "${languages[@]}"; do
     if picture "${entry%%:*}" "${entry#*:}" 1 || picture "${entry%%:*}" "${entry#*:}" 2; then
       echo "take_pictures: ${entry%%:*} done"

@@ -61,7 +61,7 @@ QString CNetConfigApp::ProgramName() const
 
 bool CNetConfigApp::InitInstance()
 {
-    // The application name, the caption of every message box, is fixed in MessageBox.h.
+    // The application name, the caption of every message box, comes with the version header.
     const QFileInfo executable(QString::fromStdString(m_executablePath));
     m_strProgramFolder = m_executablePath.empty() ? QString() : executable.absolutePath();
     m_strResourcesFolder =
