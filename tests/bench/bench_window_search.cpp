@@ -33,6 +33,7 @@
 #include "NCFLib.h"
 #include "NetConfigApp.h"
 #include "NetConfigView.h"
+#include "PeakResident.h"
 #include "PrinterList.h"
 #include "WindowFolders.h"
 
@@ -41,16 +42,6 @@ namespace {
 constexpr int kTickMs = 1;
 constexpr int kWaitMs = 120'000;
 constexpr int kQuietMs = 1'500;  // no new row for this long: the first search is done
-
-long PeakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "EmptyNetworkNamespace.h"
 #include "MainFrame.h"
 #include "NetConfigApp.h"
+#include "PeakResident.h"
 #include "WindowFolders.h"
 
 namespace {
@@ -44,16 +45,6 @@ double MonotonicMs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-long PeakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
 }
 
 // Signals the end of the first paint of the watched window.

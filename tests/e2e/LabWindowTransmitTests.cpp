@@ -254,11 +254,7 @@ protected:
     // Shows the wireless LAN path with a click on its entry of the tree.
     void ShowWirelessPath()
     {
-        CLeftView* tree = Frame().LeftView();
-        QTreeWidgetItem* item = tree->findItems(English(10201), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-        QApplication::processEvents();
+        ClickPath(PATH_WIRELESS_LAN);
         ASSERT_EQ(g_printerList.m_nSelPathType, PATH_WIRELESS_LAN);
     }
 

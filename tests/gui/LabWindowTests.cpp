@@ -54,12 +54,7 @@ protected:
 
     void ShowPath(int path)
     {
-        const int entries[] = {10203, 10201, 10202, 10204};
-        CLeftView* tree = Frame().LeftView();
-        QTreeWidgetItem* item = tree->findItems(English(entries[path]), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-        QApplication::processEvents();
+        ClickPath(path);
         ASSERT_EQ(g_printerList.m_nSelPathType, path);
         EXPECT_EQ(Frame().ListView()->RowCount(), g_printerList.GetPrinterCount(path)) << "every device has its row";
         if (const char* shots = std::getenv("KESTRONE_SHOTS")) {

@@ -92,15 +92,6 @@ protected:
             texts << Frame().ListView()->topLevelItem(row)->text(column);
         return texts;
     }
-    void ShowPath(int path)
-    {
-        const int entries[] = {10203, 10201, 10202, 10204};
-        CLeftView* tree = Frame().LeftView();
-        QTreeWidgetItem* item = tree->findItems(English(entries[path]), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-        QApplication::processEvents();
-    }
 
     PortSimulators m_ports;
 };
@@ -213,11 +204,11 @@ TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
     EXPECT_EQ(usb.nInfoKind, INFO_KIND_IFB);
     EXPECT_TRUE(usb.wFlags & PIF_REACHABLE);
 
-    ShowPath(PATH_USB);
+    ClickPath(PATH_USB);
     ASSERT_EQ(Frame().ListView()->RowCount(), 1);
     EXPECT_EQ(Row(0).value(1), "0080925A5B01");
     EXPECT_EQ(Pane(1), English(40002));
-    ShowPath(PATH_SERIAL);
+    ClickPath(PATH_SERIAL);
     ASSERT_EQ(Frame().ListView()->RowCount(), 1);
     EXPECT_EQ(Row(0).value(1), "0080925A5B02");
     EXPECT_EQ(Pane(1), English(40006));
@@ -270,7 +261,7 @@ TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUp
     Frame().OnCommand(ID_REFRESH);
     QApplication::processEvents();
     EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 1) << "no refresh ran meanwhile";
-    ShowPath(PATH_USB);
+    ClickPath(PATH_USB);
     EXPECT_EQ(g_printerList.m_nSelPathType, PATH_WIRED_LAN) << "the tree takes no click meanwhile";
     QCoreApplication::postEvent(&Frame(), new CUpdateDeviceListEvent(PATH_WIRED_LAN));
     QTRY_COMPARE(Frame().ListView()->RowCount(), 1);  // the network searches' updates still show
@@ -329,7 +320,7 @@ TEST_F(Search, IpOptionChangeRestartsTheNetworkSearchAndLeavesAnotherPathsListAl
     g_printerList.AddPrinter(network, PATH_WIRED_LAN);
     g_printerList.AddPrinter(network, PATH_WIRELESS_LAN);
     g_printerList.AddPrinter(usb, PATH_USB);
-    ShowPath(PATH_USB);
+    ClickPath(PATH_USB);
     ASSERT_EQ(Frame().ListView()->RowCount(), 1);
 
     struct Case {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "EmptyNetworkNamespace.h"
+#include "LeftView.h"
 #include "StringTable.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,17 @@ QMenu* ShellTest::ClickMenuTitle(int key)
     QMenu* popup = title->menu();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
     return popup;
+}
+
+void ShellTest::ClickPath(int path)
+{
+    // The tree's entries of the wired LAN, wireless LAN, USB and serial paths.
+    const int entries[] = {10203, 10201, 10202, 10204};
+    CLeftView* tree = Frame().LeftView();
+    QTreeWidgetItem* item = tree->findItems(English(entries[path]), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QApplication::processEvents();
 }
 
 namespace {

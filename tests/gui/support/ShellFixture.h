@@ -70,6 +70,9 @@ protected:
     void Stop();
     // Opens a menu bar popup of the main window by clicking its title, as a user does.
     QMenu* ClickMenuTitle(int key);
+    // Clicks the path tree's entry of `path` (PATH_*), as a user does, and lets the list update
+    // that the click posts run.
+    void ClickPath(int path);
 
     ProgramFolder m_program;
     FakeDesktop m_desktop;
