@@ -124,6 +124,29 @@ TEST_F(TcpipPage, TypingAnAddressUnchecksSetByPing)
     EXPECT_EQ(CollectedMethod(), 0x8000);
 }
 
+TEST_F(TcpipPage, ManualKeepsSetByPingAsTheUserLeftIt)
+{
+    struct Row {
+        const char* why;
+        uint16_t method;  // as read
+        uint16_t written;
+    };
+    const Row rows[] = {
+        {"unticked on Manual, Manual clicked again", 0x8008, 0x8000},
+        {"unticked on DHCP, then Manual", 0x000C, 0x8000},
+        {"ticked on Manual, Manual clicked again", 0x8000, 0x8008},
+    };
+    for (const Row& row : rows) {
+        Open(Record(0x801F, row.method));
+        const bool readTicked = row.method & 0x0008;
+        ASSERT_EQ(Box(1042)->isChecked(), readTicked) << row.why;
+        ClickButton(Box(1042));
+        ClickButton(Radio(1010));
+        EXPECT_EQ(Box(1042)->isChecked(), !readTicked) << row.why;
+        EXPECT_EQ(CollectedMethod(), row.written) << row.why;
+    }
+}
+
 TEST_F(TcpipPage, RefusedAddressesInTheirOrder)
 {
     struct Row {

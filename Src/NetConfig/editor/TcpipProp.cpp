@@ -170,13 +170,12 @@ void CTcpipProp::UpdateControls()
 
 void CTcpipProp::OnModeClicked(int id)
 {
-    if (id == IP_MODE_MANUAL) {
-        UpdateControls();
-        return;
-    }
-    // The check boxes as the user left them survive the reload of UpdateControls.
+    // The check boxes as the user left them survive the reload of UpdateControls, on
+    // Manual too: otherwise an unticked set-by-ping would come back ticked as read.
     ReadCheckBoxes();
     UpdateControls();
+    if (id == IP_MODE_MANUAL)
+        return;
     if (m_fetched.wIPMethodCaps & kApipa)
         m_ui->ctl1051->setChecked(true);
     if (m_fetched.wIPMethodCaps & kSetByPing)
