@@ -96,13 +96,13 @@ TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
     };
     devices[0].record.IfbStatus.abStatus[1] = 7;
     std::strcpy(devices[0].record.IfbStatus.szPrinterModel, "QX-200 Plus");
-    std::strcpy(reinterpret_cast<char*>(devices[1].record.ModelInfo.abData), "QX-T90");
+    std::strcpy(reinterpret_cast<char*>(devices[1].record.ModelInfo.abData), "QX-260");
 
     std::ostringstream text;
     cli::PrintDevices(text, devices);
     EXPECT_EQ(text.str(),
               "wired     198.18.1.2   021A3C4D5E6F  7     QX-200 Plus  reachable\n"
-              "wireless  198.18.2.30  008092000001  none  QX-T90       not reachable\n");
+              "wireless  198.18.2.30  008092000001  none  QX-260       not reachable\n");
 
     std::ostringstream json;
     cli::PrintDiscoverJson(json, devices, 3);
@@ -111,7 +111,7 @@ TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
               "\"model\":\"QX-200 Plus\",\"reachable\":true,\"interfaceModel\":\"QL-N300\",\"kind\":4,\"flags\":1,"
               "\"foundThrough\":\"255.255.255.255\"},"
               "{\"path\":\"wireless\",\"address\":\"198.18.2.30\",\"mac\":\"008092000001\",\"status\":\"none\","
-              "\"model\":\"QX-T90\",\"reachable\":false,\"interfaceModel\":\"QL-N300\",\"kind\":2,\"flags\":32,"
+              "\"model\":\"QX-260\",\"reachable\":false,\"interfaceModel\":\"QL-N300\",\"kind\":2,\"flags\":32,"
               "\"foundThrough\":\"255.255.255.255\"}],\"droppedDatagrams\":3}\n");
 
     std::ostringstream none;

@@ -129,10 +129,10 @@ TEST_F(SearchFunc, PrinterInformationBlocks)
         bool ok;
         uint16_t firstLength, modelOffset;
     } rows[] = {
-        {"no first block: L = 0, the model text at the start", {}, -1, "QX-T90-A1", true, 0, 0},
-        {"a first block of four bytes", {1, 2, 3, 4}, -1, "QX-T90", true, 4, 4},
-        {"L = 1 gives a first block of -1 bytes", {}, 1, "QX-T90", false, 0, 0},
-        {"L beyond the datagram", {}, 600, "QX-T90", false, 0, 0},
+        {"no first block: L = 0, the model text at the start", {}, -1, "QX-260-A1", true, 0, 0},
+        {"a first block of four bytes", {1, 2, 3, 4}, -1, "QX-260", true, 4, 4},
+        {"L = 1 gives a first block of -1 bytes", {}, 1, "QX-260", false, 0, 0},
+        {"L beyond the datagram", {}, 600, "QX-260", false, 0, 0},
         {"blocks that do not fit the record", sim::Bytes(400, 0xAA), -1, std::string(120, 'X'), false, 0,
          0},
     };

@@ -60,7 +60,7 @@ const std::map<std::string, Expected>& Expectations()
         {"older", {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO | PIF_OLD_WIRED, "1", "QX-110", ""}},
         {"lower", {}},
         {"level33", {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO, "1", "QX-330", ""}},
-        {"printer", {true, PATH_WIRED_LAN, INFO_KIND_MODEL, PIF_REACHABLE, "Unknown", "QX-T90", ""}},
+        {"printer", {true, PATH_WIRED_LAN, INFO_KIND_MODEL, PIF_REACHABLE, "Unknown", "QX-260", ""}},
         {"notqx", {}},
         {"badlength", {}},
         {"wireless", {true, PATH_WIRELESS_LAN, INFO_KIND_IFB, PIF_REACHABLE, "1", "QX-W10", ""}},

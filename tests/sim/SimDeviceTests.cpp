@@ -446,17 +446,17 @@ TEST(SimDevice, BoardStatusInBothFormsAndPrinterInformation)
 {
     auto c = Wireless();
     c.settings.board.name = "Board A";
-    c.settings.board.printerModel = "QX-T88";
+    c.settings.board.printerModel = "QX-250";
     sim::SimDevice device(c);
     Bytes r = Ask(device, Datagram('Q', kBoardStatus));
     ASSERT_EQ(r.size(), 184u);
     EXPECT_EQ(TextAt(r, 20), "Board A");
     EXPECT_EQ(r[53], 0x01);
-    EXPECT_EQ(TextAt(r, 56), "QX-T88");
+    EXPECT_EQ(TextAt(r, 56), "QX-250");
     r = Ask(device, Datagram('Q', kBoardInfo, Cat({0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, Bytes(128, 0))));
     ASSERT_EQ(r.size(), 148u);
     EXPECT_EQ(r[16], 0x01);
-    EXPECT_EQ(TextAt(r, 19), "QX-T88");
+    EXPECT_EQ(TextAt(r, 19), "QX-250");
 
     c.settings.board.statusResult = 0x8000;
     r = Ask(*std::make_unique<sim::SimDevice>(c), Datagram('Q', kBoardStatus));
@@ -482,7 +482,7 @@ TEST(SimDevice, BoardStatusInBothFormsAndPrinterInformation)
         ASSERT_EQ(r.size(), row.modelAt + 7) << row.why;
         EXPECT_EQ(r[5], 'p') << row.why;
         EXPECT_EQ(Be16(r, 23), row.expectedL) << row.why;
-        EXPECT_EQ(TextAt(r, row.modelAt), "QX-T88") << row.why;
+        EXPECT_EQ(TextAt(r, row.modelAt), "QX-250") << row.why;
     }
 }
 
