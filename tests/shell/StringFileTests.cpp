@@ -54,6 +54,43 @@ TEST_P(LanguageFile, HasATextForEveryKeyTheProgramLooksUp)
             EXPECT_NE(table.GetString(a), table.GetString(b)) << "tree texts " << a << " and " << b;
 }
 
+namespace {
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One term for one thing in a language, in its string file and in its manual alike.
+struct TermRule {
+    const char* folder;
+    const char* avoided;  // a form that a reviewer found wrong or ambiguous
+    const char* why;
+};
+
+const TermRule kTermRules[] = {
+    {"DE", "orinstallierte", "a pre-shared key is the Pre-Shared Key (PSK), not installed at the factory"},
+    {"RU", "\xd1\x91", "е is written for ё throughout"},
+    {"RU", "\xd0\x81", "Е is written for Ё throughout"},
+    {"JA", "\xe6\xa9\x9f\xe7\xa8\xae", "the model name is モデル名, not 機種"},
+    {"FR", "Tapez", "French messages ask Entrez"},
+};
+
+}  // namespace
+
+TEST(LanguageTerms, EachTermIsWrittenOneWayInTheStringFileAndTheManual)
+{
+    for (const TermRule& rule : kTermRules) {
+        for (const std::string& path : {kResources + "/" + rule.folder + "/String.ini",
+                                        std::string(KESTRONE_MANUAL_SOURCE_DIR) + "/" + rule.folder + ".md"}) {
+            const std::string text = ReadWhole(path);
+            ASSERT_FALSE(text.empty()) << path;
+            EXPECT_EQ(text.find(rule.avoided), std::string::npos) << path << ": " << rule.why;
+        }
+    }
+}
+
 TEST_P(LanguageFile, HasItsManual)
 {
     std::ifstream manual(std::string(KESTRONE_BUILT_RESOURCES_DIR) + "/" + GetParam() + "/manual.pdf",
