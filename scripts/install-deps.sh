@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev                              # engine, store, windows (Qt 6 Core, Network, Widgets)
   qt6-svg-dev                               # the program's pictures are SVG
   qt6-translations-l10n                     # Qt's own texts (standard buttons) in every language
+  qt6-l10n-tools                            # lrelease: the program's corrections of Qt's texts
   fonts-dejavu-core fonts-noto-cjk          # Latin, Cyrillic and CJK texts in the windows
   libx11-dev                                # finding and raising a window by title on X11
   xvfb xauth openbox x11-utils              # window tests on a real X server with a window manager

@@ -4,6 +4,7 @@
 // file; Qt's standard buttons speak it too.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -175,6 +176,35 @@ TEST_P(EachLanguage, QtStandardButtonsAreTranslated)
     SetMessageBoxAnswerer(strict);
     EXPECT_TRUE(shown);
     EXPECT_EQ(answer, MessageAnswer::No);
+}
+
+// The Qt texts of the export file dialog: in Portuguese they are those of Portugal (Ficheiro,
+// Guardar), not the Brazilian ones of Qt's only Portuguese catalogue (Arquivo, Salvar); every
+// other language shows Qt's own catalogue unchanged.
+TEST_P(EachLanguage, FileDialogSpeaksTheLanguagesOwnVariety)
+{
+    const LanguageInfo& language = GetParam();
+    ASSERT_TRUE(StartIn(language));
+    QFileDialog dialog(&Frame());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    const QString save = buttons->button(QDialogButtonBox::Save)->text();
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    if (QLatin1String(language.folder) == QLatin1String("PT")) {
+        EXPECT_EQ(save, QStringLiteral("&Guardar"));
+        EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do ficheiro:"))) << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(labels.join(QLatin1Char(' ')).contains(QStringLiteral("rquivo")));
+    } else if (language.index != kLanguageEnglish) {
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral("qtbase_") + QLatin1String(language.qtLanguage),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        EXPECT_EQ(save, catalogue.translate("QFileDialog", "&Save"));
+    }
 }
 
 KESTRONE_FOR_EACH_LANGUAGE(EachLanguage);

@@ -3,19 +3,20 @@
 namespace kestrone {
 namespace {
 
-// Qt ships no translation for the Portuguese of Portugal; the Brazilian one is the nearest.
+// Qt ships no translation for the Portuguese of Portugal: the Brazilian one is loaded, and the
+// program's own European Portuguese catalogue over it for the Qt texts the program shows.
 constexpr std::array<LanguageInfo, 11> kLanguages{{
-    {1, "JA", 1041, 32791, "ja"},
-    {2, "EN", 0, 32792, "en"},
-    {3, "SC", 2052, 32800, "zh_CN"},
-    {4, "TC", 1028, 32801, "zh_TW"},
-    {5, "DE", 1031, 32795, "de"},
-    {6, "FR", 1036, 32793, "fr"},
-    {7, "IT", 1040, 32794, "it"},
-    {8, "ES", 3082, 32796, "es"},
-    {9, "NL", 1043, 32798, "nl"},
-    {10, "PT", 2070, 32797, "pt_BR"},
-    {11, "RU", 1049, 32799, "ru"},
+    {1, "JA", 1041, 32791, "ja", nullptr},
+    {2, "EN", 0, 32792, "en", nullptr},
+    {3, "SC", 2052, 32800, "zh_CN", nullptr},
+    {4, "TC", 1028, 32801, "zh_TW", nullptr},
+    {5, "DE", 1031, 32795, "de", nullptr},
+    {6, "FR", 1036, 32793, "fr", nullptr},
+    {7, "IT", 1040, 32794, "it", nullptr},
+    {8, "ES", 3082, 32796, "es", nullptr},
+    {9, "NL", 1043, 32798, "nl", nullptr},
+    {10, "PT", 2070, 32797, "pt_BR", "pt_PT"},
+    {11, "RU", 1049, 32799, "ru", nullptr},
 }};
 
 constexpr std::array<const char*, 11> kInstallationOrder{"JA", "EN", "SC", "TC", "DE", "ES",

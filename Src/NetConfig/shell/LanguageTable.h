@@ -1,6 +1,7 @@
 // The eleven interface languages by their index (1 Japanese ... 11 Russian): the language
 // folder under "Resources", the language identifier that selects each at start-up, the
-// command of its item in the language menu, and the name of Qt's own translation for it.
+// command of its item in the language menu, the name of Qt's own translation for it, and the
+// program's own catalogue that corrects Qt's where Qt has only a neighbouring variety.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@ struct LanguageInfo {
     int selectingLangId;     // the whole language identifier that selects it at start-up; 0 for English
     int menuCommand;         // 32791-32801
     const char* qtLanguage;  // suffix of Qt's qtbase_<suffix>.qm
+    const char* qtOverride;  // suffix of the program's qtbase_<suffix>.qm installed over Qt's, or nullptr
 };
 
 inline constexpr int kLanguageEnglish = 2;

@@ -11,25 +11,48 @@
 namespace kestrone {
 namespace {
 
-std::unique_ptr<QTranslator> g_translator;
+// Qt's catalogue of the language and, where the program corrects it, the program's own one
+// (built into the program's resources), installed after it so that it is searched first.
+struct InstalledQtCatalogues {
+    std::unique_ptr<QTranslator> qt;
+    std::unique_ptr<QTranslator> correction;
+};
+
+InstalledQtCatalogues g_catalogues;
+
+void Remove(std::unique_ptr<QTranslator>& translator)
+{
+    if (translator) {
+        QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+}
+
+std::unique_ptr<QTranslator> Install(const QString& name, const QString& folder)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(name, folder))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
 
 }  // namespace
 
 bool InstallQtTranslation(int languageIndex)
 {
-    if (g_translator) {
-        QCoreApplication::removeTranslator(g_translator.get());
-        g_translator.reset();
-    }
+    Remove(g_catalogues.correction);
+    Remove(g_catalogues.qt);
     const LanguageInfo& language = LanguageByIndex(languageIndex);
     if (language.index == kLanguageEnglish)
         return false;
-    auto translator = std::make_unique<QTranslator>();
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(language.qtLanguage), folder))
+    g_catalogues.qt = Install(QStringLiteral("qtbase_") + QLatin1String(language.qtLanguage),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!g_catalogues.qt)
         return false;
-    QCoreApplication::installTranslator(translator.get());
-    g_translator = std::move(translator);
+    if (language.qtOverride)
+        g_catalogues.correction = Install(QStringLiteral("qtbase_") + QLatin1String(language.qtOverride),
+                                          QStringLiteral(":/translations"));
     return true;
 }
 

@@ -1,5 +1,7 @@
 // Qt's own texts (standard buttons, the framework's messages) in the interface language:
-// the translation of the Debian package qt6-translations-l10n, from Qt's translations folder.
+// the translation of the Debian package qt6-translations-l10n, from Qt's translations folder,
+// and for the Portuguese of Portugal the program's own corrections of the Brazilian one
+// (translations/qtbase_pt_PT.ts).
 //
 // Thread contract: user-interface thread only.
 #pragma once
