@@ -1,7 +1,9 @@
 #include "CliFleetTargets.h"
 
+#include <arpa/inet.h>
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -82,6 +84,7 @@ bool ReadDiscoverFile(const QByteArray& json, const std::string& name, std::vect
         error = name + " is not what kestrone discover --json prints";
         return false;
     }
+    std::vector<FleetTarget> found;
     int number = 0;
     for (const QJsonValue& value : devices) {
         ++number;
@@ -111,8 +114,15 @@ bool ReadDiscoverFile(const QByteArray& json, const std::string& name, std::vect
             target.foundThrough = via;
         target.model = Bytes(device.value("model"));
         target.interfaceModel = Bytes(device.value("interfaceModel"));
-        targets.push_back(std::move(target));
+        found.push_back(std::move(target));
     }
+    // A search lists the boards in the order they answered, which differs from run to run;
+    // sorted, the same file numbers the same boards the same way every time.
+    std::stable_sort(found.begin(), found.end(), [](const FleetTarget& a, const FleetTarget& b) {
+        const uint32_t x = ntohl(*a.address), y = ntohl(*b.address);
+        return x != y ? x < y : a.mac < b.mac;
+    });
+    targets.insert(targets.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return true;
 }
 

@@ -37,6 +37,8 @@ bool ReadTargetsFile(std::istream& in, const std::string& name, std::vector<Flee
 // --from-discover FILE: {"devices": [...]} as kestrone discover --json prints it (or the
 // list alone). A device reachable at its address is addressed there, any other by its MAC
 // through the destination that found it; each is looked for again through that destination.
+// The devices come sorted by address (as numbers), then by MAC, so that {index} numbers the
+// boards of one file alike in every run, whatever order they answered the search in.
 bool ReadDiscoverFile(const QByteArray& json, const std::string& name, std::vector<FleetTarget>& targets,
                       std::string& error);
 

@@ -196,12 +196,13 @@ TEST(FleetTargets, DiscoverFileAndFilters)
     std::string error;
     ASSERT_TRUE(ReadDiscoverFile(QByteArray(json), "found.json", targets, error)) << error;
     ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(Words(targets[0].words), "198.18.1.2") << "reachable: by its address";
-    EXPECT_EQ(Words(targets[1].words), "--mac 02005E030000 --via 255.255.255.255") << "not reachable: by MAC";
+    // Sorted by address: the factory address 192.168.192.168 comes first.
+    EXPECT_EQ(Words(targets[1].words), "198.18.1.2") << "reachable: by its address";
+    EXPECT_EQ(Words(targets[0].words), "--mac 02005E030000 --via 255.255.255.255") << "not reachable: by MAC";
     EXPECT_EQ(Words(targets[2].words), "198.18.2.7");
     EXPECT_EQ(AddressText(*targets[2].foundThrough), "198.18.2.255") << "looked for again where it was found";
     EXPECT_EQ(targets[2].model, "QM-10\xe9") << "the device's bytes back";
-    EXPECT_EQ(targets[1].mac, "02005E030000");
+    EXPECT_EQ(targets[0].mac, "02005E030000");
 
     struct Case {
         std::vector<std::string> args;
@@ -211,11 +212,11 @@ TEST(FleetTargets, DiscoverFileAndFilters)
     const Case cases[] = {
         {{}, {true, true, true}, "no filter"},
         {{"--model", "QL-N100"}, {true, true, false}, "the interface's model"},
-        {{"--model", "qx-*"}, {true, false, false}, "the printer's model, a pattern, any case"},
-        {{"--model", "QL-W*", "--model", "QX-200"}, {true, false, true}, "either model"},
+        {{"--model", "qx-*"}, {false, true, false}, "the printer's model, a pattern, any case"},
+        {{"--model", "QL-W*", "--model", "QX-200"}, {false, true, true}, "either model"},
         {{"--subnet", "198.18.2.0/24"}, {false, false, true}, "a subnet"},
-        {{"--subnet", "198.18.0.0/255.255.0.0"}, {true, false, true}, "a dotted mask"},
-        {{"--subnet", "198.18.0.0/16", "--model", "QL-N*"}, {true, false, false}, "both kinds must match"},
+        {{"--subnet", "198.18.0.0/255.255.0.0"}, {false, true, true}, "a dotted mask"},
+        {{"--subnet", "198.18.0.0/16", "--model", "QL-N*"}, {false, true, false}, "both kinds must match"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
