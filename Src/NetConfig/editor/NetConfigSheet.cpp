@@ -68,6 +68,11 @@ void CNetConfigSheet::AddPage(CPropertyPage* page)
     page->SetSheet(this);
     page->SetStringTable(m_pTable);
     m_pTabs->addTab(page, page->Title());
+    // A widget that joins a window goes to the end of its focus chain, so the pages' fields
+    // would follow OK and Cancel, which were made first: the buttons move behind each page,
+    // and Tab runs tabs, the page's fields, OK, Cancel.
+    QWidget::setTabOrder(previousInFocusChain(), m_pOk);
+    QWidget::setTabOrder(m_pOk, m_pCancel);
 }
 
 int CNetConfigSheet::GetPageCount() const { return m_pTabs->count(); }

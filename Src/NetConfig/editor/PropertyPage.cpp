@@ -13,6 +13,9 @@ CPropertyPage::CPropertyPage(const char* section, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Not a stop of its own between the tabs and the page's first field: it scrolls a field
+    // into view when Tab reaches it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_pBody = new QWidget;
     scroll->setWidget(m_pBody);
     auto* layout = new QVBoxLayout(this);
