@@ -2,13 +2,17 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string>
 
 #include "KestroneVersion.h"
 #include "MainFrame.h"
 #include "NetConfigApp.h"
 #include "OpenSettingsSheet.h"
 #include "SearchDialogs.h"
+#include "TerminalText.h"
+#include "WindowProgramOptions.h"
+#include "WindowProgramTrace.h"
 
 namespace {
 
@@ -33,12 +37,26 @@ void ConnectSearchDialogs(CMainFrame& frame)
 
 int main(int argc, char** argv)
 {
-    // Answered before the application object exists, so it needs no display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("KestroneCfg %s\n", kestrone::kVersion);
-        return 0;
+    // Answered before the application object exists, so none of it needs a display.
+    WindowProgramOptions options = ParseWindowProgramOptions(argc, argv);
+    switch (options.action) {
+    case WindowProgramOptions::Action::Help: std::fputs(WindowProgramHelp().c_str(), stdout); return 0;
+    case WindowProgramOptions::Action::Version: std::printf("KestroneCfg %s\n", kestrone::kVersion); return 0;
+    case WindowProgramOptions::Action::UsageError:
+        std::fprintf(stderr, "KestroneCfg: %s\n%s\nTry 'KestroneCfg --help' for more information.\n",
+                     options.error.c_str(), WindowProgramUsage().c_str());
+        return 2;
+    case WindowProgramOptions::Action::Run: break;
     }
-    QApplication application(argc, argv);
+    CWindowProgramTrace trace;
+    if (std::string error; !trace.Start(options.traceFile, std::getenv("KESTRONE_TRACE"), error)) {
+        std::fprintf(stderr, "KestroneCfg: cannot open the trace file '%s': %s\n",
+                     cli::TerminalText(options.traceFile).c_str(), error.c_str());
+        return 1;
+    }
+    int qtArgc = int(options.qtArguments.size());
+    options.qtArguments.push_back(nullptr);
+    QApplication application(qtArgc, options.qtArguments.data());
     CNetConfigApp app;
     const bool running = app.InitInstance();
     if (running && app.MainFrame()) {
