@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "CliSetResult.h"
@@ -15,7 +16,12 @@ namespace cli {
 void PrintFleetTable(std::ostream& out, const std::vector<SetResult>& results);
 void PrintFleetJson(std::ostream& out, const std::vector<SetResult>& results);
 
-// 1 when a device failed, else 3 when one was not found again, else 0.
+// The closing count, e.g. "10 devices: 9 done, 1 failed (wrong password)"; counts of
+// none are left out after the first.
+std::string FleetSummary(const std::vector<SetResult>& results);
+
+// The worst status of the devices: 1 when a device failed otherwise, else 4 when one
+// refused the password, else 3 when one was not found again, else 0.
 int FleetExitStatus(const std::vector<SetResult>& results);
 
 }  // namespace cli

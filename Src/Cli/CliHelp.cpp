@@ -103,7 +103,9 @@ void PrintOverview(std::ostream& out)
            "  --version           show the version and stop\n"
            "\n"
            "options of every command:\n"
-        << kCommonOptions << kExitStatus;
+        << kCommonOptions << kExitStatus
+        << "set, reset and passwd also: 3 written, but the device was not found again after its\n"
+           "restart, 4 the device refused the password (nothing written)\n";
 }
 
 bool PrintCommandHelp(const std::string& command, std::ostream& out)

@@ -34,7 +34,8 @@ const char kSecrets[] =
     "  --timeout S, --retry N, --trace, -h/--help as for every command\n"
     "\n"
     "exit status: 0 done, 1 the device or port failed, 2 the command line or a value is wrong,\n"
-    "3 written, but the device was not found again after its restart\n";
+    "3 written, but the device was not found again after its restart, 4 the device refused\n"
+    "the password (nothing written)\n";
 
 const char kSetHelp[] =
     "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json]\n"
@@ -79,9 +80,10 @@ const char kSetHelp[] =
     "                      only the devices of that file with that printer or interface\n"
     "                      model (wildcards) or in that subnet; each may be given again\n"
     "  --jobs N            devices written at once, 1 to 64 (default 8)\n"
-    "  The result is a table, one row per device; the exit status is 0 when every device\n"
-    "  is done, 1 when one failed, 3 when all were written but one was not found again,\n"
-    "  2 when the command line or a file is wrong (then nothing is written).\n"
+    "  The result is a table, one row per device, and a count; the exit status is the\n"
+    "  worst of the devices': 1 when one failed otherwise, else 4 when one refused the\n"
+    "  password, else 3 when one was not found again, else 0; 2 when the command line or\n"
+    "  a file is wrong (then nothing is written).\n"
     "\n";
 
 const char kResetHelp[] =

@@ -15,7 +15,7 @@ struct SetResult {
     int index = 1;
     std::string target;   // as written
     std::string mac;      // twelve upper-case hex digits; empty when the device was not read
-    int status = 1;       // the exit status of that device's run: 0, 1, 2 or 3
+    int status = 1;       // the exit status of that device's run (CliExitStatus.h)
     bool dryRun = false;
     bool written = false;
     std::string foundAt;  // where it answered after its restart (address or port); empty otherwise
@@ -24,7 +24,7 @@ struct SetResult {
     std::vector<std::string> plan;  // --dry-run: the planned changes and calls, one per line
 
     // "planned" (dry run), "done", "not-found-again" (written, not found after the restart)
-    // or "failed".
+    // or "failed" (a refused password included: its status tells).
     const char* Result() const;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "CliExitStatus.h"
 #include "CliSetOptions.h"
 #include "ComPortNaming.h"
 #include "NCFFunc.h"
@@ -295,7 +296,7 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
     }
     if (result != NCF_OK) {
         err << prefix << strings.Message(message.nMessageId) << " (error " << result << ")\n";
-        return 1;
+        return result == NCF_ERR_PASSWORD ? EXIT_WRONG_PASSWORD : EXIT_FAILED;
     }
     out << strings.Message(message.nMessageId) << '\n';
     if (restarts) {

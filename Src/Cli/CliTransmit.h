@@ -95,7 +95,7 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
 // With --dry-run prints the writes and `changes` (one line each, secrets masked) and
 // returns 0; otherwise runs the sequence (a progress bar on standard error when it is a
 // terminal) and prints the result: 0 done, 1 the device failed, 3 written but not found
-// again.
+// again, 4 the device refused the password (CliExitStatus.h).
 int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
                        const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
                        std::ostream& err);

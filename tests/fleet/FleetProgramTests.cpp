@@ -84,7 +84,7 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
                                         "Till {index}", "--index", "5", "--jobs", "2", "--password-stdin", "--json",
                                         "--timeout", "2"},
                                        std::string(kPassword) + "\n");
-    EXPECT_EQ(run.status, 1) << "one board failed: " << run.err;
+    EXPECT_EQ(run.status, 4) << "one board refused the password: " << run.err;
     const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
     ASSERT_EQ(results.size(), 3) << run.out << run.err;
     const char* const expected[] = {"done", "failed", "done"};
@@ -111,7 +111,7 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
         EXPECT_NE(dry.out.find("dry run: nothing is written to " + board), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("location: \"Back office\""), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("password: ********"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find("2 devices: 2 planned, 0 failed"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("2 devices: 2 planned\n"), std::string::npos) << dry.out;
     for (const char* secret : {kPassword, kNewPassword}) {
         EXPECT_EQ(dry.out.find(secret), std::string::npos) << secret;
         EXPECT_EQ(dry.err.find(secret), std::string::npos) << secret;

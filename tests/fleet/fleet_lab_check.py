@@ -112,7 +112,7 @@ run, out, err, seen, most, seconds = run_watched(
     [KESTRONE, "set", "--from-discover", discover_file, "--model", "QL-N*", "--gateway", GATEWAY,
      "--password-stdin", "--password-map", password_map, "--jobs", str(JOBS), "--json", "--timeout", "2"],
     PASSWORD + b"\n")
-check(run.returncode == 1, f"one board failed, so the run's status is 1: {run.returncode}")
+check(run.returncode == 4, f"one board refused the password, so the run's status is 4: {run.returncode}")
 
 # One result per board, in the order of the discover file.
 results = json.loads(out or b"[]")
@@ -126,7 +126,7 @@ for name, address, _, mac in boards:
         continue
     gateway = state_of(name).get("gateway")
     if name == WRONG:
-        check(r["result"] == "failed" and not r["written"] and "(error -8)" in r["message"],
+        check(r["result"] == "failed" and r["status"] == 4 and not r["written"] and "(error -8)" in r["message"],
               f"{name} with the unknown password failed with its message: {r}")
         check(gateway == "0.0.0.0", f"{name} was not changed: gateway {gateway}")
     elif name == SILENT:

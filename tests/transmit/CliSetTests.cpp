@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 
 #include "Cli.h"
+#include "CliRun.h"
 #include "TempFolder.h"
 #include "TransmitFixture.h"
 
@@ -36,19 +37,9 @@ sim::DeviceConfig Board(int index = 0)
     return c;
 }
 
-class CliSet : public TransmitFixture {
+class CliSet : public TransmitFixture, public CliRun {
 protected:
-    // cli::Run with `input` as standard input.
-    int Run(std::vector<std::string> args, const std::string& input = "")
-    {
-        out.str("");
-        err.str("");
-        std::istringstream in(input);
-        std::streambuf* saved = std::cin.rdbuf(in.rdbuf());
-        const int status = cli::Run(args, out, err);
-        std::cin.rdbuf(saved);
-        return status;
-    }
+    using CliRun::Run;
     bool Says(const std::string& text) const
     {
         return out.str().find(text) != std::string::npos || err.str().find(text) != std::string::npos;
@@ -61,7 +52,6 @@ protected:
                 ++n;
         return n;
     }
-    std::ostringstream out, err;
 };
 
 }  // namespace
@@ -97,7 +87,7 @@ TEST_F(CliSet, ResultsGiveTheirExitStatus)
     EXPECT_FALSE(Says("found again")) << "a text needs no restart";
     EXPECT_EQ(server().device("dev0").State().settings.location, "Back office");
 
-    EXPECT_EQ(Run({"set", c.address, "--location", "Store", "--password-stdin"}, "wrong\n"), 1);
+    EXPECT_EQ(Run({"set", c.address, "--location", "Store", "--password-stdin"}, "wrong\n"), 4);
     EXPECT_TRUE(Says("The password is wrong.")) << err.str();
     EXPECT_TRUE(Says("(error -8)"));
     EXPECT_FALSE(Says("wrong\n"));
