@@ -33,18 +33,26 @@ std::unique_ptr<QCoreApplication> EnsureApplication()
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-// Runs the event loop until `seconds` have passed on the program's clock.
-void CollectAnswers(int seconds)
+size_t StoredDeviceCount()
+{
+    return size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
+}
+
+// Runs the event loop until the end rule says that no more answers are to be taken.
+void CollectAnswers(const DiscoverEndOptions& options, const std::vector<std::unique_ptr<CSearchPrnPos>>& searches)
 {
     kestrone::IClock& clock = kestrone::Clock();
-    const uint64_t end = clock.NowMs() + uint64_t(seconds) * 1000;
+    DiscoverEnd end(options, clock.NowMs());
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (clock.NowMs() >= end)
+        size_t answers = 0;
+        for (const auto& search : searches)
+            answers += search->AnswersTaken();
+        if (end.Reached(clock.NowMs(), answers, StoredDeviceCount()))
             loop.quit();
     });
-    check.start(kClockCheckMs);
+    check.start(end.CheckIntervalMs());
     loop.exec();
 }
 
@@ -94,7 +102,7 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     if (searches.empty())
         return 1;
-    CollectAnswers(options.waitSeconds);
+    CollectAnswers(options.end, searches);
     // No answer is taken after the wait, but every answer taken is seen through: its
     // follow-up queries run to their end, side by side on all searches, and the listing
     // follows as soon as the last one is done.

@@ -30,12 +30,35 @@ bool ParseMask(const std::string& text, uint32_t& mask)
 }
 
 
-bool ParseSeconds(const std::string& text, int& seconds)
+// A whole number from 1 to the largest number of `digits` digits.
+bool ParsePositive(const std::string& text, size_t digits, int& value)
 {
-    if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), ::isdigit))
+    if (text.empty() || text.size() > digits || !std::all_of(text.begin(), text.end(), ::isdigit))
         return false;
-    seconds = std::stoi(text);
-    return seconds >= 1;
+    value = std::stoi(text);
+    return value >= 1;
+}
+
+// The value options of discover itself, with what each takes.
+struct ValueOption {
+    const char* name;
+    size_t digits;
+    int DiscoverEndOptions::*field;
+    const char* error;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--wait", 4, &DiscoverEndOptions::waitSeconds, "--wait needs a whole number of seconds from 1 to 9999"},
+    {"--settle", 6, &DiscoverEndOptions::settleMs, "--settle needs a whole number of milliseconds from 1 to 999999"},
+    {"--count", 6, &DiscoverEndOptions::count, "--count needs a whole number of devices from 1 to 999999"},
+};
+
+const ValueOption* FindValueOption(const std::string& name)
+{
+    for (const ValueOption& option : kValueOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
 }
 
 }  // namespace
@@ -61,7 +84,8 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
     bool waitGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--subnet" && a != "--wait") {
+        const ValueOption* valueOption = FindValueOption(a);
+        if (a != "--subnet" && !valueOption) {
             rest.push_back(a);
             continue;
         }
@@ -70,12 +94,12 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
             return false;
         }
         const std::string& value = args[++i];
-        if (a == "--wait") {
-            if (!ParseSeconds(value, options.waitSeconds)) {
-                error = "--wait needs a whole number of seconds from 1 to 9999";
+        if (valueOption) {
+            if (!ParsePositive(value, valueOption->digits, options.end.*(valueOption->field))) {
+                error = valueOption->error;
                 return false;
             }
-            waitGiven = true;
+            waitGiven |= valueOption->field == &DiscoverEndOptions::waitSeconds;
             continue;
         }
         uint32_t address = 0, mask = 0;
@@ -99,7 +123,7 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
     // Answers to the broadcast are waited for as long as any answer; the follow-ups of
     // the answers taken run to their end after the wait in any case.
     if (!waitGiven)
-        options.waitSeconds = options.timeoutSeconds;
+        options.end.waitSeconds = options.timeoutSeconds;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CliDiscoverEnd.h"
 #include "CliOptions.h"
 
 namespace cli {
@@ -15,11 +16,12 @@ struct DiscoverOptions {
     // broadcast first, then each subnet's directed broadcast once.
     std::vector<uint32_t> destinations;
     int timeoutSeconds = 6;  // wait for each follow-up answer
-    int waitSeconds = 0;     // how long answers are taken (default: the timeout)
+    // How long answers are taken: --wait (default: the timeout), --settle and --count.
+    DiscoverEndOptions end;
 };
 
-// Parses --subnet NETWORK/MASK (repeatable; MASK dotted or a prefix length), --wait S and
-// the common options. False with a one-line message in `error`.
+// Parses --subnet NETWORK/MASK (repeatable; MASK dotted or a prefix length), --wait S,
+// --settle MS, --count N and the common options. False with a one-line message in `error`.
 bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions& options, std::string& error);
 
 // "NETWORK/MASK", MASK dotted or a prefix length: the address and the mask, network

@@ -54,7 +54,7 @@ const char kPortsHelp[] =
     "options:\n";
 
 const char kDiscoverHelp[] =
-    "usage: kestrone discover [--subnet NETWORK/MASK]... [--wait S] [OPTIONS]\n"
+    "usage: kestrone discover [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N] [OPTIONS]\n"
     "\n"
     "Broadcasts a search to 255.255.255.255 and to the directed broadcast of each subnet\n"
     "given, and lists every interface that answers: path, address, MAC address, status,\n"
@@ -65,6 +65,9 @@ const char kDiscoverHelp[] =
     "                      also search that subnet's directed broadcast; MASK dotted or a\n"
     "                      prefix length, e.g. 192.168.1.0/24 (may be given again)\n"
     "  --wait S            take answers for S seconds, 1 to 9999 (default: the timeout)\n"
+    "  --settle MS         stop taking answers once none came for MS milliseconds after\n"
+    "                      the first one (within the wait)\n"
+    "  --count N           stop taking answers once N devices are stored (within the wait)\n"
     "\n"
     "options:\n";
 

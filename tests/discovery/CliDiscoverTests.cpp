@@ -41,7 +41,7 @@ TEST(CliDiscover, DestinationsAreTheLimitedBroadcastThenEachSubnetOnce)
         std::string error;
         ASSERT_TRUE(cli::ParseDiscoverOptions(r.args, options, error)) << r.why << ": " << error;
         EXPECT_EQ(options.destinations, r.destinations) << r.why;
-        EXPECT_EQ(options.waitSeconds, r.wait) << r.why;
+        EXPECT_EQ(options.end.waitSeconds, r.wait) << r.why;
     }
 }
 
@@ -58,6 +58,9 @@ TEST(CliDiscover, BadOptionsAreRefusedBeforeAnythingIsSent)
         {"not an address", {"--subnet", "printer/24"}, "is not a subnet"},
         {"missing value", {"--subnet"}, "needs a value"},
         {"zero wait", {"--wait", "0"}, "--wait"},
+        {"zero settle", {"--settle", "0"}, "--settle"},
+        {"settle beyond its digits", {"--settle", "1000000"}, "--settle"},
+        {"count that is no number", {"--count", "all"}, "--count"},
         {"a device address is no discover argument", {"192.168.1.10"}, "unexpected argument"},
         {"unknown option", {"--mac", "00:80:92:11:22:33"}, "unknown option"},
     };
@@ -70,6 +73,53 @@ TEST(CliDiscover, BadOptionsAreRefusedBeforeAnythingIsSent)
         EXPECT_NE(err.str().find(r.says), std::string::npos) << r.why << ": " << err.str();
         EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << r.why << ": one line";
     }
+}
+
+// The end of taking answers, step by step on the program's clock: each step gives the time,
+// the answers taken and the devices stored so far, and whether the end is reached then.
+TEST(CliDiscover, AnswersAreTakenUntilTheWaitTheSettleOrTheCount)
+{
+    struct Step {
+        uint64_t ms;
+        size_t answers, stored;
+        bool ends;
+    };
+    struct Row {
+        const char* why;
+        cli::DiscoverEndOptions options;
+        std::vector<Step> steps;
+    } rows[] = {
+        {"the wait alone: answers or none, it ends at its end", {2, 0, 0},
+         {{0, 0, 0, false}, {500, 3, 3, false}, {1999, 3, 3, false}, {2000, 3, 3, true}}},
+        {"settle: no end before the first answer, however long", {10, 200, 0},
+         {{0, 0, 0, false}, {300, 0, 0, false}, {5000, 0, 0, false}, {5100, 1, 0, false}, {5299, 1, 1, false},
+          {5300, 1, 1, true}}},
+        {"settle: each new answer starts the quiet time again", {10, 200, 0},
+         {{100, 1, 0, false}, {250, 2, 1, false}, {400, 2, 2, false}, {449, 2, 2, false}, {450, 2, 2, true}}},
+        {"settle: the wait still bounds a stream of answers", {1, 200, 0},
+         {{100, 1, 0, false}, {250, 2, 0, false}, {400, 3, 0, false}, {550, 4, 0, false}, {700, 5, 0, false},
+          {850, 6, 0, false}, {1000, 7, 0, true}}},
+        {"count: ends once that many are stored, not answered", {10, 0, 2},
+         {{10, 2, 0, false}, {20, 3, 1, false}, {30, 3, 2, true}}},
+        {"count and settle: whichever comes first", {10, 100, 5},
+         {{10, 1, 1, false}, {110, 1, 1, true}}},
+    };
+    for (const Row& r : rows) {
+        cli::DiscoverEnd end(r.options, 0);
+        for (const Step& s : r.steps)
+            EXPECT_EQ(end.Reached(s.ms, s.answers, s.stored), s.ends) << r.why << " at " << s.ms << " ms";
+    }
+}
+
+TEST(CliDiscover, SettleAndCountAreTakenWithTheWait)
+{
+    cli::DiscoverOptions options;
+    std::string error;
+    ASSERT_TRUE(cli::ParseDiscoverOptions({"--settle", "200", "--count", "12", "--timeout", "3"}, options, error))
+        << error;
+    EXPECT_EQ(options.end.settleMs, 200);
+    EXPECT_EQ(options.end.count, 12);
+    EXPECT_EQ(options.end.waitSeconds, 3) << "the wait still follows the timeout";
 }
 
 cli::FoundDevice Found(int path, const char* address, const uint8_t (&mac)[6], int kind, uint16_t flags)

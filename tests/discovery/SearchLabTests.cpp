@@ -4,11 +4,14 @@
 
 #include <arpa/inet.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "FakeMainWindowLink.h"
@@ -273,6 +276,46 @@ TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
         EXPECT_EQ(d.at("status"), e.status);
         EXPECT_EQ(d.at("model"), e.model);
         EXPECT_EQ(d.at("mac").size(), 12u);
+    }
+}
+
+// --settle and --count end the taking of answers long before a wait of 30 s, and what is
+// listed is still every board with all its follow-ups: --settle lists exactly what the plain
+// run lists, --count at least the number asked for.
+TEST(SearchLab, SettleAndCountEndBeforeTheWaitWithEveryAnswerTakenListed)
+{
+    const std::string where = " --json --timeout 1 --wait 30 --subnet " + Env("LAB_SUBNET1") +
+                              " --subnet 198.18.2.0/255.255.255.0";
+    // The model each listed board reports, by address: it is asked in a follow-up query.
+    std::map<std::string, std::string> modelAt;
+    for (const LabDevice& dev : LabDevices())
+        if (Expectations().at(dev.name).listed)
+            modelAt[dev.address] = Expectations().at(dev.name).model;
+    struct Row {
+        const char* why;
+        std::string args;
+        size_t least, most;
+    } rows[] = {
+        {"settle", "--settle 500" + where, modelAt.size(), modelAt.size()},
+        {"count", "--count 2" + where, 2, modelAt.size()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        const std::string json = RunDiscover(r.args, status);
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_EQ(status, 0) << json;
+        EXPECT_LT(seconds, 15.0) << "the wait of 30 s ended it";
+        std::set<std::string> addresses;
+        for (const JsonDevice& d : ParseDevices(json)) {
+            addresses.insert(d.at("address"));
+            const auto expected = modelAt.find(d.at("address"));
+            ASSERT_NE(expected, modelAt.end()) << "not a board to list: " << d.at("address");
+            EXPECT_EQ(d.at("model"), expected->second) << "listed without its follow-ups: " << d.at("address");
+        }
+        EXPECT_GE(addresses.size(), r.least) << json;
+        EXPECT_LE(addresses.size(), r.most) << json;
     }
 }
 

@@ -79,6 +79,12 @@ uint64_t CSearchPrnPos::DroppedDatagrams() const
     return search + m_followUpDrops.load(std::memory_order_relaxed);
 }
 
+size_t CSearchPrnPos::AnswersTaken()
+{
+    std::lock_guard<std::mutex> hold(m_repliesLock);
+    return m_replies.size();
+}
+
 void CSearchPrnPos::TakeAnswer(size_t length, uint32_t from)
 {
     if (length < 14 || std::memcmp(m_abReceive, ncf::kMagic, ncf::kMagicLength) != 0)

@@ -67,6 +67,9 @@ public:
     // answers: the search socket, and the sockets of follow-ups asked by broadcast. Called
     // on the user-interface thread; complete once the worker has ended.
     uint64_t DroppedDatagrams() const;
+    // Discovery answers taken so far (each is queued for its follow-up queries). Called on
+    // the user-interface thread.
+    size_t AnswersTaken();
     // Bytes the kernel lets the search socket queue (0 before StartSearch).
     int ReceiveBufferBytes() const { return m_receiveBufferBytes; }
     // Called by the follow-ups when they close a broadcast socket.
