@@ -313,15 +313,21 @@ TEST_F(MainFrame, WebPageAsksFirstAndOpensTheDevicesAddress)
     }
 }
 
-TEST_F(MainFrame, ManualOpensTheCurrentLanguagesFileAndAFailureShowsNothing)
+TEST_F(MainFrame, ManualOpensTheCurrentLanguagesFileOrSaysWhereItIs)
 {
     ASSERT_TRUE(Start());
     Frame().MenuCommand(32795)->trigger();
     Frame().MenuCommand(ID_HELP_MANUAL)->trigger();
     ASSERT_EQ(m_desktop.opened.size(), 1u);
     EXPECT_EQ(m_desktop.opened[0], QUrl::fromLocalFile(QString::fromStdString(m_program.ResourcesPath() + "/DE/manual.pdf")));
+
+    // No program took it (no PDF viewer, no xdg-open): a message names the file.
+    Frame().MenuCommand(32792)->trigger();
     m_desktop.openSucceeds = false;
-    Frame().MenuCommand(ID_HELP_MANUAL)->trigger();  // the strict answerer fails the test on any box
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(English(20060).replace("%s", QString::fromStdString(m_program.ResourcesPath() + "/EN/manual.pdf")),
+                 MessageIcon::Exclamation);
+    Frame().MenuCommand(ID_HELP_MANUAL)->trigger();
 }
 
 TEST_F(MainFrame, WindowShapeMinimumSizeAndColumnWidths)

@@ -58,6 +58,7 @@ constexpr int kWebPageFailedEntry = 20017;
 constexpr int kAlreadyRunningEntry = 20035;
 constexpr int kOpenWebPageEntry = 20039;
 constexpr int kFirewallEntry = 20040;
+constexpr int kManualNotOpenedEntry = 20060;
 constexpr int kReadyEntry = 40000;
 
 // Icons of the shared icon list, by index: 0 root, 1-4 the paths, 5 a device row.
@@ -549,10 +550,13 @@ void CMainFrame::OnLaunchBrowser()
 
 void CMainFrame::OnHelpManual()
 {
+    // Without a PDF viewer or an opener (xdg-open) the desktop takes nothing: the user learns
+    // where the manual is.
     const QString manual = m_app.ManualPath();
     const auto& openUrl = m_app.Services().openUrl;
-    if (!openUrl || !openUrl(QUrl::fromLocalFile(manual)))
-        qDebug().noquote() << "Shell Info: no program opened" << manual;
+    if (openUrl && openUrl(QUrl::fromLocalFile(manual)))
+        return;
+    ShowMessageBox(this, FormatEntry(m_stringTable.GetString(kManualNotOpenedEntry), {manual}), MessageIcon::Exclamation);
 }
 
 void CMainFrame::OnAppAbout()

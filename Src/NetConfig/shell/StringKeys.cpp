@@ -65,6 +65,8 @@ constexpr NumberedEntry kNumbered[] = {
     {20051, ""},      // export: name of the CSV type
     {20052, ""},      // export: name of the JSON type
     {20053, "ss"},    // export: the file could not be saved (the file, the reason)
+    {20060, "s"},     // no program opens the manual (its file)
+    {20061, "s"},     // the settings cannot be saved (the places tried)
     // Status-bar prompts of the menu commands.
     {32771, ""}, {32772, ""}, {32774, ""}, {32778, ""}, {32786, ""}, {32787, ""}, {32789, ""},
     {32803, ""}, {32804, ""}, {57664, ""}, {57665, ""},
