@@ -1,13 +1,18 @@
 #include "CliDoctorFirewall.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <memory>
+
+#include "JsonWriter.h"
+#include "ShellQuote.h"
 
 namespace cli {
 
 using kestrone::diagnose::Finding;
 using kestrone::diagnose::ShellCommand;
+using kestrone::diagnose::ShellWord;
 
 namespace {
 
@@ -15,6 +20,24 @@ const std::string kPort = std::to_string(kestrone::kReplySourcePort);
 const std::string kLost = ": the boards' answers to the search are lost";
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+// Whether nft's command line takes the name as it is: its scanner reads a name only as
+// [a-zA-Z_.][a-zA-Z0-9/_.-]* (a quoted one is refused). Such names need no shell quoting.
+bool NftCommandLineName(const QString& name)
+{
+    static const QRegularExpression kName(QStringLiteral("\\A[a-zA-Z_.][a-zA-Z0-9/_.-]*\\z"));
+    return kName.match(name).hasMatch();
+}
+
+// `nft -j -f -` with one JSON command as its input: JSON carries every name nft can hold.
+std::string NftJsonCommand(const char* verb, const char* kind, const JsonObject& object)
+{
+    JsonObject command, list;
+    command.Add(kind, object);
+    list.Add(verb, command);
+    return ShellCommand({"nft", "-j", "-f", "-"}) + " <<<" +
+           ShellWord("{\"nftables\":" + JsonArray({list}) + "}");
+}
 
 Finding NftablesFinding(const kestrone::HostFirewallResult& result)
 {
@@ -24,17 +47,31 @@ Finding NftablesFinding(const kestrone::HostFirewallResult& result)
     f.check = "firewall";
     f.subject = (result.nRuleHandle ? "rule " + std::to_string(result.nRuleHandle) : std::string("drop policy")) +
                 " of chain " + family + " " + table + " " + chain;
-    f.cause = Utf8(result.strReason) + kLost + " (" + ShellCommand({"nft", "-a", "list", "chain", family, table, chain}) +
-              " shows it)";
-    // Inserted before the rule that drops (or at the head of a chain whose policy drops), so
-    // that the accept comes first.
-    std::vector<std::string> words = {"nft", "insert", "rule", family, table, chain};
-    if (result.nRuleHandle)
-        words.insert(words.end(), {"position", std::to_string(result.nRuleHandle)});
-    words.insert(words.end(), {"udp", "sport", kPort, "accept"});
-    f.fix = ShellCommand(words);
+    f.cause = Utf8(result.strReason) + kLost;
     f.facts = {{"firewall", "nftables"}, {"family", family}, {"table", table}, {"chain", chain},
                {"handle", std::to_string(result.nRuleHandle)}};
+    // Inserted before the rule that drops (or at the head of a chain whose policy drops), so
+    // that the accept comes first.
+    if (NftCommandLineName(result.strChainFamily) && NftCommandLineName(result.strChainTable) &&
+        NftCommandLineName(result.strChainName)) {
+        f.show = ShellCommand({"nft", "-a", "list", "chain", family, table, chain});
+        std::vector<std::string> words = {"nft", "insert", "rule", family, table, chain};
+        if (result.nRuleHandle)
+            words.insert(words.end(), {"position", std::to_string(result.nRuleHandle)});
+        words.insert(words.end(), {"udp", "sport", kPort, "accept"});
+        f.fix = ShellCommand(words);
+        return f;
+    }
+    JsonObject where;
+    where.Add("family", result.strChainFamily).Add("table", result.strChainTable);
+    f.show = NftJsonCommand("list", "chain", JsonObject(where).Add("name", result.strChainName));
+    JsonObject rule = where;
+    rule.Add("chain", result.strChainName);
+    if (result.nRuleHandle)
+        rule.Add("handle", int64_t(result.nRuleHandle));  // insert before this rule
+    rule.Raw("expr", R"([{"match":{"op":"==","left":{"payload":{"protocol":"udp","field":"sport"}},"right":)" + kPort +
+                         R"(}},{"accept":null}])");
+    f.fix = NftJsonCommand("insert", "rule", rule);
     return f;
 }
 

@@ -33,10 +33,11 @@ std::string QuotedList(const std::vector<std::string>& texts)
 
 void PrintDoctorText(const DoctorReport& report, std::ostream& out)
 {
+    // The commands are already quoted for the shell, in printable ASCII: escaping them again
+    // would change what they do when pasted.
     for (const auto& f : report.findings)
-        out << f.check << ": " << TerminalText(f.cause) << "; "
-            << (f.fix.empty() ? std::string("no command can mend this from here") : "fix: " + TerminalText(f.fix))
-            << '\n';
+        out << f.check << ": " << TerminalText(f.cause) << (f.show.empty() ? "" : " (" + f.show + " shows it)")
+            << "; " << (f.fix.empty() ? std::string("no command can mend this from here") : "fix: " + f.fix) << '\n';
     if (report.findings.empty())
         out << "no problem found: interfaces, broadcast routes, firewall, reverse-path filtering and UDP port 3289 "
                "are as the search needs them\n";
@@ -51,7 +52,7 @@ void PrintDoctorJson(const DoctorReport& report, std::ostream& out)
             facts.Raw(name, Quote(value));
         JsonObject item;
         item.Add("check", f.check).Raw("subject", Quote(f.subject)).Raw("cause", Quote(f.cause));
-        item.Raw("fix", Quote(f.fix)).Add("facts", facts);
+        item.Raw("fix", Quote(f.fix)).Raw("show", Quote(f.show)).Add("facts", facts);
         findings.push_back(std::move(item));
     }
     std::vector<JsonObject> interfaces;

@@ -17,8 +17,9 @@ struct DoctorReport {
     std::vector<std::string> unread;  // what could not be read ("routes: Permission denied")
 };
 
-// "CHECK: CAUSE; fix: COMMAND" per finding, or one line that nothing is wrong. Texts from the
-// system are made safe for a terminal.
+// "CHECK: CAUSE (SHOW shows it); fix: COMMAND" per finding, or one line that nothing is wrong.
+// Texts from the system in the cause are made safe for a terminal; the commands are printed as
+// quoted, ready to paste.
 void PrintDoctorText(const DoctorReport& report, std::ostream& out);
 
 // {"findings": [...], "interfaces": [...], "firewall": "...", "unread": [...]}, valid UTF-8.

@@ -4,6 +4,7 @@
 #include "Checks.h"
 #include "Cli.h"
 #include "CliDoctorReport.h"
+#include "ShellQuote.h"
 #include "UdpSockets.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <cerrno>
 #include <filesystem>
@@ -87,10 +89,35 @@ TEST(DoctorShellWord, NamesFromTheSystemCannotChangeTheCommand)
         {"a;reboot", "'a;reboot'"},
         {"$(id)", "'$(id)'"},
         {"it's", "'it'\\''s'"},
-        {"tab\there", "'tab\there'"},
+        {"back\\slash`id`", "'back\\slash`id`'"},
+        {"tab\there", "$'tab\\x09here'"},
+        {"q'\n$(id)", "$'q\\'\\x0a$(id)'"},
+        {"\\\x1b[2J", "$'\\\\\\x1b[2J'"},
+        {"caf\xc3\xa9", "$'caf\\xc3\\xa9'"},
+        {"\xff" "0", "$'\\xff0'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShellWord(c.word), c.quoted) << c.word;
+}
+
+// What a person gets who pastes the word into bash: every byte of the name, and nothing run.
+class DoctorShellWordInBash : public TempTree {};
+
+TEST_F(DoctorShellWordInBash, ReadsBackEveryByteAndRunsNothing)
+{
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += char(c);
+    const std::string words[] = {everyByte, "q'$(touch Z)'", "\\'`touch Z`\\", "\"$(touch Z)\"\n;touch Z",
+                                 "\xe9\xff'\\x41", "!!$HOME"};
+    for (const std::string& word : words) {
+        QProcess bash;
+        bash.setWorkingDirectory(QString::fromStdString(m_root));
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromStdString("printf %s " + ShellWord(word))});
+        ASSERT_TRUE(bash.waitForFinished(10000));
+        EXPECT_EQ(bash.readAllStandardOutput().toStdString(), word) << ShellWord(word);
+        EXPECT_TRUE(fs::is_empty(m_root)) << ShellWord(word);
+    }
 }
 
 TEST(DoctorInterfaces, AnInterfaceThatCouldCarryTheSearchIsNamed)
@@ -147,6 +174,53 @@ TEST(DoctorBroadcastRoutes, MissingOrMisdirectedRoutesAreNamedWithTheirRoute)
     ASSERT_EQ(tunnelled.size(), 1u);
     EXPECT_EQ(tunnelled[0].fix, "ip route add 255.255.255.255 dev eth0");
     EXPECT_NE(tunnelled[0].cause.find("leaves by tun0"), std::string::npos) << tunnelled[0].cause;
+}
+
+TEST(DoctorBroadcastRoutes, AFixNeverReplacesALocalRoute)
+{
+    // eth1's broadcast is an address of this machine: its own (a lookup answers local) or
+    // eth0's; replacing that route would take the address away.
+    const struct {
+        const char* broadcast;
+        RouteAnswer answer;
+        const char* why;
+    } cases[] = {
+        {"198.18.2.1", {0, 1, RTN_LOCAL, 0}, "eth1's own address"},
+        {"198.18.1.1", {0, 2, RTN_BROADCAST, 0}, "eth0's address, where a broadcast route out of eth0 hides it"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<NetInterface> interfaces = {Wired("eth0", 2, "198.18.1.1", "198.18.1.255"),
+                                                      Wired("eth1", 3, "198.18.2.1", c.broadcast)};
+        auto lookup = [&](uint32_t destination) {
+            return destination == Ip(c.broadcast) ? c.answer : RouteAnswer {0, 2, RTN_BROADCAST, 0};
+        };
+        const auto findings = CheckBroadcastRoutes(interfaces, lookup);
+        ASSERT_EQ(findings.size(), 1u) << c.why;
+        EXPECT_EQ(findings[0].subject, c.broadcast) << c.why;
+        EXPECT_EQ(findings[0].fix, "") << c.why;
+        EXPECT_NE(findings[0].cause.find("an address of this machine"), std::string::npos) << findings[0].cause;
+    }
+}
+
+TEST(DoctorBroadcastRoutes, TheDirectedBroadcastIsDerivedWhenTheKernelGivesNone)
+{
+    const struct {
+        const char* address;
+        int prefix;
+        const char* given;
+        const char* expected;  // "0.0.0.0": none
+    } cases[] = {
+        {"10.98.0.1", 24, "0.0.0.0", "10.98.0.255"},
+        {"10.98.0.1", 24, "10.98.0.1", "10.98.0.255"},  // what getifaddrs gives without "broadcast"
+        {"10.98.0.1", 24, "10.98.0.127", "10.98.0.127"},
+        {"10.98.0.1", 8, "10.98.0.1", "10.255.255.255"},
+        {"10.98.0.1", 30, "10.98.0.1", "10.98.0.3"},
+        {"10.98.0.0", 31, "10.98.0.0", "0.0.0.0"},
+        {"10.98.0.1", 32, "10.98.0.1", "0.0.0.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ipv4Text(DirectedBroadcast(Ip(c.address), c.prefix, Ip(c.given))), c.expected)
+            << c.address << "/" << c.prefix << " given " << c.given;
 }
 
 class DoctorReversePath : public TempTree {
@@ -303,6 +377,12 @@ TEST(DoctorReport, JsonIsValidUtf8WhateverTheNamesHold)
     std::ostringstream text;
     cli::PrintDoctorText(report, text);
     EXPECT_EQ(text.str(), "firewall: cause \"quoted\"\\x0a; fix: fix\n") << "one line per finding";
+
+    // The commands are printed as quoted: a backslash of the quoting stays single.
+    report.findings = {{"interfaces", "a'\xff", "a'\xff is down", "ip link set dev $'a\\'\\xff' up", {}, "ip link show"}};
+    std::ostringstream quoted;
+    cli::PrintDoctorText(report, quoted);
+    EXPECT_EQ(quoted.str(), "interfaces: a'\\xff is down (ip link show shows it); fix: ip link set dev $'a\\'\\xff' up\n");
 }
 
 TEST(DoctorCommandLine, UsageErrorsAndHelp)

@@ -53,7 +53,7 @@ TEST(DoctorFirewall, NamesTheNftablesRuleOrPolicyAndInsertsTheAcceptBeforeIt)
         EXPECT_EQ(finding->check, "firewall") << c.why;
         EXPECT_EQ(finding->subject, c.subject) << c.why;
         EXPECT_EQ(finding->fix, c.fix) << c.why;
-        EXPECT_NE(finding->cause.find("nft -a list chain inet filter"), std::string::npos) << finding->cause;
+        EXPECT_EQ(finding->show.rfind("nft -a list chain inet filter ", 0), 0u) << finding->show;
     }
     EXPECT_FALSE(cli::FirewallFinding(kestrone::JudgeNftablesRuleset(Ruleset(kInputAccept))))
         << "a ruleset that lets the answers in is no finding";

@@ -2,49 +2,13 @@
 # kestrone doctor in network namespaces of this test's own (root only): a namespace with only
 # loopback, down, lacks the broadcast route; a namespace with an interface, an address and a
 # default route has nothing wrong, until a program of the test's own holds UDP port 3289 there
-# (a simulator bound to a loopback address only is no fault). Every namespace is removed at
-# the end, also on failure.
+# (a simulator bound to a loopback address only is no fault); an address added without a
+# broadcast address has its network's. Every namespace is removed at the end, also on failure.
 #   doctor_netns_check.sh KESTRONE NVCP_SIM
 set -uo pipefail
 kestrone=$1 sim=$2
-if [[ $(id -u) -ne 0 ]]; then
-    echo "doctor namespaces: skipped: network namespaces need root"
-    exit 77
-fi
-
-prefix=kdoc-$$-$RANDOM
-namespaces=() sim_pids=()
-work=$(mktemp -d)
-cleanup() {
-    local pid ns
-    for pid in "${sim_pids[@]}"; do kill -TERM "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-    for ns in "${namespaces[@]}"; do ip netns delete "$ns" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-failures=0
-fail() {
-    echo "FAILED: $*"
-    failures=$((failures + 1))
-}
-
-make_namespace() {  # NAME: a new empty namespace
-    namespaces+=("$prefix-$1")
-    ip netns add "$prefix-$1" || { echo "cannot make namespace $prefix-$1"; exit 1; }
-}
-
-wire_namespace() {  # NAME SUBNET: lo up, eth0 (a veth pair inside) at SUBNET.1/24, default via .254
-    ip -n "$prefix-$1" -batch - <<END_OF_BATCH || fail "cannot set up namespace $1"
-link set lo up
-link add eth0 type veth peer name peer0
-link set peer0 up
-link set eth0 up
-address add $2.1/24 broadcast + dev eth0
-route add default via $2.254
-END_OF_BATCH
-}
+check_name="doctor namespaces"
+source "$(dirname "$0")/doctor_netns_support.sh"
 
 doctor() {  # NAMESPACE ARGS...: doctor's output in the file "out", its status echoed
     local ns=$1
@@ -53,10 +17,10 @@ doctor() {  # NAMESPACE ARGS...: doctor's output in the file "out", its status e
     echo $?
 }
 
-start_sim() {  # NAMESPACE ADDRESS LISTEN: a simulator there, its pid in sim_pids once ready
+start_sim() {  # NAMESPACE ADDRESS LISTEN: a simulator there, its pid in stop_pids once ready
     printf '[device holder]\naddress = %s\nlisten = %s\n' "$2" "$3" >"$work/$1.ini"
     exec {fd}< <(exec ip netns exec "$prefix-$1" "$sim" --config "$work/$1.ini")
-    sim_pids+=($!)
+    stop_pids+=($!)
     local ready=""
     read -r -t 10 -u "$fd" ready
     [[ $ready == ready ]] || fail "the simulator in $1 did not start"
@@ -92,7 +56,7 @@ status=$(doctor wired)
 make_namespace held
 wire_namespace held 198.18.8
 start_sim held 198.18.8.50 any
-holder=${sim_pids[-1]}
+holder=${stop_pids[-1]}
 pid=$(for p in $(ip netns pids "$prefix-held"); do [[ $(cat "/proc/$p/comm") == nvcp-sim ]] && echo "$p"; done)
 status=$(doctor held)
 [[ $status == 1 ]] || fail "held: exit $status, expected 1"
@@ -102,8 +66,24 @@ kill -TERM "$holder" && wait "$holder" 2>/dev/null
 status=$(doctor held)
 [[ $status == 0 ]] || fail "held, after the holder ended: exit $status: $(cat "$work/out")"
 
-if ((failures)); then
-    echo "$failures doctor namespace cases failed"
-    exit 1
-fi
-echo "doctor namespaces: all cases pass"
+# ---- An address added without a broadcast address: the kernel's broadcast route is that of
+# its network (10.98.0.255), which doctor derives; with that route gone, the fix it prints
+# brings the route back and leaves the address's own local route alone.
+make_namespace nobrd
+wire_namespace nobrd 10.98.0 ""
+status=$(doctor nobrd)
+[[ $status == 0 ]] || fail "nobrd: exit $status, expected 0: $(cat "$work/out")"
+ip -n "$prefix-nobrd" route del broadcast 10.98.0.255 dev eth0 table local || fail "nobrd: cannot remove the route"
+status=$(doctor nobrd --json)
+fix=$(python3 -c '
+import json, sys
+print("\n".join(f["subject"] + " " + f["fix"] for f in json.load(open(sys.argv[1]))["findings"]))' "$work/out")
+[[ $fix == "10.98.0.255 ip route replace broadcast 10.98.0.255 dev eth0 table local proto kernel scope link src 10.98.0.1" ]] ||
+    fail "nobrd without its broadcast route: $fix"
+ip netns exec "$prefix-nobrd" bash -c "${fix#* }" || fail "nobrd: the fix failed: ${fix#* }"
+status=$(doctor nobrd)
+[[ $status == 0 ]] || fail "nobrd after the fix: exit $status: $(cat "$work/out")"
+ip -n "$prefix-nobrd" route show table local | grep -q '^local 10.98.0.1 dev eth0 ' ||
+    fail "nobrd: the local route of 10.98.0.1 is gone: $(ip -n "$prefix-nobrd" route show table local)"
+
+finish

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "ShellQuote.h"
 
 #include <linux/rtnetlink.h>
 
@@ -17,6 +18,14 @@ std::string NameOf(const std::vector<NetInterface>& interfaces, unsigned index)
         if (i.index == index)
             return i.name;
     return index ? "interface " + std::to_string(index) : "no interface";
+}
+
+bool IsOwnAddress(const std::vector<NetInterface>& interfaces, uint32_t address)
+{
+    return std::any_of(interfaces.begin(), interfaces.end(), [&](const NetInterface& i) {
+        return std::any_of(i.addresses.begin(), i.addresses.end(),
+                           [&](const Ipv4Address& a) { return a.address == address; });
+    });
 }
 
 }  // namespace
@@ -73,9 +82,17 @@ std::vector<Finding> CheckBroadcastRoutes(const std::vector<NetInterface>& inter
                       (answer.error ? std::string("has no route (") + std::strerror(answer.error) + ")"
                                     : "does not leave by " + i.name + " as a broadcast (it goes to " +
                                           NameOf(interfaces, answer.interface) + ")");
+            f.facts = {{"destination", broadcast}, {"interface", i.name}};
+            // A replace in table local would turn this machine's own address into a broadcast
+            // one: such a broadcast address is wrong and only its address can be corrected.
+            if (answer.type == RTN_LOCAL || IsOwnAddress(interfaces, a.broadcast)) {
+                f.cause += ": it is an address of this machine; give " + PrefixText(a.address, a.prefix) +
+                           " the broadcast address of its network";
+                findings.push_back(std::move(f));
+                continue;
+            }
             f.fix = ShellCommand({"ip", "route", "replace", "broadcast", broadcast, "dev", i.name, "table", "local",
                                   "proto", "kernel", "scope", "link", "src", Ipv4Text(a.address)});
-            f.facts = {{"destination", broadcast}, {"interface", i.name}};
             findings.push_back(std::move(f));
         }
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,16 +12,11 @@ struct Finding {
     std::string check;    // "interfaces", "broadcast-route", "firewall", "rp-filter" or "port"
     std::string subject;  // what it is about: an interface, a destination, a rule, a socket
     std::string cause;    // one line for people
-    std::string fix;      // the exact shell command that mends it; empty when none can
+    // The exact shell command that mends it, empty when none can. Every word read from the
+    // system goes through ShellWord, so it is printable ASCII and is printed as it is.
+    std::string fix;
     std::vector<std::pair<std::string, std::string>> facts;  // the same, as named values
+    std::string show {};  // a command that shows the subject in full, quoted as `fix`; or empty
 };
-
-// One word of a shell command: unchanged when it holds only characters that no shell treats
-// specially, else in single quotes (a quote inside as '\''), so names read from the system
-// cannot change what the printed command does.
-std::string ShellWord(std::string_view word);
-
-// Words joined into one command line, each through ShellWord.
-std::string ShellCommand(const std::vector<std::string>& words);
 
 }  // namespace kestrone::diagnose

@@ -57,11 +57,20 @@ std::vector<NetInterface> ListInterfaces(int& error)
         a.address = InAddr(entry->ifa_addr);
         a.prefix = std::popcount(ntohl(InAddr(entry->ifa_netmask)));
         if (entry->ifa_flags & IFF_BROADCAST)
-            a.broadcast = InAddr(entry->ifa_broadaddr);
+            a.broadcast = DirectedBroadcast(a.address, a.prefix, InAddr(entry->ifa_broadaddr));
         i.addresses.push_back(a);
     }
     freeifaddrs(entries);
     return list;
+}
+
+uint32_t DirectedBroadcast(uint32_t address, int prefix, uint32_t given)
+{
+    if (given && given != address)
+        return given;
+    if (prefix < 0 || prefix >= 31)  // a /31 or /32 has no broadcast address
+        return 0;
+    return htonl(ntohl(address) | 0xFFFFFFFFu >> prefix);
 }
 
 bool CarriesSearch(const NetInterface& i) { return i.up && !i.loopback && i.broadcasts && !i.addresses.empty(); }

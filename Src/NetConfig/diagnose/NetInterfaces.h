@@ -28,6 +28,12 @@ struct NetInterface {
 // when getifaddrs fails (errno in `error`, else 0).
 std::vector<NetInterface> ListInterfaces(int& error);
 
+// The directed broadcast of an address: the one the kernel gives, unless it gives none or the
+// address itself (an address added without "broadcast", for which getifaddrs reports the
+// address), then the address with every host bit set, as the kernel's own broadcast route
+// has it; 0 for a /31 or /32, which have none. All in network order.
+uint32_t DirectedBroadcast(uint32_t address, int prefix, uint32_t given);
+
 // Whether the interface can carry the search: up, not loopback, broadcast-capable and with an
 // IPv4 address.
 bool CarriesSearch(const NetInterface& i);

@@ -1,4 +1,5 @@
 #include "Checks.h"
+#include "ShellQuote.h"
 
 #include <algorithm>
 #include <fstream>
