@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
 
+#include "BoundedFile.h"
 #include "CliFleetReport.h"
 #include "CliFleetWorkers.h"
 #include "CliSetResult.h"
@@ -69,17 +69,6 @@ bool TakeCommandTargets(std::vector<std::string>& args, FleetCommandLine& l, std
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // Every device of the run: the command line's, then --targets, then --from-discover
 // narrowed by the filter. False with a message.
 bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets, std::string& error)
@@ -87,7 +76,7 @@ bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets
     targets = l.targets;
     std::string text;
     if (!l.targetsFile.empty()) {
-        if (!ReadFile(l.targetsFile, text, error))
+        if (!ReadBoundedFile(l.targetsFile, kListFileLimit, text, error))
             return false;
         std::istringstream in(text);
         if (!ReadTargetsFile(in, l.targetsFile, targets, error))
@@ -95,7 +84,7 @@ bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets
     }
     if (!l.discoverFile.empty()) {
         std::vector<FleetTarget> found;
-        if (!ReadFile(l.discoverFile, text, error) ||
+        if (!ReadBoundedFile(l.discoverFile, kListFileLimit, text, error) ||
             !ReadDiscoverFile(QByteArray::fromStdString(text), l.discoverFile, found, error))
             return false;
         for (FleetTarget& target : found)

@@ -82,7 +82,8 @@ void ApplyLibraryOptions(const CommonOptions& options)
 std::optional<uint32_t> ParseAddress(const std::string& text)
 {
     in_addr address{};
-    if (inet_pton(AF_INET, text.c_str(), &address) != 1)
+    // A NUL inside the text (from a file) would end it early for inet_pton.
+    if (text.find('\0') != std::string::npos || inet_pton(AF_INET, text.c_str(), &address) != 1)
         return std::nullopt;
     return address.s_addr;
 }

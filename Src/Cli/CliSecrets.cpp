@@ -3,13 +3,27 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
+#include <string_view>
 
+#include "BoundedFile.h"
 #include "CliOptions.h"
+#include "SecretMemory.h"
+#include "TerminalText.h"
 
 namespace cli {
 namespace {
+
+using kestrone::WipeSecret;
+
+// A string wiped when it goes: the buffers secrets pass through on their way in.
+struct SecretText {
+    std::string value;
+    SecretText() = default;
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+    ~SecretText() { WipeSecret(value); }
+};
 
 // Options that would put a secret into argv, and where it goes instead.
 struct Refused {
@@ -29,61 +43,84 @@ constexpr Refused kRefused[] = {
     {"--key", "--ask-wep-key N, --ask-passphrase or --secrets-file"},
 };
 
-void StripLineEnd(std::string& line)
+// Parses named lines from `text` in place (no copy of a line is made, only of the values
+// taken).
+bool ReadNamedLines(const std::string& text, const std::string& name, Secrets& secrets, std::string& error)
 {
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-}
-
-bool FirstLineOf(std::istream& in, std::string& line)
-{
-    if (!std::getline(in, line))
-        return false;
-    StripLineEnd(line);
-    return true;
-}
-
-bool ReadFirstLine(const std::string& path, std::string& line, std::string& error)
-{
-    std::ifstream in(path);
-    if (!in || !FirstLineOf(in, line)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-bool ReadNamedLines(std::istream& in, const std::string& name, Secrets& secrets, std::string& error)
-{
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++number;
-        StripLineEnd(line);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         if (line.empty() || line[0] == '#')
             continue;
         const auto equals = line.find('=');
-        const std::string key = line.substr(0, equals);
-        const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
+        const std::string_view key = line.substr(0, equals);
         std::optional<std::string>* into = nullptr;
         if (key == "password") into = &secrets.password;
         else if (key == "new-password") into = &secrets.newPassword;
         else if (key == "passphrase") into = &secrets.passphrase;
-        else if (key.size() == 8 && key.compare(0, 7, "wep-key") == 0 && key[7] >= '1' && key[7] <= '4')
+        else if (key.size() == 8 && key.substr(0, 7) == "wep-key" && key[7] >= '1' && key[7] <= '4')
             into = &secrets.wepKeys[key[7] - '1'];
-        if (!into || equals == std::string::npos) {
+        if (!into || equals == std::string_view::npos) {
             // The line itself may be a secret: name only its number.
             error = name + " line " + std::to_string(number) +
                     ": expected password=, new-password=, passphrase= or wep-key1= to wep-key4=";
             return false;
         }
-        *into = value;
+        if (*into)
+            WipeSecret(**into);
+        *into = std::string(line.substr(equals + 1));
     }
     return true;
 }
 
+// A file of secrets, whole; a warning on `err` when other users may read it.
+bool ReadSecretFile(const std::string& path, std::string& text, std::ostream& err, std::string& error)
+{
+    bool othersMayRead = false;
+    if (!ReadBoundedFile(path, kSecretFileLimit, text, error, &othersMayRead))
+        return false;
+    if (othersMayRead)
+        err << SharedSecretFileWarning(path) << '\n';
+    return true;
+}
+
+// The first line of a secret file.
+bool ReadFirstLine(const std::string& path, std::string& line, std::ostream& err, std::string& error)
+{
+    SecretText text;
+    if (!ReadSecretFile(path, text.value, err, error))
+        return false;
+    const size_t end = text.value.find('\n');
+    if (text.value.empty()) {
+        error = "cannot read " + path + ": it is empty";
+        return false;
+    }
+    WipeSecret(line);
+    line.assign(text.value, 0, end);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+bool FirstLineOf(std::istream& in, std::string& line, std::string& error)
+{
+    bool tooLong = false;
+    if (ReadBoundedLine(in, kSecretFileLimit, line, tooLong))
+        return true;
+    if (tooLong)
+        error = "a line of standard input is longer than " + LimitText(kSecretFileLimit);
+    return false;
+}
+
 // Asks on the terminal with echo off; false when standard input is not a terminal.
-bool AskHidden(const std::string& prompt, std::string& answer, std::ostream& err)
+bool AskHidden(const std::string& prompt, std::string& answer, std::ostream& err, std::string& error)
 {
     if (!isatty(STDIN_FILENO))
         return false;
@@ -96,7 +133,7 @@ bool AskHidden(const std::string& prompt, std::string& answer, std::ostream& err
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
     err << prompt << std::flush;
-    const bool got = FirstLineOf(std::cin, answer);
+    const bool got = FirstLineOf(std::cin, answer, error);
     if (haveTerminal)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     return got;
@@ -161,75 +198,97 @@ bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secre
                  std::string& error, bool& mismatch)
 {
     mismatch = false;
+    // Before the first secret is in memory.
+    kestrone::KeepSecretsOutOfDumps();
+    SecretText text, line, again;
     if (!sources.secretsFile.empty()) {
-        if (sources.secretsFile == "-") {
-            if (!ReadNamedLines(std::cin, "standard input", secrets, error))
-                return false;
-        } else {
-            std::ifstream in(sources.secretsFile);
-            if (!in) {
-                error = "cannot read " + sources.secretsFile;
-                return false;
-            }
-            if (!ReadNamedLines(in, sources.secretsFile, secrets, error))
-                return false;
-        }
+        const bool standardInput = sources.secretsFile == "-";
+        const std::string name = standardInput ? "standard input" : sources.secretsFile;
+        if (!(standardInput ? ReadBoundedStream(std::cin, name, kSecretFileLimit, text.value, error)
+                            : ReadSecretFile(sources.secretsFile, text.value, err, error)) ||
+            !ReadNamedLines(text.value, name, secrets, error))
+            return false;
     }
-    std::string line;
+    auto take = [&](std::optional<std::string>& into) {
+        if (into)
+            WipeSecret(*into);
+        into = std::move(line.value);
+        WipeSecret(line.value);  // what a short string's own buffer kept
+    };
     if (!sources.passwordFile.empty()) {
-        if (!ReadFirstLine(sources.passwordFile, line, error))
+        if (!ReadFirstLine(sources.passwordFile, line.value, err, error))
             return false;
-        secrets.password = line;
+        take(secrets.password);
     } else if (sources.passwordStdin) {
-        if (!FirstLineOf(std::cin, line)) {
-            error = "--password-stdin: standard input holds no line";
+        if (!FirstLineOf(std::cin, line.value, error)) {
+            if (error.empty())
+                error = "--password-stdin: standard input holds no line";
             return false;
         }
-        secrets.password = line;
+        take(secrets.password);
     }
     if (!sources.newPasswordFile.empty()) {
-        if (!ReadFirstLine(sources.newPasswordFile, line, error))
+        if (!ReadFirstLine(sources.newPasswordFile, line.value, err, error))
             return false;
-        secrets.newPassword = line;
+        take(secrets.newPassword);
     }
 
     const char kNoTerminal[] = ": standard input is not a terminal to ask on";
     if (needPassword && !secrets.password) {
-        if (!AskHidden("Administrator password: ", line, err)) {
-            error = std::string("no password: give --password-file FILE, --password-stdin or --secrets-file") +
-                    (isatty(STDIN_FILENO) ? "" : " (standard input is not a terminal to ask on)");
+        if (!AskHidden("Administrator password: ", line.value, err, error)) {
+            if (error.empty())
+                error = std::string("no password: give --password-file FILE, --password-stdin or --secrets-file") +
+                        (isatty(STDIN_FILENO) ? "" : " (standard input is not a terminal to ask on)");
             return false;
         }
-        secrets.password = line;
+        take(secrets.password);
     }
     if (sources.askNewPassword) {
-        std::string again;
-        if (!AskHidden("New password: ", line, err) || !AskHidden("New password again: ", again, err)) {
-            error = std::string("--ask-new-password") + kNoTerminal;
+        if (!AskHidden("New password: ", line.value, err, error) ||
+            !AskHidden("New password again: ", again.value, err, error)) {
+            if (error.empty())
+                error = std::string("--ask-new-password") + kNoTerminal;
             return false;
         }
-        if (line != again) {
+        if (line.value != again.value) {
             mismatch = true;
             return false;
         }
-        secrets.newPassword = line;
+        take(secrets.newPassword);
     }
     for (int i = 0; i < 4; ++i)
         if (sources.askWepKey[i]) {
-            if (!AskHidden("WEP key " + std::to_string(i + 1) + ": ", line, err)) {
-                error = std::string("--ask-wep-key") + kNoTerminal;
+            if (!AskHidden("WEP key " + std::to_string(i + 1) + ": ", line.value, err, error)) {
+                if (error.empty())
+                    error = std::string("--ask-wep-key") + kNoTerminal;
                 return false;
             }
-            secrets.wepKeys[i] = line;
+            take(secrets.wepKeys[i]);
         }
     if (sources.askPassphrase) {
-        if (!AskHidden("Pre-shared key: ", line, err)) {
-            error = std::string("--ask-passphrase") + kNoTerminal;
+        if (!AskHidden("Pre-shared key: ", line.value, err, error)) {
+            if (error.empty())
+                error = std::string("--ask-passphrase") + kNoTerminal;
             return false;
         }
-        secrets.passphrase = line;
+        take(secrets.passphrase);
     }
     return true;
+}
+
+std::string SharedSecretFileWarning(const std::string& path)
+{
+    return "kestrone: warning: " + TerminalText(path) +
+           " can be read by other users than its owner: a file of secrets should be readable by its owner only "
+           "(chmod go-rwx)";
+}
+
+Secrets::~Secrets()
+{
+    for (std::optional<std::string>* secret : {&password, &newPassword, &passphrase, &wepKeys[0], &wepKeys[1],
+                                               &wepKeys[2], &wepKeys[3]})
+        if (*secret)
+            WipeSecret(**secret);
 }
 
 std::string MaskedSecret() { return "********"; }

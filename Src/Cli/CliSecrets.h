@@ -15,7 +15,11 @@
 //   --ask-passphrase          ask the pre-shared key on the terminal
 //
 // Without a source for the current password it is asked on the terminal when standard
-// input is one. A line's end (LF or CR LF) is not part of the secret.
+// input is one. A line's end (LF or CR LF) is not part of the secret. A secret file, and
+// what standard input gives, holds at most 4 KiB; a file that its group or other users
+// may read is used with a warning, as ssh warns of such a key. The process is made
+// non-dumpable before the first secret is read, and every buffer a secret passed through
+// on its way in is wiped.
 #pragma once
 
 #include <iosfwd>
@@ -35,7 +39,13 @@ struct SecretSources {
     bool askPassphrase = false;
 };
 
+// Wipes the secrets when it goes.
 struct Secrets {
+    Secrets() = default;
+    Secrets(const Secrets&) = default;
+    Secrets& operator=(const Secrets&) = default;
+    ~Secrets();
+
     std::optional<std::string> password;
     std::optional<std::string> newPassword;
     std::optional<std::string> passphrase;
@@ -52,6 +62,9 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
 // asked on the terminal must be typed twice alike (else `mismatch` is set).
 bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secrets, std::ostream& err,
                  std::string& error, bool& mismatch);
+
+// The warning for a file of secrets that other users than its owner may read.
+std::string SharedSecretFileWarning(const std::string& path);
 
 // What a secret is shown as: the same run of bullets whatever it is, so not even its
 // length shows.

@@ -145,6 +145,8 @@ int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::os
         err << "kestrone set: " << error << '\n';
         return 2;
     }
+    if (!inputs.warning.empty())
+        err << inputs.warning << '\n';
     if (json)
         return SetOneDeviceJson(args, inputs, out, err);
     SetResult ignored;

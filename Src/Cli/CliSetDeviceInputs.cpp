@@ -20,7 +20,7 @@ bool TakeSetDeviceInputs(std::vector<std::string>& args, SetDeviceInputs& in, st
         return false;
     }
     return (in.addressPlanFile.empty() || LoadAddressPlan(in.addressPlanFile, in.plan, error)) &&
-           (in.passwordMapFile.empty() || LoadPasswordMap(in.passwordMapFile, in.passwords, error));
+           (in.passwordMapFile.empty() || LoadPasswordMap(in.passwordMapFile, in.passwords, error, &in.warning));
 }
 
 bool ApplySetDeviceInputs(const SetDeviceInputs& in, const NCF_NIC_INFO& nic, SetOptions& options,

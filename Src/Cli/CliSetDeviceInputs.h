@@ -20,6 +20,7 @@ struct SetDeviceInputs {
     AddressPlan plan;
     std::string passwordMapFile;   // --password-map FILE
     PasswordMap passwords;
+    std::string warning;           // about the password map's file mode, for standard error
 };
 
 constexpr int kMaxIndex = 99999;

@@ -1,31 +1,42 @@
 #include "CliSetMacFiles.h"
 
-#include <fstream>
 #include <functional>
 #include <iostream>
 
+#include "BoundedFile.h"
 #include "CliOptions.h"
+#include "CliSecrets.h"
 #include "CliTarget.h"
+#include "SecretMemory.h"
 
 namespace cli {
 namespace {
 
-// Calls `take` with each line that is not empty or a comment, its end (LF or CR LF)
-// removed; stops at the first false.
-bool ForEachLine(std::istream& in, const std::function<bool(const std::string&, int)>& take)
+using kestrone::WipeSecret;
+
+// Calls `take` with each line of `text` that is not empty or a comment, its end (LF or
+// CR LF) removed; stops at the first false.
+bool ForEachLine(const std::string& text, const std::function<bool(const std::string&, int)>& take)
 {
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    bool kept = true;
+    for (size_t at = 0; kept && at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        WipeSecret(line);
+        line.assign(text, at, end - at);
+        at = end + 1;
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        if (!take(line, number))
-            return false;
+        kept = take(line, number);
     }
-    return true;
+    WipeSecret(line);  // a line of a password map holds a password
+    return kept;
 }
 
 std::string LineRef(const std::string& name, int number) { return name + " line " + std::to_string(number); }
@@ -40,23 +51,23 @@ bool MacKey(const std::string& text, std::string& key)
     return true;
 }
 
-template <typename Map>
-bool LoadFile(const std::string& path, Map& map, std::string& error,
-              bool (*read)(std::istream&, const std::string&, Map&, std::string&))
-{
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return read(in, path, map, error);
-}
+// A file or stream of lines, whole and bounded, wiped once parsed (a password map's
+// lines hold passwords).
+struct LinesText {
+    std::string text;
+    LinesText() = default;
+    LinesText(const LinesText&) = delete;
+    LinesText& operator=(const LinesText&) = delete;
+    ~LinesText() { WipeSecret(text); }
+};
 
 }  // namespace
 
-bool ReadAddressPlan(std::istream& in, const std::string& name, AddressPlan& plan, std::string& error)
+namespace {
+
+bool ParseAddressPlan(const std::string& text, const std::string& name, AddressPlan& plan, std::string& error)
 {
-    return ForEachLine(in, [&](const std::string& line, int number) {
+    return ForEachLine(text, [&](const std::string& line, int number) {
         const size_t split = line.find_first_of(" \t,=");
         const size_t value = split == std::string::npos ? split : line.find_first_not_of(" \t,=", split);
         std::string key;
@@ -78,9 +89,9 @@ bool ReadAddressPlan(std::istream& in, const std::string& name, AddressPlan& pla
     });
 }
 
-bool ReadPasswordMap(std::istream& in, const std::string& name, PasswordMap& map, std::string& error)
+bool ParsePasswordMap(const std::string& text, const std::string& name, PasswordMap& map, std::string& error)
 {
-    return ForEachLine(in, [&](const std::string& line, int number) {
+    return ForEachLine(text, [&](const std::string& line, int number) {
         const size_t equals = line.find('=');
         std::string key = equals == 1 && line[0] == '*' ? "*" : "";
         if (equals == std::string::npos || (key.empty() && !MacKey(line.substr(0, equals), key))) {
@@ -95,14 +106,46 @@ bool ReadPasswordMap(std::istream& in, const std::string& name, PasswordMap& map
     });
 }
 
-bool LoadAddressPlan(const std::string& path, AddressPlan& plan, std::string& error)
+}  // namespace
+
+bool ReadAddressPlan(std::istream& in, const std::string& name, AddressPlan& plan, std::string& error)
 {
-    return LoadFile(path, plan, error, ReadAddressPlan);
+    LinesText lines;
+    return ReadBoundedStream(in, name, kListFileLimit, lines.text, error) &&
+           ParseAddressPlan(lines.text, name, plan, error);
 }
 
-bool LoadPasswordMap(const std::string& path, PasswordMap& map, std::string& error)
+bool ReadPasswordMap(std::istream& in, const std::string& name, PasswordMap& map, std::string& error)
 {
-    return LoadFile(path, map, error, ReadPasswordMap);
+    kestrone::KeepSecretsOutOfDumps();
+    LinesText lines;
+    return ReadBoundedStream(in, name, kListFileLimit, lines.text, error) &&
+           ParsePasswordMap(lines.text, name, map, error);
+}
+
+bool LoadAddressPlan(const std::string& path, AddressPlan& plan, std::string& error)
+{
+    LinesText lines;
+    return ReadBoundedFile(path, kListFileLimit, lines.text, error) && ParseAddressPlan(lines.text, path, plan, error);
+}
+
+bool LoadPasswordMap(const std::string& path, PasswordMap& map, std::string& error, std::string* warning)
+{
+    kestrone::KeepSecretsOutOfDumps();
+    LinesText lines;
+    bool othersMayRead = false;
+    if (!ReadBoundedFile(path, kListFileLimit, lines.text, error, &othersMayRead))
+        return false;
+    if (othersMayRead && warning)
+        *warning = SharedSecretFileWarning(path);
+    return ParsePasswordMap(lines.text, path, map, error);
+}
+
+void WipePasswordMap(PasswordMap& map)
+{
+    for (auto& entry : map)
+        WipeSecret(entry.second);
+    map.clear();
 }
 
 std::optional<std::string> PasswordFor(const PasswordMap& map, const std::string& macDigits)
