@@ -16,14 +16,6 @@ namespace {
 
 using kestrone::WipeSecret;
 
-// A string wiped when it goes: the buffers secrets pass through on their way in.
-struct SecretText {
-    std::string value;
-    SecretText() = default;
-    SecretText(const SecretText&) = delete;
-    SecretText& operator=(const SecretText&) = delete;
-    ~SecretText() { WipeSecret(value); }
-};
 
 // Options that would put a secret into argv, and where it goes instead.
 struct Refused {
@@ -94,7 +86,7 @@ bool ReadSecretFile(const std::string& path, std::string& text, std::ostream& er
 // The first line of a secret file.
 bool ReadFirstLine(const std::string& path, std::string& line, std::ostream& err, std::string& error)
 {
-    SecretText text;
+    kestrone::WipedString text;
     if (!ReadSecretFile(path, text.value, err, error))
         return false;
     const size_t end = text.value.find('\n');
@@ -200,7 +192,7 @@ bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secre
     mismatch = false;
     // Before the first secret is in memory.
     kestrone::KeepSecretsOutOfDumps();
-    SecretText text, line, again;
+    kestrone::WipedString text, line, again;
     if (!sources.secretsFile.empty()) {
         const bool standardInput = sources.secretsFile == "-";
         const std::string name = standardInput ? "standard input" : sources.secretsFile;

@@ -51,16 +51,6 @@ bool MacKey(const std::string& text, std::string& key)
     return true;
 }
 
-// A file or stream of lines, whole and bounded, wiped once parsed (a password map's
-// lines hold passwords).
-struct LinesText {
-    std::string text;
-    LinesText() = default;
-    LinesText(const LinesText&) = delete;
-    LinesText& operator=(const LinesText&) = delete;
-    ~LinesText() { WipeSecret(text); }
-};
-
 }  // namespace
 
 namespace {
@@ -110,35 +100,35 @@ bool ParsePasswordMap(const std::string& text, const std::string& name, Password
 
 bool ReadAddressPlan(std::istream& in, const std::string& name, AddressPlan& plan, std::string& error)
 {
-    LinesText lines;
-    return ReadBoundedStream(in, name, kListFileLimit, lines.text, error) &&
-           ParseAddressPlan(lines.text, name, plan, error);
+    kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
+    return ReadBoundedStream(in, name, kListFileLimit, lines.value, error) &&
+           ParseAddressPlan(lines.value, name, plan, error);
 }
 
 bool ReadPasswordMap(std::istream& in, const std::string& name, PasswordMap& map, std::string& error)
 {
     kestrone::KeepSecretsOutOfDumps();
-    LinesText lines;
-    return ReadBoundedStream(in, name, kListFileLimit, lines.text, error) &&
-           ParsePasswordMap(lines.text, name, map, error);
+    kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
+    return ReadBoundedStream(in, name, kListFileLimit, lines.value, error) &&
+           ParsePasswordMap(lines.value, name, map, error);
 }
 
 bool LoadAddressPlan(const std::string& path, AddressPlan& plan, std::string& error)
 {
-    LinesText lines;
-    return ReadBoundedFile(path, kListFileLimit, lines.text, error) && ParseAddressPlan(lines.text, path, plan, error);
+    kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
+    return ReadBoundedFile(path, kListFileLimit, lines.value, error) && ParseAddressPlan(lines.value, path, plan, error);
 }
 
 bool LoadPasswordMap(const std::string& path, PasswordMap& map, std::string& error, std::string* warning)
 {
     kestrone::KeepSecretsOutOfDumps();
-    LinesText lines;
+    kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
     bool othersMayRead = false;
-    if (!ReadBoundedFile(path, kListFileLimit, lines.text, error, &othersMayRead))
+    if (!ReadBoundedFile(path, kListFileLimit, lines.value, error, &othersMayRead))
         return false;
     if (othersMayRead && warning)
         *warning = SharedSecretFileWarning(path);
-    return ParsePasswordMap(lines.text, path, map, error);
+    return ParsePasswordMap(lines.value, path, map, error);
 }
 
 void WipePasswordMap(PasswordMap& map)

@@ -19,6 +19,15 @@ void WipeBytes(void* data, size_t length);
 // contents may remain) and empties it.
 void WipeSecret(std::string& text);
 
+// A string wiped when it goes: a buffer that a secret passes through.
+struct WipedString {
+    std::string value;
+    WipedString() = default;
+    WipedString(const WipedString&) = delete;
+    WipedString& operator=(const WipedString&) = delete;
+    ~WipedString() { WipeSecret(value); }
+};
+
 // A QString or QByteArray: its buffer when this is the buffer's only holder (a shared
 // buffer is wiped by the holder that keeps it last), then emptied.
 template <typename QtText>
