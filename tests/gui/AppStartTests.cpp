@@ -142,6 +142,35 @@ TEST_F(AppStart, SettingsLanguageDecidesTheWindowAndTheManualFollows)
     EXPECT_TRUE(App().ManualPath().endsWith("/DE/manual.pdf"));
 }
 
+// No configuration folder (HOME=/proc) and a program folder that cannot be written: the
+// window opens, says once where it tried, and writes nothing at exit.
+TEST_F(AppStart, SettingsThatCannotBeSavedAreToldOnceAndKeptForTheRun)
+{
+    const std::string bin = std::filesystem::path(m_program.ExecutablePath()).parent_path().string();
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::unsetenv("XDG_CONFIG_HOME");
+    ::setenv("HOME", "/proc", 1);
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    {
+        testsupport::FileModesBindRoot modesBind;  // root too cannot write into the program's folder
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20061).replace(
+                         "%s", QString::fromStdString("/proc/.config/NORVA/Kestrone V3/KestroneCfg.ini\n" + bin +
+                                                      "/KestroneCfg.ini")),
+                     MessageIcon::Exclamation);
+        ASSERT_TRUE(Start());
+        QTRY_VERIFY(boxes.AllShown());
+        Frame().OnCommand(32795);  // a change of this run: kept in memory
+        EXPECT_EQ(Frame().LanguageIndex(), 5);
+        Stop();
+    }
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", m_program.ConfigPath().c_str(), 1);
+    EXPECT_FALSE(std::filesystem::exists(bin + "/KestroneCfg.ini")) << "nothing written beside the program";
+}
+
 struct RunningCase {
     const char* heldLock;  // null: none
     bool conflictWindow;   // a window titled with entry 129 exists

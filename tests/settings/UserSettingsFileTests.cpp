@@ -5,8 +5,12 @@
 #include <arpa/inet.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "FileModesBindRoot.h"
 #include "FileSizeLimit.h"
 #include "ProfileFile.h"
 #include "SettingsFixture.h"
@@ -39,6 +43,7 @@ TEST_F(SettingsFile, ThePathIsInTheConfigFolderElseBesideTheProgram)
     const std::string top = tree.path();
     const std::string blocked = top + "/blocked";  // a file where a folder should be
     tree.WriteFile("blocked", "");
+    tree.Folder("bin/Resources");  // an unpacked copy: its language folders beside it
     // Lengths in characters: a path of 259 fits the 260-character buffer, one of 260 does not.
     const std::string tail = "/NORVA/Kestrone V3/KestroneCfg.ini";
     auto configOfLength = [&](std::size_t total) {
@@ -87,6 +92,54 @@ TEST_F(SettingsFile, ThePathIsInTheConfigFolderElseBesideTheProgram)
     setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(fs::status(top + "/home/.config").permissions() & fs::perms::mask, fs::perms::owner_all)
         << "a configuration folder made here is the user's own";
+}
+
+// No configuration folder to be had (HOME=/proc, as for root in a bare session), and a
+// program whose folder is no place for the file: nothing is written, and the places tried
+// are told.
+TEST_F(SettingsFile, NoPlaceBesideAnInstalledProgramOrInAFolderNotTheUsers)
+{
+    const std::string top = tree.path();
+    tree.Folder("usr/bin");
+    tree.Folder("usr/share/kestrone/Resources");  // installed: the language folders under ../share
+    tree.Folder("readonly/Resources");
+    fs::permissions(top + "/readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    tree.Folder("other/Resources");
+    const bool otherOwned = ::geteuid() == 0 && ::chown((top + "/other").c_str(), 65534, 65534) == 0;
+    unsetenv("XDG_CONFIG_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", "/proc", 1);
+    const std::string unusable = "/proc/.config/NORVA/Kestrone V3/KestroneCfg.ini";
+    struct Row {
+        const char* why;
+        std::string exe;
+        std::vector<std::string> tried;
+    } rows[] = {
+        {"an installed program never writes into its system folder", top + "/usr/bin/KestroneCfg", {unusable}},
+        {"an unpacked copy in a folder the user cannot write", top + "/readonly/KestroneCfg",
+         {unusable, top + "/readonly/KestroneCfg.ini"}},
+        {"an unpacked copy in another user's folder", top + "/other/KestroneCfg",
+         {unusable, top + "/other/KestroneCfg.ini"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        if (row.exe.starts_with(top + "/other/") && !otherOwned) {
+            std::cout << "(a folder of another user needs root: case left out)\n";
+            continue;
+        }
+        FileModesBindRoot modesBind;  // root too cannot write into the read-only folder
+        const SettingsFileLocation location = CUserSettings(2, row.exe).LocateSettingsFile();
+        EXPECT_EQ(location.path, "");
+        EXPECT_EQ(location.tried, row.tried);
+        CUserSettings settings(2, row.exe);
+        EXPECT_FALSE(settings.SaveSettings());
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    fs::permissions(top + "/readonly", fs::perms::owner_all);
+    for (const char* folder : {"usr/bin", "readonly", "other"})
+        EXPECT_EQ(FolderEntries(top + "/" + folder).size(), std::string(folder) == "usr/bin" ? 0u : 1u)
+            << folder << ": nothing written beside the program";
 }
 
 TEST_F(SettingsFile, SaveWritesEveryKeyInItsOrder)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
@@ -59,6 +60,7 @@ constexpr int kAlreadyRunningEntry = 20035;
 constexpr int kOpenWebPageEntry = 20039;
 constexpr int kFirewallEntry = 20040;
 constexpr int kManualNotOpenedEntry = 20060;
+constexpr int kSettingsNotSavedEntry = 20061;
 constexpr int kReadyEntry = 40000;
 
 // Icons of the shared icon list, by index: 0 root, 1-4 the paths, 5 a device row.
@@ -155,6 +157,7 @@ bool CMainFrame::OnCreate()
 
     CheckFirewall();
     ApplyLanguage();
+    ReportUnsavableSettings();
 
     QMetaObject::invokeMethod(this, [this] { OnCommand(ID_REFRESH); }, Qt::QueuedConnection);
     m_nConflictTimer = startTimer(kConflictTimerMs);
@@ -284,6 +287,21 @@ void CMainFrame::CheckFirewall()
     connect(m_firewallCheck.get(), &QFutureWatcher<HostFirewallResult>::finished, this,
             [this] { OnFirewallChecked(m_firewallCheck->result()); });
     m_firewallCheck->setFuture(QtConcurrent::run(probe));
+}
+
+void CMainFrame::ReportUnsavableSettings()
+{
+    const SettingsFileLocation location = m_settings.LocateSettingsFile();
+    if (!location.path.empty())
+        return;
+    QStringList places;
+    for (const std::string& place : location.tried)
+        places << QFile::decodeName(place.c_str());
+    if (places.isEmpty())  // not even a home folder to name
+        places << QStringLiteral("~/.config/NORVA/Kestrone V3/%1.ini").arg(m_app.ProgramName());
+    const QString text = FormatEntry(m_stringTable.GetString(kSettingsNotSavedEntry), {places.join(u'\n')});
+    QMetaObject::invokeMethod(
+        this, [this, text] { ShowMessageBox(this, text, MessageIcon::Exclamation); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnFirewallChecked(const HostFirewallResult& result)

@@ -172,6 +172,9 @@ private:
     void LoadSettings();
     void SaveSettings() { m_settings.SaveSettings(); }
     void CheckFirewall();
+    // Without a place for the settings file, says once (after the window shows) that the
+    // settings last only for this run, and where the file was looked for.
+    void ReportUnsavableSettings();
     void OnFirewallChecked(const kestrone::HostFirewallResult& result);
     void DestroyWindow();
     void DeleteSearchSockets();

@@ -103,6 +103,8 @@ bool CUserSettings::GetSettingsFilePath(std::string& path) const
     return FindSettingsFilePath(m_executablePath, path);
 }
 
+SettingsFileLocation CUserSettings::LocateSettingsFile() const { return ::LocateSettingsFile(m_executablePath); }
+
 void CUserSettings::LoadLanguageSetting()
 {
     std::string path;

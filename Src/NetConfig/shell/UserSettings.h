@@ -20,6 +20,7 @@
 
 #include "PortTypes.h"
 #include "SearchAddress.h"
+#include "UserSettingsPath.h"
 
 class CUserSettingsFile;
 
@@ -54,6 +55,9 @@ public:
     // executable's own path with its extension replaced by ".ini". False when neither can be
     // formed (FindSettingsFilePath in UserSettingsPath.h).
     bool GetSettingsFilePath(std::string& path) const;
+    // The same place, or, when there is none, the places tried (the settings then live in
+    // memory for this run only, and the main window says so once).
+    SettingsFileLocation LocateSettingsFile() const;
 
     // Sets m_nLanguage from "View"/"Lang"; an empty or missing value keeps the start-up
     // language. Without a usable path nothing changes.

@@ -1,11 +1,12 @@
 // Where the user settings file lives: in the user's configuration folder, else beside the
-// program. Paths are formed in a buffer of kSettingsPathCapacity characters, counted in
+// program when the program is an unpacked copy of the user's own. Paths are formed in a buffer of kSettingsPathCapacity characters, counted in
 // UTF-16 code units with the terminator, as the settings have always been; a longer path
 // counts as one that cannot be formed.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 constexpr std::size_t kSettingsPathCapacity = 260;
 
@@ -19,6 +20,17 @@ std::string RunningExecutablePath();
 // 3. + "/Kestrone V3", created the same way;
 // 4. + "/" + the executable's base name without its extension + ".ini".
 // When a step fails, or a path does not fit, the fallback is the executable's own path with
-// its extension replaced by ".ini". False, and `path` untouched, when that does not fit
-// either or there is no executable path.
+// its extension replaced by ".ini", but only for a program that runs from a build tree or
+// an unpacked copy (a "Resources" folder beside it, as platform::FindResourcesFolder tells
+// them apart from an installed program) in a folder that the running user owns and may
+// write. An installed program never writes into its system folder (/usr/bin), and no copy
+// writes into a folder of another user. False, and `path` untouched, when there is no such
+// place or no executable path.
 bool FindSettingsFilePath(const std::string& executablePath, std::string& path);
+
+// The same, with the places that could not be used, for the message that says so.
+struct SettingsFileLocation {
+    std::string path;                // empty: none can be used
+    std::vector<std::string> tried;  // the files the steps above formed and could not use
+};
+SettingsFileLocation LocateSettingsFile(const std::string& executablePath);
