@@ -71,7 +71,10 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
         return 2;
     }
     AddressDevice(command, device, sequence);
-    const int status = RunTransmitCommand(command, device, sequence, changes, strings, out, err);
+    TransmitOutcome ended;
+    const int status = RunTransmitCommand(command, device, sequence, changes, strings, out, err, &ended);
+    outcome.lookedForAgain = ended.lookedForAgain;
+    outcome.message = ended.message;
     const STPRINTER_INFO& found = sequence.m_confirmed;
     if (status == 0 && !command.dryRun && AnyMac(found.NicInfo.abMACAddress)) {
         const bool onPort = device.pathType == PATH_USB || device.pathType == PATH_SERIAL;
@@ -118,9 +121,7 @@ int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs
     result.written = !result.dryRun && (result.status == 0 || result.status == 3);
     if (result.dryRun && result.status == 0)
         result.plan = lines;
-    else if (result.status == 0 || result.status == 3)
-        result.message = lines.empty() ? "" : lines.front();
-    else
+    else if (result.message.empty())  // refused before the write
         result.message = ErrorMessage(errors.str(), result.target);
     out << JsonArray({SetResultJson(result)}) << '\n';
     return result.status;

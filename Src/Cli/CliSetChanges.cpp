@@ -265,7 +265,7 @@ bool Builder::Details(NCF_WIRELESS_SETTINGS& w)
             return refuse("an RTS threshold here (switch RTS on)");
         if (const int message = CheckThreshold(QString::fromStdString(*o.rtsThreshold), 0, kRtsThresholdMax,
                                                w.wRTSThreshold))
-            return Fail(message == MSG_VALUE_RANGE ? strings.Message(message, 0, kRtsThresholdMax)
+            return Fail(message == MSG_VALUE_RANGE ? strings.Message(message, {0, kRtsThresholdMax})
                                                    : strings.Message(message));
     }
     if (o.fragmentThreshold) {
@@ -274,7 +274,7 @@ bool Builder::Details(NCF_WIRELESS_SETTINGS& w)
         if (const int message = CheckThreshold(QString::fromStdString(*o.fragmentThreshold), kFragmentThresholdMin,
                                                kFragmentThresholdMax, w.wFragmentThreshold))
             return Fail(message == MSG_VALUE_RANGE
-                            ? strings.Message(message, kFragmentThresholdMin, kFragmentThresholdMax)
+                            ? strings.Message(message, {kFragmentThresholdMin, kFragmentThresholdMax})
                             : strings.Message(message));
     }
     if (o.roamingDensity) {

@@ -32,9 +32,12 @@ JsonObject SetResultJson(const SetResult& r)
         .Add("result", r.Result())
         .Add("status", int64_t(r.status))
         .Add("written", r.written)
-        .Add("foundAt", r.foundAt)
-        .Add("reachable", r.reachable)
-        .Add("message", r.message);
+        .Add("lookedForAgain", r.lookedForAgain);
+    if (r.lookedForAgain)
+        o.Add("foundAt", r.foundAt).Add("reachable", r.reachable);
+    else
+        o.Raw("foundAt", "null").Raw("reachable", "null");
+    o.Add("message", r.message);
     if (r.dryRun) {
         std::string lines = "[";
         for (size_t i = 0; i < r.plan.size(); ++i)
@@ -58,6 +61,7 @@ bool ParseSetResultJson(const QByteArray& json, SetResult& r)
     r.status = o.value("status").toInt();
     r.dryRun = o.value("result").toString() == "planned";
     r.written = o.value("written").toBool();
+    r.lookedForAgain = o.value("lookedForAgain").toBool();
     r.foundAt = Bytes(o.value("foundAt"));
     r.reachable = o.value("reachable").toBool();
     r.message = Bytes(o.value("message"));

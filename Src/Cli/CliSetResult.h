@@ -18,6 +18,7 @@ struct SetResult {
     int status = 1;       // the exit status of that device's run (CliExitStatus.h)
     bool dryRun = false;
     bool written = false;
+    bool lookedForAgain = false;  // the change restarted the device and it was looked for
     std::string foundAt;  // where it answered after its restart (address or port); empty otherwise
     bool reachable = false;  // found again answering at its own address
     std::string message;     // the result message, or the error
@@ -28,8 +29,9 @@ struct SetResult {
     const char* Result() const;
 };
 
-// Keys in this order: index, target, mac, result, status, written, foundAt, reachable,
-// message, and plan for a dry run.
+// Keys in this order: index, target, mac, result, status, written, lookedForAgain, foundAt,
+// reachable, message, and plan for a dry run. foundAt and reachable are null when the device
+// was not looked for again (a change that needs no restart, a failure before the write).
 JsonObject SetResultJson(const SetResult& result);
 
 // Reads back what kestrone set --json printed (a list of results; the first is taken).

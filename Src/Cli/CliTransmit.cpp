@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "CliExitStatus.h"
+#include "CliFindAgain.h"
 #include "CliSetOptions.h"
 #include "ComPortNaming.h"
 #include "NCFFunc.h"
@@ -84,19 +85,30 @@ CommandStrings::CommandStrings() : m_strings(LoadEnglishStrings())
 
 CommandStrings::~CommandStrings() { ports::SetComPortTextSource({}); }
 
-std::string CommandStrings::Message(int id) const
+namespace {
+
+// Window texts that send the reader to the window, and the command line's texts for them.
+struct CommandLineText {
+    int window, commandLine;
+};
+constexpr CommandLineText kCommandLineTexts[] = {
+    {20004, 21002},  // "type the new password again in both boxes"
+    {20021, 21001},  // "a longer timeout (Tools menu)"
+};
+
+}  // namespace
+
+std::string CommandStrings::Message(int id) const { return Message(id, {}); }
+
+std::string CommandStrings::Message(int id, std::initializer_list<kestrone::FormatArg> args) const
 {
-    QString text = m_strings.lookup(id);
+    for (const CommandLineText& t : kCommandLineTexts)
+        if (t.window == id && !m_strings.lookup(t.commandLine).isEmpty())
+            id = t.commandLine;
+    QString text = kestrone::FormatEntry(m_strings.lookup(id), args);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (text.isEmpty())
         return "(message " + std::to_string(id) + ")";
-    return text.toStdString();
-}
-
-std::string CommandStrings::Message(int id, int a, int b) const
-{
-    QString text = kestrone::FormatEntry(m_strings.lookup(id), {a, b});
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.toStdString();
 }
 
@@ -220,24 +232,6 @@ bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::stri
     return true;
 }
 
-namespace {
-
-// Where a device addressed by IP is looked for after its restart: the directed broadcast of the
-// subnet it is on once the write is done (the limited broadcast does not cross a router, so a
-// board on another subnet would not be found again). The written address and mask count when
-// the write gives both, else the ones read from the device; without a usable mask, the limited
-// broadcast.
-uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSequence& sequence)
-{
-    const bool written = (sequence.m_nChangeMask & CHG_TCPIP) != 0 && sequence.m_tcpip.dwIPAddress != 0 &&
-                         sequence.m_tcpip.dwSubnetMask != 0;
-    const NCF_TCPIP_SETTINGS& after = written ? sequence.m_tcpip : device.tcpip;
-    if (after.dwIPAddress == 0 || after.dwSubnetMask == 0 || after.dwSubnetMask == 0xFFFFFFFFu)
-        return 0xFFFFFFFFu;
-    return after.dwIPAddress | ~after.dwSubnetMask;  // byte by byte, so in any byte order
-}
-
-}  // namespace
 
 void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence)
 {
@@ -257,8 +251,10 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
 
 int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
                        const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
-                       std::ostream& err)
+                       std::ostream& err, TransmitOutcome* outcome)
 {
+    TransmitOutcome ignored;
+    TransmitOutcome& ended = outcome ? *outcome : ignored;
     const std::string prefix = "kestrone " + command.name + ": " + command.target.text + ": ";
     const std::vector<TRANSMIT_STEP> steps = sequence.PlanWrites(device.pathType);
     bool restarts = false;
@@ -289,16 +285,22 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
     }
 
     const TRANSMIT_MESSAGE message = TransmitMessageFor(result);
+    ended.lookedForAgain = restarts && (result == NCF_OK || result == TRANSMIT_NOT_FOUND_AGAIN);
     if (result == TRANSMIT_NOT_FOUND_AGAIN) {
-        out << strings.Message(message.nMessageId) << '\n';
-        err << prefix << "written, but the device was not found again\n";
-        return 3;
+        for (const std::string& line : NotFoundAgainLines(command, device, sequence, strings)) {
+            err << prefix << line << '\n';
+            ended.message += (ended.message.empty() ? "" : " ") + line;
+        }
+        return EXIT_NOT_FOUND_AGAIN;
     }
     if (result != NCF_OK) {
-        err << prefix << strings.Message(message.nMessageId) << " (error " << result << ")\n";
+        ended.message = strings.Message(message.nMessageId) + " (error " + std::to_string(result) + ")";
+        err << prefix << ended.message << '\n';
         return result == NCF_ERR_PASSWORD ? EXIT_WRONG_PASSWORD : EXIT_FAILED;
     }
-    out << strings.Message(message.nMessageId) << '\n';
+    // The window's "updated" would say nothing of a factory reset.
+    ended.message = strings.Message((sequence.m_nChangeMask & CHG_FACTORY_DEFAULT) ? 21000 : message.nMessageId);
+    out << ended.message << '\n';
     if (restarts) {
         const STPRINTER_INFO& found = sequence.m_confirmed;
         if (device.pathType == PATH_USB || device.pathType == PATH_SERIAL)

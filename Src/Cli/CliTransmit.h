@@ -18,6 +18,7 @@
 #include "CliTarget.h"
 #include "PortTypes.h"
 #include "PrinterInfo.h"
+#include "StringFormat.h"
 #include "TransmitSequence.h"
 
 namespace cli {
@@ -58,9 +59,10 @@ public:
     CommandStrings(const CommandStrings&) = delete;
     CommandStrings& operator=(const CommandStrings&) = delete;
     const std::string& error() const { return m_strings.error; }
-    // A message of the string table on one line.
+    // A message of the string table on one line. A window text that points at the window
+    // (a menu, a dialog's boxes) gives the command line's own text in its place.
     std::string Message(int id) const;
-    std::string Message(int id, int a, int b) const;
+    std::string Message(int id, std::initializer_list<kestrone::FormatArg> args) const;
 
 private:
     EnglishStrings m_strings;
@@ -92,12 +94,19 @@ bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::stri
 // target and makes the device's record the store's selected one.
 void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence);
 
+// How a run ended, beyond its exit status.
+struct TransmitOutcome {
+    bool lookedForAgain = false;  // the device restarted after the write and was looked for
+    std::string message;          // the result message on one line
+};
+
 // With --dry-run prints the writes and `changes` (one line each, secrets masked) and
 // returns 0; otherwise runs the sequence (a progress bar on standard error when it is a
 // terminal) and prints the result: 0 done, 1 the device failed, 3 written but not found
-// again, 4 the device refused the password (CliExitStatus.h).
+// again, 4 the device refused the password (CliExitStatus.h). A device not found again
+// gets, on standard error, where it was looked for and a command that looks for it again.
 int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
                        const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
-                       std::ostream& err);
+                       std::ostream& err, TransmitOutcome* outcome = nullptr);
 
 }  // namespace cli

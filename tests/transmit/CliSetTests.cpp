@@ -95,8 +95,8 @@ TEST_F(CliSet, ResultsGiveTheirExitStatus)
     // Written, but looked for where the device is not: 3.
     const std::string nowhere = TestAddress(2);
     EXPECT_EQ(Run({"reset", c.address, "--find-via", nowhere, "--password-stdin"}, password), 3) << err.str();
-    EXPECT_TRUE(Says("did not answer after restarting")) << out.str();
-    EXPECT_TRUE(Says("not found again"));
+    EXPECT_TRUE(Says("did not answer after restarting")) << err.str();
+    EXPECT_TRUE(Says("through " + nowhere)) << err.str();
     EXPECT_EQ(server().device("dev0").State().factoryResets, 1u);
 }
 

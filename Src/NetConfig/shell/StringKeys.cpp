@@ -67,6 +67,13 @@ constexpr NumberedEntry kNumbered[] = {
     {20053, "ss"},    // export: the file could not be saved (the file, the reason)
     {20060, "s"},     // no program opens the manual (its file)
     {20061, "s"},     // the settings cannot be saved (the places tried)
+    // The command line's texts in place of window texts that point at the window.
+    {21000, ""},      // factory defaults done
+    {21001, ""},      // no answer in time (--timeout)
+    {21002, ""},      // new password typed twice differs
+    {21003, "ss"},    // written, not found again (the MAC, where it was looked for)
+    {21004, "s"},     // written, not found again on a port (the port)
+    {21005, "s"},     // the command that looks for it again
     // Status-bar prompts of the menu commands.
     {32771, ""}, {32772, ""}, {32774, ""}, {32778, ""}, {32786, ""}, {32787, ""}, {32789, ""},
     {32803, ""}, {32804, ""}, {57664, ""}, {57665, ""},

@@ -1,0 +1,33 @@
+// Where kestrone set, reset and passwd look for a device after its restart, and what they
+// tell when it is not found there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CliTransmit.h"
+
+namespace cli {
+
+// Where a device addressed by IP is looked for after its restart: the directed broadcast of
+// the subnet it is on once the write is done (the limited broadcast does not cross a
+// router, so a board on another subnet would not be found again). The written address and
+// mask count when the write gives both, else the ones read from the device; without a
+// usable mask, the limited broadcast.
+uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSequence& sequence);
+
+// A command that looks for a device that was not found again, made only of words of
+// letters, digits and ":._-/", so that it does nothing else when pasted into a shell: on the
+// network a search of the subnet it was looked for in (a search of every subnet the
+// limited broadcast reaches when it was looked for that way), else a look by MAC through
+// the same destination; on a port that port's information, or the port listing when the
+// port's name holds other characters. `device` is addressed (AddressDevice).
+std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevice& device,
+                             const CTransmitSequence& sequence);
+
+// Two lines: where the device was looked for, and the command that looks for it again.
+std::vector<std::string> NotFoundAgainLines(const TransmitCommand& command, const TransmitDevice& device,
+                                            const CTransmitSequence& sequence, const CommandStrings& strings);
+
+}  // namespace cli
