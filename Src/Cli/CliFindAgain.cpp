@@ -2,12 +2,10 @@
 
 #include <arpa/inet.h>
 
-#include <algorithm>
 #include <bit>
-#include <cctype>
-#include <cstring>
 
 #include "CliOptions.h"
+#include "ShellQuote.h"
 
 namespace cli {
 namespace {
@@ -30,13 +28,6 @@ std::string SubnetText(uint32_t address, uint32_t mask)
     return AddressText(address & mask) + "/" + (contiguous ? std::to_string(prefix) : AddressText(mask));
 }
 
-bool PlainWord(const std::string& word)
-{
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr(":._-/", c);
-    });
-}
-
 }  // namespace
 
 uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSequence& sequence)
@@ -50,15 +41,19 @@ uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSeque
 std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevice& device,
                              const CTransmitSequence& sequence)
 {
-    if (IsPort(command.target))
-        return PlainWord(command.target.text) ? "kestrone info " + command.target.text : "kestrone ports";
+    std::vector<std::string> words;
     const uint32_t through = device.record.NicInfo.dwReserved;
-    if (through == 0xFFFFFFFFu)
-        return "kestrone discover";
     const NCF_TCPIP_SETTINGS& after = SettingsAfterWrite(device, sequence);
-    if (after.dwSubnetMask != 0 && (after.dwIPAddress | ~after.dwSubnetMask) == through)
-        return "kestrone discover --subnet " + SubnetText(after.dwIPAddress, after.dwSubnetMask);
-    return "kestrone info --mac " + MacText(device.record.NicInfo.abMACAddress) + " --via " + AddressText(through);
+    if (IsPort(command.target))
+        words = {"kestrone", "info", command.target.text};
+    else if (through == 0xFFFFFFFFu)
+        words = {"kestrone", "discover"};
+    else if (after.dwSubnetMask != 0 && (after.dwIPAddress | ~after.dwSubnetMask) == through)
+        words = {"kestrone", "discover", "--subnet", SubnetText(after.dwIPAddress, after.dwSubnetMask)};
+    else
+        words = {"kestrone", "info", "--mac", MacText(device.record.NicInfo.abMACAddress), "--via",
+                 AddressText(through)};
+    return kestrone::diagnose::ShellCommand(words);
 }
 
 std::vector<std::string> NotFoundAgainLines(const TransmitCommand& command, const TransmitDevice& device,

@@ -17,12 +17,11 @@ namespace cli {
 // usable mask, the limited broadcast.
 uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSequence& sequence);
 
-// A command that looks for a device that was not found again, made only of words of
-// letters, digits and ":._-/", so that it does nothing else when pasted into a shell: on the
-// network a search of the subnet it was looked for in (a search of every subnet the
-// limited broadcast reaches when it was looked for that way), else a look by MAC through
-// the same destination; on a port that port's information, or the port listing when the
-// port's name holds other characters. `device` is addressed (AddressDevice).
+// A command that looks for a device that was not found again, quoted for the shell so that
+// it does nothing else when pasted: on the network a search of the subnet it was looked for
+// in (a search of every subnet the limited broadcast reaches when it was looked for that
+// way), else a look by MAC through the same destination; on a port that port's
+// information. `device` is addressed (AddressDevice).
 std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevice& device,
                              const CTransmitSequence& sequence);
 

@@ -20,8 +20,8 @@ namespace {
 
 const uint8_t kMac[6] = {0x00, 0x80, 0x92, 0x10, 0x20, 0x30};
 
-// What `command` prints for each of its words when pasted into bash after printf, run in
-// `folder`.
+// The words of `command` one a line, as bash sees them when it is pasted after printf,
+// run in `folder`.
 std::string PastedWords(const std::string& command, const std::string& folder)
 {
     const std::string line = "cd '" + folder + "' && printf '%s\\n' " + command;
@@ -109,35 +109,26 @@ TEST(CliFindAgain, SaysWhereItLookedAndACommandThatLooksThereAgain)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST(CliFindAgain, APortByItsNameWhenThatNameIsInertElseThePortListing)
+TEST(CliFindAgain, APortByItsNameQuotedForTheShell)
 {
     const CommandStrings strings;
     testsupport::TempFolder folder;
-    struct Row {
-        const char* text;
-        const char* command;
-    } rows[] = {
-        {"usb:USB0", "kestrone info usb:USB0"},
-        {"com:3", "kestrone info com:3"},
-        {"usb:Q'$(date>Z)'", "kestrone ports"},
-        {"usb:a`id>Y`", "kestrone ports"},
-        {"usb:a\nb", "kestrone ports"},
-        {"usb:caf\xc3\xa9", "kestrone ports"},
-    };
-    for (const Row& row : rows) {
+    const char* const names[] = {"usb:USB0", "com:3", "usb:Q'$(date>Z)'", "usb:a`id>Y`", "usb:a\nb", "usb:caf\xc3\xa9"};
+    for (const char* name : names) {
         TransmitCommand command;
-        command.target.text = row.text;
-        command.target.port.kind = row.text[0] == 'u' ? PortTarget::Kind::Usb : PortTarget::Kind::Com;
+        command.target.text = name;
+        command.target.port.kind = name[0] == 'u' ? PortTarget::Kind::Usb : PortTarget::Kind::Com;
         const TransmitDevice device;
         const CTransmitSequence sequence;
         const std::vector<std::string> lines = NotFoundAgainLines(command, device, sequence, strings);
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_NE(lines[0].find("did not answer on " + std::string(row.text).substr(0, 5)), std::string::npos)
+        EXPECT_NE(lines[0].find("did not answer on " + std::string(name).substr(0, 5)), std::string::npos)
             << lines[0];
-        EXPECT_EQ(lines[1], std::string("To look for it again, run: ") + row.command) << row.text;
-        EXPECT_EQ(PastedWords(FindAgainCommand(command, device, sequence), folder.path()), OnePerLine(row.command));
+        const std::string pasted = FindAgainCommand(command, device, sequence);
+        EXPECT_EQ(lines[1], "To look for it again, run: " + pasted) << name;
+        EXPECT_EQ(PastedWords(pasted, folder.path()), std::string("kestrone\ninfo\n") + name + "\n") << pasted;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "a pasted command ran something";
 }
 
 TEST(CliFindAgain, WindowTextsThatPointAtTheWindowGiveTheCommandLinesOwn)
