@@ -55,7 +55,7 @@ struct WirelessSettings {
 // Wireless link status (function 0x00000061).
 struct LinkStatus {
     uint16_t result = 0;             // result word of the reply
-    uint8_t mode = 1;
+    uint8_t mode = 2;                // 0 no link, 1 ad hoc, 2 infrastructure (as commMode above)
     uint16_t dataRate = 22;          // units of 500 kbit/s
     uint8_t channel = 6;
     uint8_t noise = 10;

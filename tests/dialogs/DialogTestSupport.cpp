@@ -25,7 +25,8 @@ constexpr char kFixtureStrings[] = R"([String Table]
 20002="%d.%d.%d.%d is a host of %s"
 20003="add the network?"
 20010="from %d to %d"
-20032="discard?"
+20032="discard, not sent?"
+20049="discard?"
 20034="%d.%d.%d.%d is no network"
 
 [IDD_SEARCH]

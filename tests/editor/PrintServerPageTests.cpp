@@ -153,6 +153,53 @@ TEST_F(StatusPages, TheStatusTexts)
     }
 }
 
+// The standard shown fits the rate shown: register set A is a radio of 1 to 11 Mbit/s (its rate
+// codes), an 802.11b radio; set B's rate list reaches 54 Mbit/s. The two standard bits follow the
+// register sets' bits, bit 0 first.
+TEST_F(StatusPages, TheStandardShownFitsTheRateShown)
+{
+    struct Row {
+        const char* why;
+        uint8_t physical;
+        uint16_t rate;  // units of 500 kbit/s
+        const char* standard;
+        const char* rateText;
+    };
+    const Row rows[] = {
+        {"a set A radio", 0x01, 22, "IEEE 802.11b", "11 Mbit/s"},
+        {"a set B radio at an 802.11g rate", 0x02, 108, "IEEE 802.11b/g", "54 Mbit/s"},
+        {"both bits: the first", 0x03, 4, "IEEE 802.11b", "2 Mbit/s"},
+    };
+    std::vector<sim::DeviceConfig> devices;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        auto d = LinkDevice(i, 80, 120);
+        d.settings.link.physicalType = rows[i].physical;
+        d.settings.link.dataRate = rows[i].rate;
+        devices.push_back(d);
+    }
+    StartDevices(devices);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        Open(NetworkRecord(devices[i]), PATH_WIRELESS_LAN);
+        EXPECT_EQ(Text(1123), QString::fromLatin1(rows[i].standard)) << rows[i].why;
+        EXPECT_EQ(Text(1112), QString::fromLatin1(rows[i].rateText)) << rows[i].why;
+    }
+}
+
+// The simulator's wireless board as it starts with no settings of its own (as the demo, the lab
+// and the manual's pictures show it): its status agrees with its settings, a link in the mode
+// it is set to (infrastructure) on its register set A radio.
+TEST_F(StatusPages, TheSimulatorsPlainWirelessBoardShowsAStatusItsSettingsAgreeWith)
+{
+    auto d = testsupport::Device(0);
+    d.wireless = true;
+    StartDevices({d});
+    Open(NetworkRecord(d), PATH_WIRELESS_LAN);
+    ASSERT_EQ(d.settings.wireless.commMode, 1) << "set to infrastructure";
+    EXPECT_EQ(Text(1106), EnglishText(10803)) << "the link is an infrastructure link";
+    EXPECT_EQ(Text(1123), QStringLiteral("IEEE 802.11b"));
+    EXPECT_TRUE(Shown(1115)) << "with the access point it is linked to";
+}
+
 TEST_F(StatusPages, IdentityVersionsAndTheWiredPath)
 {
     auto d = testsupport::Device(0);

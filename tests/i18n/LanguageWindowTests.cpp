@@ -37,7 +37,7 @@ constexpr int kHelpMenu = 14;
 constexpr int kToolsMenu = 12;
 constexpr int kTitleEntry = 128;
 constexpr int kRangeEntry = 20010;    // the timeout's range
-constexpr int kDiscardEntry = 20032;  // Cancel after a change
+constexpr int kDiscardEntry = 20049;  // Cancel after a change in a search option dialog
 
 // Every control with an id below `window` that shows a text has the text of its entry in the
 // window's section, and the window's title is key 0.

@@ -5,9 +5,9 @@
 
 namespace kestrone {
 
-bool ConfirmDiscardChanges(QWidget* parent, const CStringTable* table)
+bool ConfirmDiscardChanges(QWidget* parent, const CStringTable* table, int entry)
 {
-    const QString text = table ? table->GetString(kDiscardChangesEntry) : QString();
+    const QString text = table ? table->GetString(entry) : QString();
     return ShowMessageBox(parent, text, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 

@@ -61,6 +61,7 @@ constexpr NumberedEntry kNumbered[] = {
     {20038, ""},      // subnet mask not valid
     {20039, ""},      // open the device's web page?
     {20040, ""},      // firewall may block replies
+    {20049, ""},      // discard the changes made in a search option dialog?
     {20050, ""},      // export: the file dialog's title
     {20051, ""},      // export: name of the CSV type
     {20052, ""},      // export: name of the JSON type

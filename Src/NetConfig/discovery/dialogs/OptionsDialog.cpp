@@ -30,7 +30,7 @@ void COptionsDialog::setVisible(bool visible)
 
 void COptionsDialog::reject()
 {
-    if (IsChanged() && !kestrone::ConfirmDiscardChanges(this, m_pTable))
+    if (IsChanged() && !kestrone::ConfirmDiscardChanges(this, m_pTable, kestrone::kDiscardOptionsEntry))
         return;
     QDialog::reject();
 }

@@ -26,7 +26,7 @@ public:
 
 public slots:
     // Cancel, Escape and the window's close button: after a change the user is asked first
-    // (ConfirmDiscardChanges); No keeps the dialog open.
+    // (ConfirmDiscardChanges, with the options' own question); No keeps the dialog open.
     void reject() override;
 
 protected:
