@@ -50,7 +50,7 @@ void AddField(JsonObject& o, const kestrone::DeviceField& f)
 {
     using Kind = kestrone::DeviceField::Kind;
     switch (f.kind) {
-    case Kind::Bytes: o.Add(f.name, f.bytes); break;
+    case Kind::Bytes: o.AddDeviceText(f.name, f.bytes); break;
     case Kind::Text: o.Add(f.name, f.text); break;
     case Kind::Flag: o.Add(f.name, f.flag); break;
     case Kind::Number: o.Add(f.name, f.number); break;

@@ -112,8 +112,10 @@ bool ReadDiscoverFile(const QByteArray& json, const std::string& name, std::vect
         target.address = ParseAddress(address);
         if (via && *via)
             target.foundThrough = via;
-        target.model = Bytes(device.value("model"));
-        target.interfaceModel = Bytes(device.value("interfaceModel"));
+        // Device texts carry the characters the window shows; a --model pattern is matched
+        // against them as the terminal's UTF-8.
+        target.model = device.value("model").toString().toStdString();
+        target.interfaceModel = device.value("interfaceModel").toString().toStdString();
         found.push_back(std::move(target));
     }
     // A search lists the boards in the order they answered, which differs from run to run;

@@ -21,7 +21,7 @@ struct FleetTarget {
     std::string mac;                  // MacDigits when known beforehand
     std::optional<uint32_t> address;  // the device's address when known beforehand
     std::optional<uint32_t> foundThrough;  // where the search found it: where it is looked for again
-    std::string model, interfaceModel;     // from the search (bytes as the device sent them)
+    std::string model, interfaceModel;     // from the search, as discover shows them (UTF-8)
 };
 
 // A target from its words, checked as kestrone info checks it: ADDRESS, --mac MAC [--via

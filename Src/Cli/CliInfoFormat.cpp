@@ -3,6 +3,7 @@
 
 #include "CliInfoReport.h"
 #include "CliOptions.h"
+#include "DeviceText.h"
 #include "JsonWriter.h"
 #include "TerminalText.h"
 
@@ -51,6 +52,13 @@ std::string StatusBytes(const uint8_t status[4])
     char b[16];
     snprintf(b, sizeof b, "%02X %02X %02X %02X", status[0], status[1], status[2], status[3]);
     return b;
+}
+
+// A device text of a fixed-size field, never read past the field.
+template <size_t N>
+std::string Field(const char (&field)[N])
+{
+    return kestrone::FieldBytes(field, N);
 }
 
 std::string RateText(uint16_t networkOrder)
@@ -126,7 +134,7 @@ void PrintReportJson(std::ostream& out, const InfoReport& r)
 {
     JsonObject o;
     o.Add("address", AddressText(r.nic.dwIPAddress))
-        .Add("model", r.nic.szModelName)
+        .AddDeviceText("model", Field(r.nic.szModelName))
         .Add("mac", MacDigits(r.nic.abMACAddress))
         .Add("hardwareVersion", VersionText(r.nic.wHardwareVersion))
         .Add("softwareVersion", VersionText(r.nic.wSoftwareVersion))
@@ -145,7 +153,7 @@ void PrintReportJson(std::ostream& out, const InfoReport& r)
         JsonObject j;
         j.Add("registerSets", int64_t(w.wWirelessType))
             .Add("commMode", int64_t(w.bCommMode))
-            .Add("ssid", w.szSSID)
+            .AddDeviceText("ssid", Field(w.szSSID))
             .Add("channel", int64_t(w.bChannel))
             .Add("security", int64_t(w.bSecurity))
             .Add("authentication", int64_t(w.bAuthentication))
@@ -171,7 +179,7 @@ void PrintReportJson(std::ostream& out, const InfoReport& r)
         const auto* rate = reinterpret_cast<const uint8_t*>(&r.link->wDataRate);
         JsonObject l;
         l.Add("linkMode", int64_t(r.link->bLinkMode))
-            .Add("ssid", r.link->szSSID)
+            .AddDeviceText("ssid", Field(r.link->szSSID))
             .Add("channel", int64_t(r.link->bChannel))
             .Add("dataRate", int64_t(rate[0] << 8 | rate[1]))
             .Add("signal", int64_t(r.link->bSignalLevel))
@@ -181,15 +189,15 @@ void PrintReportJson(std::ostream& out, const InfoReport& r)
     }
     if (r.board) {
         JsonObject b;
-        b.Add("name", r.board->szInterfaceName)
+        b.AddDeviceText("name", Field(r.board->szInterfaceName))
             .Add("status", StatusBytes(r.board->abStatus))
-            .Add("printerModel", r.board->szPrinterModel);
+            .AddDeviceText("printerModel", Field(r.board->szPrinterModel));
         o.Add("board", b);
     }
     if (r.location)
-        o.Add("location", *r.location);
+        o.AddDeviceText("location", *r.location);
     if (r.admin)
-        o.Add("admin", *r.admin);
+        o.AddDeviceText("admin", *r.admin);
     out << o.Text() << '\n';
 }
 

@@ -310,12 +310,19 @@ bool Builder::Wireless()
             return Fail("the interface does not offer that channel");
         w.bChannel = uint8_t(*o.channel);
     }
-    const QString ssid = o.ssid ? QString::fromLocal8Bit(*o.ssid) : QString::fromLocal8Bit(fetched.szSSID);
-    if (const int message = CheckSsid(ssid))
-        return FailWith(message);
-    std::memset(w.szSSID, 0, sizeof w.szSSID);
-    const QByteArray ssidBytes = ssid.toLocal8Bit();
-    std::memcpy(w.szSSID, ssidBytes.constData(), std::min<size_t>(size_t(ssidBytes.size()), 32));
+    // Without --ssid the device's own name stays, byte for byte (a wireless record needs one);
+    // only a given name is checked character by character.
+    QByteArray ssidBytes(fetched.szSSID, qsizetype(strnlen(fetched.szSSID, sizeof fetched.szSSID)));
+    if (!o.ssid && ssidBytes.isEmpty())
+        return FailWith(MSG_BAD_SSID);
+    if (o.ssid) {
+        const QString ssid = QString::fromLocal8Bit(*o.ssid);
+        if (const int message = CheckSsid(ssid))
+            return FailWith(message);
+        ssidBytes = ssid.toLocal8Bit();
+        std::memset(w.szSSID, 0, sizeof w.szSSID);
+        std::memcpy(w.szSSID, ssidBytes.constData(), std::min<size_t>(size_t(ssidBytes.size()), 32));
+    }
     if (!Security(w, commMode) || !Details(w))
         return false;
     seq.m_nChangeMask |= CHG_WIRELESS;

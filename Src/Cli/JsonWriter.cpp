@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "DeviceText.h"
+
 namespace cli {
 namespace {
 
@@ -42,6 +44,8 @@ std::string JsonQuoteText(const QString& text)
         AppendUnit(out, c.unicode());
     return out + "\"";
 }
+
+std::string JsonQuoteDeviceText(std::string_view bytes) { return JsonQuoteText(kestrone::DecodeDeviceText(bytes)); }
 
 std::string JsonObject::Text() const
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,11 +21,19 @@ std::string JsonQuote(const std::string& text);
 // ASCII are written as \u escapes (surrogate pairs for characters beyond the BMP).
 std::string JsonQuoteText(const QString& text);
 
+// A text read from a device as a JSON string: the characters its bytes stand for by the
+// device-text rule (DeviceText.h), as the window shows them, written as JsonQuoteText does.
+std::string JsonQuoteDeviceText(std::string_view bytes);
+
 class JsonObject {
 public:
     JsonObject& Add(const std::string& key, const std::string& text) { return Raw(key, JsonQuote(text)); }
     JsonObject& Add(const std::string& key, const char* text) { return Raw(key, JsonQuote(text)); }
     JsonObject& Add(const std::string& key, const QString& text) { return Raw(key, JsonQuoteText(text)); }
+    JsonObject& AddDeviceText(const std::string& key, std::string_view bytes)
+    {
+        return Raw(key, JsonQuoteDeviceText(bytes));
+    }
     JsonObject& Add(const std::string& key, bool value) { return Raw(key, value ? "true" : "false"); }
     JsonObject& Add(const std::string& key, int64_t value) { return Raw(key, std::to_string(value)); }
     JsonObject& Add(const std::string& key, const JsonObject& object) { return Raw(key, object.Text()); }

@@ -29,6 +29,7 @@
 #include "CliDiscoverFormat.h"
 #include "CliFleetTargets.h"
 #include "CommandIds.h"
+#include "DeviceText.h"
 #include "FileSizeLimit.h"
 #include "MessageBox.h"
 #include "PrinterList.h"
@@ -227,7 +228,8 @@ protected:
 };
 
 // The file's rows against kestrone discover --json: the header names the fields in its order,
-// each row holds the same values, a formula start is prefixed with an apostrophe.
+// each row holds the same values as the window's list shows them (control characters as
+// visible escapes), a formula start is prefixed with an apostrophe.
 void ExpectCsvHolds(const QByteArray& bytes, const QJsonArray& discover, const char* why)
 {
     const QString text = QString::fromUtf8(bytes);
@@ -245,7 +247,7 @@ void ExpectCsvHolds(const QByteArray& bytes, const QJsonArray& discover, const c
         ASSERT_EQ(rows[row + 1].size(), header.size()) << why << " row " << row;
         EXPECT_EQ(device.keys().size(), header.size()) << why;
         for (qsizetype column = 0; column < header.size(); ++column) {
-            const QString value = ValueText(device.value(header[column]));
+            const QString value = ShowVisibly(ValueText(device.value(header[column])));
             const QString expected = StartsLikeAFormula(value) ? QLatin1Char('\'') + value : value;
             EXPECT_EQ(rows[row + 1][column], expected) << why << " row " << row << " " << header[column].toStdString();
         }

@@ -201,7 +201,7 @@ TEST(FleetTargets, DiscoverFileAndFilters)
     EXPECT_EQ(Words(targets[0].words), "--mac 02005E030000 --via 255.255.255.255") << "not reachable: by MAC";
     EXPECT_EQ(Words(targets[2].words), "198.18.2.7");
     EXPECT_EQ(AddressText(*targets[2].foundThrough), "198.18.2.255") << "looked for again where it was found";
-    EXPECT_EQ(targets[2].model, "QM-10\xe9") << "the device's bytes back";
+    EXPECT_EQ(targets[2].model, "QM-10\xc3\xa9") << "the text the window shows, as UTF-8";
     EXPECT_EQ(targets[0].mac, "02005E030000");
 
     struct Case {
@@ -214,6 +214,7 @@ TEST(FleetTargets, DiscoverFileAndFilters)
         {{"--model", "QL-N100"}, {true, true, false}, "the interface's model"},
         {{"--model", "qx-*"}, {false, true, false}, "the printer's model, a pattern, any case"},
         {{"--model", "QL-W*", "--model", "QX-200"}, {false, true, true}, "either model"},
+        {{"--model", "QM-10\xc3\xa9"}, {false, false, true}, "a model beyond ASCII as a UTF-8 terminal types it"},
         {{"--subnet", "198.18.2.0/24"}, {false, false, true}, "a subnet"},
         {{"--subnet", "198.18.0.0/255.255.0.0"}, {false, true, true}, "a dotted mask"},
         {{"--subnet", "198.18.0.0/16", "--model", "QL-N*"}, {false, true, false}, "both kinds must match"},

@@ -132,9 +132,9 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     sheet->m_dwAddress = record.NicInfo.dwIPAddress;
     sheet->m_wDeviceFlags = record.wFlags;
     auto* printer = new CPrinterProp;
-    printer->m_strFetchedLocation = QStringLiteral("Counter 2, first floor");
+    printer->m_fetchedLocation = kestrone::CDeviceText("Counter 2, first floor");
     auto* server = new CPrinterServerProp;
-    server->m_strFetchedAdminName = QStringLiteral("Store administrator");
+    server->m_fetchedAdminName = kestrone::CDeviceText("Store administrator");
     auto* tcpip = new CTcpipProp;
     tcpip->m_fetched = {0x0004, inet_addr("192.168.10.25"), inet_addr("255.255.255.0"), inet_addr("192.168.10.1"),
                         0x001F};

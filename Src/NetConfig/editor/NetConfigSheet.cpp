@@ -151,16 +151,22 @@ int CNetConfigSheet::FetchOverPort(const PortRead& read)
     return result;
 }
 
-int CNetConfigSheet::FetchLocation(QString& out)
+int CNetConfigSheet::FetchLocation(kestrone::CDeviceText& out)
 {
-    return Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, out); },
-                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, out); });
+    std::string bytes;
+    const int rc = Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, bytes); },
+                         [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, bytes); });
+    out = kestrone::CDeviceText(bytes);
+    return rc;
 }
 
-int CNetConfigSheet::FetchAdminName(QString& out)
+int CNetConfigSheet::FetchAdminName(kestrone::CDeviceText& out)
 {
-    return Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, out); },
-                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, out); });
+    std::string bytes;
+    const int rc = Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, bytes); },
+                         [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, bytes); });
+    out = kestrone::CDeviceText(bytes);
+    return rc;
 }
 
 int CNetConfigSheet::FetchTcpipSettings(NCF_TCPIP_SETTINGS& out)
@@ -198,7 +204,7 @@ int CNetConfigSheet::GetChangeMask()
     if (CPrinterProp* printer = PrinterPage()) {
         printer->ReadControls();
         m_strLocation = printer->m_strLocation;
-        if (m_strLocation != printer->m_strFetchedLocation)
+        if (!printer->m_fetchedLocation.Untouched(m_strLocation))
             mask |= CHG_LOCATION;
         m_strModelName = printer->m_strModelName;
         if (m_strModelName != printer->m_strShownModelName)
@@ -207,7 +213,7 @@ int CNetConfigSheet::GetChangeMask()
     if (CPrinterServerProp* server = PrintServerPage()) {
         server->ReadControls();
         m_strAdminName = server->m_strAdminName;
-        if (m_strAdminName != server->m_strFetchedAdminName)
+        if (!server->m_fetchedAdminName.Untouched(m_strAdminName))
             mask |= CHG_ADMIN;
     }
     if (CTcpipProp* tcpip = TcpipPage()) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "DeviceText.h"
 #include "NCFFunc.h"
 #include "PortTypes.h"
 #include "PrinterInfo.h"
@@ -66,8 +67,9 @@ public:
 
     // ---- Device reads: 0 or the library's error; -255 for a path outside 0-3 or a port
     // that does not open. ----
-    int FetchLocation(QString& out);
-    int FetchAdminName(QString& out);
+    // The texts as the device's bytes with the text shown for them (empty on a failure).
+    int FetchLocation(kestrone::CDeviceText& out);
+    int FetchAdminName(kestrone::CDeviceText& out);
     int FetchTcpipSettings(NCF_TCPIP_SETTINGS& out);
     int FetchWirelessSettings(NCF_WIRELESS_SETTINGS& out);
     // Zeroes `out` first; -255 without asking on the wired path.

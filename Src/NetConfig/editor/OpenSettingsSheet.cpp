@@ -88,8 +88,8 @@ bool HasWirelessPage(int pathType, const STPRINTER_INFO& record)
 bool FetchInto(CNetConfigSheet& sheet, bool reachable, CPrinterProp& printer, CPrinterServerProp& server,
                CTcpipProp& tcpip)
 {
-    if (reachable && (sheet.FetchLocation(printer.m_strFetchedLocation) != 0 ||
-                      sheet.FetchAdminName(server.m_strFetchedAdminName) != 0))
+    if (reachable && (sheet.FetchLocation(printer.m_fetchedLocation) != 0 ||
+                      sheet.FetchAdminName(server.m_fetchedAdminName) != 0))
         return false;
     return sheet.FetchTcpipSettings(tcpip.m_fetched) == 0;
 }

@@ -25,14 +25,22 @@ QString StatusByteText(uint8_t value, const QString& unknown)
     return value == 0xFF ? unknown : QString::number(value);
 }
 
-bool CheckDeviceTextOf(QLineEdit* edit, const QString& message)
+bool CheckDeviceTextOf(QLineEdit* edit, const QString& message, const QString& shown)
 {
-    if (CheckDeviceText(edit->text()) == 0)
+    if (edit->text() == shown || CheckDeviceText(edit->text()) == 0)
         return true;
     edit->setFocus();
     edit->selectAll();
     kestrone::ShowMessageBox(edit->window(), message, kestrone::MessageIcon::Exclamation);
     return false;
+}
+
+QString ShowInEdit(QLineEdit* edit, const QString& shown)
+{
+    if (shown.size() > edit->maxLength())
+        edit->setMaxLength(int(shown.size()));
+    edit->setText(shown);
+    return edit->text();
 }
 
 }  // namespace editor

@@ -31,13 +31,11 @@ void CPrinterProp::OnInitDialog()
     const bool byMac = Sheet()->m_pMacAddress != nullptr;
     m_ui->ctl1073->setEnabled(!byMac);
     if (!byMac)
-        m_ui->ctl1073->setText(m_strFetchedLocation);
+        editor::ShowInEdit(m_ui->ctl1073, m_fetchedLocation.Shown());
 
     m_ui->ctl1035->setEnabled(Sheet()->m_pModelNameTarget != nullptr);
-    m_strShownModelName = CPrinterList::GetModelText(m_record);
-    m_ui->ctl1035->setText(m_strShownModelName);
-    // The edit keeps at most its limit; the shown text is what a later comparison sees.
-    m_strShownModelName = m_ui->ctl1035->text();
+    // The text the edit shows is what a later comparison sees.
+    m_strShownModelName = editor::ShowInEdit(m_ui->ctl1035, CPrinterList::GetModelText(m_record));
 
     const bool identity = m_record.nInfoKind != INFO_KIND_MODEL;
     QWidget* const rows[] = {m_ui->ctl1111, m_ui->colon1108, m_ui->ctl1036, m_ui->ctl1113, m_ui->colon1109,
@@ -64,5 +62,6 @@ bool CPrinterProp::ValidateInput()
 {
     ReadControls();
     const QString message = String(MSG_NOT_ASCII);
-    return editor::CheckDeviceTextOf(m_ui->ctl1073, message) && editor::CheckDeviceTextOf(m_ui->ctl1035, message);
+    return editor::CheckDeviceTextOf(m_ui->ctl1073, message, m_fetchedLocation.Shown()) &&
+           editor::CheckDeviceTextOf(m_ui->ctl1035, message, m_strShownModelName);
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "DeviceText.h"
 #include "PrinterInfo.h"
 #include "PropertyPage.h"
 
@@ -21,16 +22,16 @@ public:
     explicit CPrinterProp(QWidget* parent = nullptr);
     ~CPrinterProp() override;
 
-    // Location and model name: 20009 for a character at or above 0x80, with the focus on the
-    // edit and its text selected.
+    // Location and model name: 20009 for a typed character at or above 0x80, with the focus
+    // on the edit and its text selected; the device's own text, left untouched, passes.
     bool ValidateInput() override;
     // The edits into m_strLocation and m_strModelName.
     void ReadControls();
 
     QString m_strLocation;
     QString m_strModelName;
-    QString m_strFetchedLocation;  // read by the opener; empty when not read
-    QString m_strShownModelName;   // the model text the edit showed at opening
+    kestrone::CDeviceText m_fetchedLocation;  // read by the opener; empty when not read
+    QString m_strShownModelName;              // the model text the edit showed at opening
 
 protected:
     void OnInitDialog() override;

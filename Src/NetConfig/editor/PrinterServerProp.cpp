@@ -56,7 +56,7 @@ void CPrinterServerProp::OnInitDialog()
 
     const bool byMac = Sheet()->m_pMacAddress != nullptr;
     if (!byMac)
-        m_ui->ctl1074->setText(m_strFetchedAdminName);
+        editor::ShowInEdit(m_ui->ctl1074, m_fetchedAdminName.Shown());
     m_ui->ctl1074->setEnabled(!byMac && !(Sheet()->m_wDeviceFlags & PIF_NAME_MATCH_A));
 
     const NCF_NIC_INFO& nic = m_record.NicInfo;
@@ -120,7 +120,7 @@ void CPrinterServerProp::RefreshWirelessStatus()
     m_ui->ctl1106->setText(failed ? QString() : ModeText(status.bLinkMode));
     const int channel = failed ? 255 : status.bChannel;
     m_ui->ctl1109->setText(channel == 255 ? String(kStrNoChannel) : QString::number(channel));
-    const QString ssid = QString::fromLocal8Bit(status.szSSID, int(strnlen(status.szSSID, sizeof status.szSSID)));
+    const QString ssid = kestrone::ShowDeviceText(kestrone::FieldBytes(status.szSSID, sizeof status.szSSID));
     m_ui->ctl1120->setText(ssid.isEmpty() ? String(kStrNotAvailable) : ssid);
     m_ui->ctl1112->setText(DataRateText(status.wDataRate));
 
@@ -171,5 +171,5 @@ void CPrinterServerProp::OnReset()
 bool CPrinterServerProp::ValidateInput()
 {
     ReadControls();
-    return editor::CheckDeviceTextOf(m_ui->ctl1074, String(MSG_NOT_ASCII));
+    return editor::CheckDeviceTextOf(m_ui->ctl1074, String(MSG_NOT_ASCII), m_fetchedAdminName.Shown());
 }

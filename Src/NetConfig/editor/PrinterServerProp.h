@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "DeviceText.h"
 #include "NCFLib.h"
 #include "PrinterInfo.h"
 #include "PropertyPage.h"
@@ -37,7 +38,8 @@ public:
     explicit CPrinterServerProp(QWidget* parent = nullptr);
     ~CPrinterServerProp() override;
 
-    // The administrator name: 20009 for a character at or above 0x80.
+    // The administrator name: 20009 for a typed character at or above 0x80; the device's own
+    // name, left untouched, passes.
     bool ValidateInput() override;
     void ReadControls();
     // Reads the link status from the device and shows it.
@@ -52,7 +54,7 @@ public:
     QPushButton* ResetButton() const;
 
     QString m_strAdminName;
-    QString m_strFetchedAdminName;  // read by the opener; empty when not read
+    kestrone::CDeviceText m_fetchedAdminName;  // read by the opener; empty when not read
 
 protected:
     void OnInitDialog() override;

@@ -7,7 +7,9 @@
 
 #include "ControlGroups.h"
 #include "ControlIds.h"
+#include "DeviceText.h"
 #include "MessageBox.h"
+#include "PageTexts.h"
 #include "SettingsRecords.h"
 #include "SettingsValidation.h"
 #include "StringFormat.h"
@@ -95,7 +97,8 @@ void CWirelessProp::LoadFetched()
                                                                          : nullptr);
     m_nCommMode = SelectedMode();
     FillChannels();
-    m_ui->ctl1030->setText(QString::fromLocal8Bit(f.szSSID, int(strnlen(f.szSSID, sizeof f.szSSID))));
+    m_ssid = kestrone::CDeviceText(kestrone::FieldBytes(f.szSSID, sizeof f.szSSID));
+    editor::ShowInEdit(m_ui->ctl1030, m_ssid.Shown());
 
     switch (f.bSecurity) {
         case 1:
@@ -282,7 +285,8 @@ void CWirelessProp::CollectSettings(NCF_WIRELESS_SETTINGS& out)
     if (out.bCommMode == 0 && m_ui->ctl1059->currentIndex() >= 0)
         out.bChannel = uint8_t(m_ui->ctl1059->currentData().toInt());
 
-    const QByteArray ssid = m_ui->ctl1030->text().toLocal8Bit().left(int(sizeof out.szSSID) - 1);
+    // An untouched SSID is the device's own bytes, so it never counts as a change.
+    const QByteArray ssid = m_ssid.BytesFor(m_ui->ctl1030->text()).left(int(sizeof out.szSSID) - 1);
     std::memset(out.szSSID, 0, sizeof out.szSSID);
     std::memcpy(out.szSSID, ssid.constData(), size_t(ssid.size()));
 
@@ -329,7 +333,10 @@ bool CWirelessProp::ValidateInput()
     if (!StringTable())
         return false;
     KeyChars();
-    if (const int fault = CheckSsid(m_ui->ctl1030->text())) {
+    // The device's own name, left untouched, is kept as it is; a typed one must be ASCII.
+    const QString ssid = m_ui->ctl1030->text();
+    const bool kept = m_ssid.Untouched(ssid) && !m_ssid.Bytes().empty();
+    if (const int fault = kept ? 0 : CheckSsid(ssid)) {
         RefuseAt(m_ui->ctl1030, fault);
         return false;
     }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "DeviceText.h"
 #include "NCFLib.h"
 #include "PropertyPage.h"
 #include "WirelessDetailValues.h"
@@ -63,7 +64,7 @@ public:
     // Before the page has shown the fetched values (not initialised, or no string table) this is
     // the fetched record unchanged.
     void CollectSettings(NCF_WIRELESS_SETTINGS& out);
-    // SSID (20008); with WEP each key (20006) and the key in use (20012); with WPA the
+    // SSID (20008; the device's own, left untouched, passes); with WEP each key (20006) and the key in use (20012); with WPA the
     // pre-shared key (20033) and whether an empty one may keep the device's (20015). The first
     // fault is shown and focused; false. Without a string table: false, no message.
     bool ValidateInput() override;
@@ -122,4 +123,6 @@ private:
     std::unique_ptr<Ui::IDD_WIRELESS_DLG> m_ui;
     // The controls show m_fetched (the opening steps ran with a string table).
     bool m_bLoaded = false;
+    // m_fetched's SSID and the text the SSID edit shows for it.
+    kestrone::CDeviceText m_ssid;
 };

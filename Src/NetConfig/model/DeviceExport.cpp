@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DeviceText.h"
 #include "PrinterList.h"
 
 namespace kestrone {
@@ -69,6 +70,21 @@ void AppendCsvRow(QString& out, const QStringList& cells)
     out += quoted.join(QLatin1Char(',')) + QLatin1String("\r\n");
 }
 
+// Characters above ASCII occur only inside JSON strings, where \uXXXX stands for them, so the
+// file can be written as ASCII: no editor or viewer then obeys a bidirectional control in it.
+QByteArray AsciiJson(const QByteArray& utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c.unicode() < 0x7F)
+            out += char(c.unicode());
+        else
+            out += "\\u" + QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    }
+    return out;
+}
+
 QJsonValue JsonValue(const DeviceField& f)
 {
     switch (f.kind) {
@@ -83,7 +99,7 @@ QJsonValue JsonValue(const DeviceField& f)
 QString DeviceField::Unicode() const
 {
     switch (kind) {
-    case Kind::Bytes: return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    case Kind::Bytes: return DecodeDeviceText(bytes);
     case Kind::Text: return text;
     case Kind::Flag: return flag ? QStringLiteral("true") : QStringLiteral("false");
     case Kind::Number: return QString::number(number);
@@ -127,7 +143,7 @@ QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices)
     for (const ExportedDevice& d : devices) {
         QStringList cells;
         for (const DeviceField& f : DeviceFields(d.path, d.record))
-            cells << f.Unicode();
+            cells << ShowVisibly(f.Unicode());
         AppendCsvRow(out, cells);
     }
     return out.toUtf8();
@@ -142,7 +158,7 @@ QByteArray DevicesJson(const std::vector<ExportedDevice>& devices)
             o.insert(QLatin1String(f.name), JsonValue(f));
         items.append(o);
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("devices"), items}}).toJson(QJsonDocument::Indented);
+    return AsciiJson(QJsonDocument(QJsonObject{{QStringLiteral("devices"), items}}).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace kestrone

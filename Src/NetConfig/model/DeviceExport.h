@@ -17,9 +17,9 @@
 
 namespace kestrone {
 
-// One field of a device. Byte texts (from the device, or ASCII of ours) stand for the code
-// points of their byte values, as Latin-1 reads them, so bytes at or above 0x80 stay
-// distinguishable in every output; the status is a text of the program's own.
+// One field of a device. Byte texts (from the device, or ASCII of ours) stand for characters by
+// the device-text rule (DeviceText.h), the same characters the window shows; the status is a
+// text of the program's own.
 struct DeviceField {
     enum class Kind { Bytes, Text, Flag, Number };
     const char* name = "";
@@ -29,7 +29,8 @@ struct DeviceField {
     bool flag = false;
     int64_t number = 0;
 
-    // The value as one text: bytes as Latin-1, "true"/"false", a number in decimal.
+    // The value as one text: bytes decoded by the device-text rule, "true"/"false", a number in
+    // decimal.
     QString Unicode() const;
 };
 
@@ -47,12 +48,15 @@ std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& record);
 std::vector<const char*> DeviceFieldNames();
 
 // RFC 4180 CSV in UTF-8 (no byte-order mark): a header row of the field names, then one row
-// per device, each line ended by CR LF. A cell holding a comma, a double quote, CR or LF is
+// per device, each line ended by CR LF. Cells hold the texts as the window's list shows them
+// (control and bidirectional characters as visible escapes, ShowVisibly), since a person reads
+// the file in a viewer or a spreadsheet that would obey them. A cell holding a comma, a double quote, CR or LF is
 // quoted, its quotes doubled. A cell that starts with =, +, -, @, a tab or CR gets a leading
 // apostrophe, so a spreadsheet shows it as text instead of running it as a formula.
 QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices);
 // {"devices": [one object per device]}, the shape of kestrone discover --json, so the file
-// also serves kestrone set --from-discover. UTF-8.
+// also serves kestrone set --from-discover. Device texts as their characters (JSON data, not a
+// display); every character above ASCII written as a \u escape, so the file is ASCII.
 QByteArray DevicesJson(const std::vector<ExportedDevice>& devices);
 
 }  // namespace kestrone

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include "DeviceText.h"
 #include "NcfPorts.h"
 
 namespace {
@@ -20,13 +21,6 @@ private:
     QByteArray m_bytes;
 };
 
-// The text in a library buffer of `size` bytes, to its first zero byte and never past
-// the buffer's end.
-QString FromSingleByte(const char* buffer, size_t size)
-{
-    return QString::fromLocal8Bit(buffer, qsizetype(strnlen(buffer, size)));
-}
-
 template <typename Read>
 int ReadBytes(std::string& out, Read read)
 {
@@ -41,7 +35,7 @@ int ReadText(QString& out, Read read)
 {
     std::string bytes;
     const int rc = ReadBytes(bytes, read);
-    out = FromSingleByte(bytes.data(), bytes.size());
+    out = kestrone::DecodeDeviceText(bytes);
     return rc;
 }
 

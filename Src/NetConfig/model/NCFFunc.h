@@ -1,6 +1,7 @@
 // The windows' only entrance to the NCF library: one method per library operation,
 // converting the windows' texts to the library's single-byte texts (the locale's
-// character set) and back, and choosing the by-MAC or by-IP form of an operation by
+// character set), texts read from the device back by the device-text rule (DeviceText.h,
+// DecodeDeviceText), and choosing the by-MAC or by-IP form of an operation by
 // whether a MAC pointer is given.
 //
 // Every method returns the library's result unchanged (0 or an NCF_ERR_* code). Methods
@@ -54,8 +55,8 @@ public:
     int GetAdmin(uint32_t address, QString& admin);
     int GetLocationByHndl(CPortSupport* port, QString& location);
     int GetAdminByHndl(CPortSupport* port, QString& admin);
-    // The same texts byte for byte as the device sent them, for output that must show bytes
-    // the locale's character set cannot decode (the command line escapes them).
+    // The same texts byte for byte as the device sent them, for callers that keep the bytes
+    // (the sheet's pages, the command line's terminal output).
     int GetLocation(uint32_t address, std::string& location);
     int GetAdmin(uint32_t address, std::string& admin);
     int GetLocationByHndl(CPortSupport* port, std::string& location);

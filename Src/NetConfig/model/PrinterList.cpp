@@ -2,18 +2,12 @@
 
 #include <cstring>
 
+#include "DeviceText.h"
 #include "MainWindowLink.h"
 
 CPrinterList g_printerList;
 
 namespace {
-
-// A text of a fixed-size field: up to its first zero byte, never past the field.
-QString FieldText(const void* field, size_t size)
-{
-    const char* text = static_cast<const char*>(field);
-    return QString::fromLocal8Bit(text, qsizetype(strnlen(text, size)));
-}
 
 bool SameMac(const uint8_t* a, const uint8_t* b)
 {
@@ -38,8 +32,8 @@ bool IfbNameMatches(const NCF_IFB_STATUS& status, int stringId)
     const QString entry = MainWindowString(stringId);
     if (entry.isEmpty())
         return false;
-    return FieldText(status.szInterfaceName, sizeof status.szInterfaceName)
-               .compare(entry, Qt::CaseInsensitive) == 0;
+    const std::string name = kestrone::FieldBytes(status.szInterfaceName, sizeof status.szInterfaceName);
+    return kestrone::DecodeDeviceText(name).compare(entry, Qt::CaseInsensitive) == 0;
 }
 
 bool CPrinterList::ValidIndex(int index, int pathType, const Lock&) const
@@ -159,11 +153,7 @@ std::string CPrinterList::GetModelBytes(const STPRINTER_INFO& rec)
     return {};
 }
 
-QString CPrinterList::GetModelText(const STPRINTER_INFO& rec)
-{
-    const std::string bytes = GetModelBytes(rec);
-    return FieldText(bytes.data(), bytes.size());
-}
+QString CPrinterList::GetModelText(const STPRINTER_INFO& rec) { return kestrone::ShowDeviceText(GetModelBytes(rec)); }
 
 QString CPrinterList::GetStatusText(const STPRINTER_INFO& rec)
 {

@@ -58,7 +58,8 @@ public:
     void RemoveAll(unsigned pathMask);
 
     // Printer model text of the record: the model text of the printer information
-    // (kind 2), the printer model of the board status (kind 4), else empty.
+    // (kind 2), the printer model of the board status (kind 4), else empty; shown as device
+    // texts are (DeviceText.h).
     static QString GetModelText(const STPRINTER_INFO& rec);
     // The same text byte for byte as the device sent it.
     static std::string GetModelBytes(const STPRINTER_INFO& rec);
