@@ -1,5 +1,6 @@
 // Device texts on the terminal and in JSON: escape sequences and line feeds cannot drive the
-// terminal or break a table, and JSON is valid UTF-8 that keeps every byte distinguishable.
+// terminal or break a table, the terminal shows every byte, and JSON is valid UTF-8 holding the
+// characters the window shows (UTF-8 read as UTF-8, any other text byte by byte as Latin-1).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,26 @@ TEST_F(HostileTexts, InfoJsonIsValidUtf8AndKeepsTheBytes)
     EXPECT_EQ(report["admin"].toString(), Latin1(kClipboard));
     EXPECT_EQ(report["model"].toString(), Latin1(kClear));
     EXPECT_EQ(report["board"].toObject()["printerModel"].toString(), Latin1("QX\x1b[31m-210"));
+}
+
+TEST_F(HostileTexts, InfoJsonGivesTheCharactersTheWindowShows)
+{
+    // UTF-8 as UTF-8, anything else byte by byte as Latin-1; the terminal keeps every byte.
+    d = Device();
+    d.wireless = true;
+    d.settings.location = "Caf\xc3\xa9 \xe2\x80\xae" "2";
+    d.settings.admin = "Caf\xe9";
+    d.settings.wireless.ssid = "\xd0\x9a\xd0\xb0\xd1\x81\xd1\x81\xd0\xb0";
+    StartDevices({d});
+    ASSERT_EQ(Run({"info", d.address, "--json", "--timeout", "1", "--retry", "1"}), 0) << err.str();
+    const QJsonObject report = StrictJson(out.str()).object();
+    EXPECT_EQ(report["location"].toString(), u"Caf\u00e9 \u202e2"_qs);
+    EXPECT_EQ(report["admin"].toString(), u"Caf\u00e9"_qs);
+    EXPECT_EQ(report["wirelessSettings"].toObject()["ssid"].toString(), u"\u041a\u0430\u0441\u0441\u0430"_qs);
+    ExpectInert(out.str(), "info JSON output");
+
+    ASSERT_EQ(Run({"info", d.address, "--timeout", "1", "--retry", "1"}), 0) << err.str();
+    EXPECT_NE(out.str().find("Caf\\xc3\\xa9 \\xe2\\x80\\xae2"), std::string::npos) << out.str();
 }
 
 TEST(DiscoverOutput, DeviceTextsCannotBreakTheTableOrTheJson)

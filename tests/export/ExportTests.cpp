@@ -32,6 +32,7 @@
 #include "DeviceText.h"
 #include "FileSizeLimit.h"
 #include "MessageBox.h"
+#include "NetConfigView.h"
 #include "PrinterList.h"
 #include "ShellFixture.h"
 #include "StringFormat.h"
@@ -325,6 +326,56 @@ TEST_F(ExportWindow, ListOrAllPathsAsCsvOrJsonHoldTheFieldsOfDiscover)
     // Only the files asked for: no temporary file stayed behind.
     EXPECT_EQ(QDir(QString::fromStdString(m_folder.path())).entryList(QDir::Files),
               (QStringList{"all.csv", "all.json", "list.csv", "list.json", "named.csv"}));
+}
+
+TEST_F(ExportWindow, TheListAndBothFilesReadDeviceTextsByOneRule)
+{
+    // The list shows each model text as the CSV file holds it; the JSON files hold its
+    // characters: UTF-8 where the bytes are UTF-8, else each byte as Latin-1, and controls and
+    // bidirectional characters shown as escapes where a person reads them.
+    struct Row {
+        const char* model;
+        QString shown;
+        QString characters;
+        const char* why;
+    } rows[] = {
+        {"Caf\xc3\xa9", u"Caf\u00e9"_qs, u"Caf\u00e9"_qs, "UTF-8"},
+        {"Caf\xe9", u"Caf\u00e9"_qs, u"Caf\u00e9"_qs, "not UTF-8: Latin-1"},
+        {"QX \xe2\x80\xae" "002", u"QX \\u202e002"_qs, u"QX \u202e002"_qs, "a right-to-left override"},
+        {"QX\x07\x85", u"QX\\x07\\x85"_qs, u"QX\u0007\u0085"_qs, "a control byte, and a C1 byte as Latin-1"},
+    };
+    ASSERT_TRUE(Start());
+    g_printerList.RemoveAll(0xF);
+    for (const Row& row : rows) {
+        Device d = kDevices[0];
+        d.model = row.model;
+        d.macLast = uint8_t(10 + g_printerList.GetPrinterCount(PATH_WIRED_LAN));
+        g_printerList.AddPrinter(Record(d), PATH_WIRED_LAN);
+    }
+    Frame().RefreshList(PATH_WIRED_LAN);
+    ExportThroughMenu(ID_DEVICE_EXPORT_LIST, 0, QString::fromStdString(m_folder.File("texts.csv")));
+    ExportThroughMenu(ID_DEVICE_EXPORT_LIST, 1, QString::fromStdString(m_folder.File("texts.json")));
+    QString error;
+    const std::vector<QStringList> csv =
+        ParseCsv(QString::fromUtf8(ReadFile(QString::fromStdString(m_folder.File("texts.csv")))), error);
+    ASSERT_EQ(error, QString());
+    ASSERT_EQ(csv.size(), std::size(rows) + 1);
+    const QJsonArray file = QJsonDocument::fromJson(ReadFile(QString::fromStdString(m_folder.File("texts.json"))))
+                                .object()
+                                .value("devices")
+                                .toArray();
+    const QJsonArray discover = DiscoverJson({PATH_WIRED_LAN});
+    ASSERT_EQ(file.size(), qsizetype(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        EXPECT_EQ(Frame().ListView()->topLevelItem(int(i))->text(3), row.shown) << row.why;
+        EXPECT_EQ(csv[i + 1][4], row.shown) << row.why;
+        EXPECT_EQ(file[qsizetype(i)].toObject().value("model").toString(), row.characters) << row.why;
+        EXPECT_EQ(discover[qsizetype(i)].toObject().value("model").toString(), row.characters) << row.why;
+    }
+    const QByteArray json = ReadFile(QString::fromStdString(m_folder.File("texts.json")));
+    EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) { return uchar(c) < 0x80; }))
+        << "the JSON file is ASCII, so no viewer obeys a control in it";
 }
 
 TEST_F(ExportWindow, ItemsSitInTheDeviceMenuAndAreEnabledWhenTheStoreHoldsWhatTheyExport)

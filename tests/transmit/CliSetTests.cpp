@@ -100,6 +100,40 @@ TEST_F(CliSet, ResultsGiveTheirExitStatus)
     EXPECT_EQ(server().device("dev0").State().factoryResets, 1u);
 }
 
+TEST_F(CliSet, AWirelessChangeWithoutSsidKeepsTheDevicesOwnBytes)
+{
+    // The device's network name is not checked as typed text and goes back byte for byte.
+    struct Row {
+        std::string ssid;
+        const char* why;
+    } rows[] = {
+        {"Caf\xe9", "not UTF-8"},
+        {"Caf\xc3\xa9", "UTF-8 beyond ASCII"},
+        {"net\xe2\x80\xae" "1", "a bidirectional control"},
+    };
+    std::vector<sim::DeviceConfig> boards;
+    for (const Row& row : rows) {
+        auto c = Board(int(boards.size()));
+        c.wireless = true;
+        c.settings.wireless.ssid = row.ssid;
+        c.settings.wireless.security = 3;
+        boards.push_back(c);
+    }
+    StartDevices(boards);
+    for (size_t i = 0; i < boards.size(); ++i) {
+        SCOPED_TRACE(rows[i].why);
+        const sim::DeviceConfig& c = boards[i];
+        clock.onLongSleep = [&] { WaitForRestartsOf(c.name, 1); };
+        ASSERT_EQ(Run({"set", c.address, "--security", "none", "--find-via", c.address, "--password-stdin"},
+                      std::string(kPassword) + "\n"),
+                  0)
+            << err.str();
+        const sim::DeviceState state = server().device(c.name).State();
+        EXPECT_EQ(state.settings.wireless.security, 0);
+        EXPECT_EQ(state.settings.wireless.ssid, rows[i].ssid);
+    }
+}
+
 TEST_F(CliSet, NewPasswordAndPassphraseFromASecretsFileOnStandardInput)
 {
     auto c = Board();

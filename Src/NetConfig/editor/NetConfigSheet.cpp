@@ -151,22 +151,34 @@ int CNetConfigSheet::FetchOverPort(const PortRead& read)
     return result;
 }
 
-int CNetConfigSheet::FetchLocation(kestrone::CDeviceText& out)
+namespace {
+
+// The bytes `read` gives, kept with the text shown for them.
+template <class Read>
+int ReadDeviceText(kestrone::CDeviceText& out, Read read)
 {
     std::string bytes;
-    const int rc = Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, bytes); },
-                         [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, bytes); });
-    out = kestrone::CDeviceText(bytes);
+    const int rc = read(bytes);
+    out = kestrone::CDeviceText(std::move(bytes));
     return rc;
+}
+
+}  // namespace
+
+int CNetConfigSheet::FetchLocation(kestrone::CDeviceText& out)
+{
+    return ReadDeviceText(out, [&](std::string& bytes) {
+        return Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, bytes); },
+                     [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, bytes); });
+    });
 }
 
 int CNetConfigSheet::FetchAdminName(kestrone::CDeviceText& out)
 {
-    std::string bytes;
-    const int rc = Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, bytes); },
-                         [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, bytes); });
-    out = kestrone::CDeviceText(bytes);
-    return rc;
+    return ReadDeviceText(out, [&](std::string& bytes) {
+        return Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, bytes); },
+                     [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, bytes); });
+    });
 }
 
 int CNetConfigSheet::FetchTcpipSettings(NCF_TCPIP_SETTINGS& out)
