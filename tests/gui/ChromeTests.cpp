@@ -30,16 +30,6 @@ namespace {
 
 class Chrome : public ShellTest {};
 
-// Drags the splitter bar by dx pixels with the mouse.
-void DragSplitter(CUtilSplitterWidth* splitter, int dx)
-{
-    QSplitterHandle* handle = splitter->handle(1);
-    const QPoint start = handle->rect().center();
-    QTest::mousePress(handle, Qt::LeftButton, {}, start);
-    QTest::mouseMove(handle, start + QPoint(dx, 0));  // one move: the handle follows the mouse
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
-}
-
 TEST_F(Chrome, SplitterStartsAt185AndKeepsBothPanesAtLeast50)
 {
     ASSERT_TRUE(Start());

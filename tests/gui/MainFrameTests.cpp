@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
+#include "UtilSplitterWidth.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -333,7 +335,7 @@ TEST_F(MainFrame, ManualOpensTheCurrentLanguagesFileOrSaysWhereItIs)
 TEST_F(MainFrame, WindowShapeMinimumSizeAndColumnWidths)
 {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().size(), QSize(640, 480));
+    EXPECT_EQ(Frame().size(), Frame().SizeForTexts()) << "opened at the size its texts need";
     EXPECT_EQ(Frame().minimumSize(), QSize(640, 480));
     Frame().resize(300, 200);
     EXPECT_EQ(Frame().size(), QSize(640, 480)) << "smaller is refused";
@@ -346,6 +348,45 @@ TEST_F(MainFrame, WindowShapeMinimumSizeAndColumnWidths)
     EXPECT_EQ(header->sectionSize(1), 250);
     EXPECT_EQ(header->sectionSize(2), 160);
     EXPECT_EQ(header->sectionSize(3), 290 - scrollBar);
+}
+
+// The window's size and the tree pane's width are kept from one run to the next, within the
+// minimum size and the screen.
+TEST_F(MainFrame, WindowSizeAndSplitterAreKeptBetweenRuns)
+{
+    ASSERT_TRUE(Start());
+    const QSize screen = Frame().screen()->availableGeometry().size();
+    Frame().resize(700, 520);
+    DragSplitter(Frame().Splitter(), 60);
+    const int left = Frame().Splitter()->LeftWidth();
+    ASSERT_NE(left, CUtilSplitterWidth::kInitialLeftWidth);
+    Stop();
+    std::ifstream file(m_program.SettingsFile());
+    const std::string saved((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(saved.ends_with("[Window]\nWidth=700\nHeight=520\nSplitter=" + std::to_string(left) + "\n"))
+        << "new keys after every older one:\n" << saved;
+
+    struct Run {
+        const char* why;
+        const char* window;  // the [Window] section the run finds
+        QSize size;
+        int left;
+    } runs[] = {
+        {"as left", nullptr, QSize(700, 520), left},
+        {"never below the minimum", "Width=100\nHeight=90\nSplitter=20\n", QSize(640, 480),
+         CUtilSplitterWidth::kMinPaneWidth},
+        {"never beyond the screen", "Width=99999\nHeight=99999\nSplitter=210\n", screen, 210},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.why);
+        if (run.window)
+            std::ofstream(m_program.SettingsFile(), std::ios::trunc) << "[View]\nLang=0409\n[Window]\n" << run.window;
+        m_app = std::make_unique<CNetConfigApp>(m_program.ExecutablePath(), m_desktop.Services());
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Frame().size(), run.size);
+        EXPECT_EQ(Frame().Splitter()->LeftWidth(), run.left);
+        Stop();
+    }
 }
 
 TEST_F(MainFrame, ColumnsAtCreationFollowTheListWidth)

@@ -153,11 +153,16 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsOrder)
     settings.m_nUnavailablePaths = 2;
     settings.m_comSettings = {4, 5, 2, 1};
     settings.m_nLanguage = 6;
+    settings.m_nWindowWidth = 812;
+    settings.m_nWindowHeight = 530;
+    settings.m_nSplitterPosition = 240;
     ASSERT_TRUE(settings.SaveSettings());
+    // The window's keys last, so that a file of an older version reads as it did.
     const std::vector<std::string> expected = {
         "[UDP_IP]", "Enable=true", "Address0=192.168.1.0,255.255.255.0", "Address1=10.1.0.0,255.255.0.0",
         "Count=2", "[TIMEOUT]", "Timeout=30", "[PATH]", "SearchPaths=13", "[COM]", "Port=4",
         "BaudRate=6", "Parity=3", "FlowControl=2", "[View]", "Lang=040C",
+        "[Window]", "Width=812", "Height=530", "Splitter=240",
     };
     EXPECT_EQ(Lines(ReadSettings()), expected);
     EXPECT_EQ(FolderEntries(fs::path(settingsFile).parent_path()), std::vector<std::string>{"KestroneCfg.ini"})
@@ -176,6 +181,9 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsOrder)
     EXPECT_EQ(back.m_comSettings.nParityIndex, 2);
     EXPECT_EQ(back.m_comSettings.nFlowIndex, 1);
     EXPECT_EQ(back.m_nLanguage, 6);
+    EXPECT_EQ(back.m_nWindowWidth, 812);
+    EXPECT_EQ(back.m_nWindowHeight, 530);
+    EXPECT_EQ(back.m_nSplitterPosition, 240);
 }
 
 TEST_F(SettingsFile, SaveRewritesKeysInPlaceAndKeepsTheRest)

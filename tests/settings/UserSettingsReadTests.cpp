@@ -20,6 +20,9 @@ int Language(const CUserSettings& s) { return s.m_nLanguage; }
 int Baud(const CUserSettings& s) { return s.m_comSettings.nBaudIndex; }
 int Parity(const CUserSettings& s) { return s.m_comSettings.nParityIndex; }
 int Flow(const CUserSettings& s) { return s.m_comSettings.nFlowIndex; }
+int WindowWidth(const CUserSettings& s) { return s.m_nWindowWidth; }
+int WindowHeight(const CUserSettings& s) { return s.m_nWindowHeight; }
+int Splitter(const CUserSettings& s) { return s.m_nSplitterPosition; }
 int SearchPaths(const CUserSettings& s) { return s.m_nSearchPaths; }
 
 TEST_F(Settings, EachKeyIsReadWithItsRule)
@@ -56,6 +59,13 @@ TEST_F(Settings, EachKeyIsReadWithItsRule)
         {"FlowControl -2147483648 gives index 0", "[COM]\nFlowControl=-99999999999\n", Flow, 0},
         {"SearchPaths is taken as read", "[PATH]\nSearchPaths=12\n", SearchPaths, 12},
         {"SearchPaths missing is 7", "[COM]\nPort=1\n", SearchPaths, 7},
+        {"a window Width is taken as read", "[Window]\nWidth=812\nHeight=530\n", WindowWidth, 812},
+        {"a window Height is taken as read", "[Window]\nWidth=812\nHeight=530\n", WindowHeight, 530},
+        {"a file from before the window keys: not known", "[View]\nLang=0407\n", WindowWidth, 0},
+        {"a negative Width: not known", "[Window]\nWidth=-640\n", WindowWidth, 0},
+        {"a Height that is no number: not known", "[Window]\nHeight=tall\n", WindowHeight, 0},
+        {"the Splitter position is taken as read", "[Window]\nSplitter=240\n", Splitter, 240},
+        {"a Splitter of 0: not known", "[Window]\nSplitter=0\n", Splitter, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);

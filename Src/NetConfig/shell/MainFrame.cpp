@@ -157,6 +157,7 @@ bool CMainFrame::OnCreate()
 
     CheckFirewall();
     ApplyLanguage();
+    ApplyWindowShape();
     ReportUnsavableSettings();
 
     QMetaObject::invokeMethod(this, [this] { OnCommand(ID_REFRESH); }, Qt::QueuedConnection);
@@ -320,6 +321,7 @@ void CMainFrame::SwitchLanguage(int languageIndex)
     m_settings.m_nLanguage = languageIndex;
     LoadStringTable();
     ApplyLanguage();
+    GrowForTexts();
 }
 
 void CMainFrame::ApplyLanguage()
@@ -332,6 +334,7 @@ void CMainFrame::ApplyLanguage()
         m_pToolBar->SetButtonTexts(&m_stringTable);
     // The banner keeps its place at the top through the window's layout.
     ResetStatusTexts();
+    FitStatusPanes();
     UpdateCommandUI();
 }
 
@@ -601,6 +604,7 @@ void CMainFrame::OnToolSearch()
         return;
     m_settings.m_nSearchPaths = paths;
     RebuildPathTree();
+    GrowForTexts();
     RunSearch();
     UpdateCommandUI();
 }
@@ -660,6 +664,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::DestroyWindow()
 {
+    RememberWindowShape();
     if (m_nConflictTimer) {
         killTimer(m_nConflictTimer);
         m_nConflictTimer = 0;

@@ -142,6 +142,13 @@ public:
     };
     const RefreshFigures& RefreshListFigures() const { return m_refreshFigures; }
 
+    // The window's size for the texts of the language in use: the path tree without a
+    // scroll bar, every list column wide enough for its header and its widest cell at the
+    // columns' shares, the idle prompt and the tool-bar buttons' prompts whole in status
+    // pane 0, the menu bar and the tool bar; at least the minimum size, at most the screen's
+    // available size.
+    QSize SizeForTexts() const;
+
     // Shows this window in front, restored, with its open dialog on top (a second copy asked).
     void ActivateFromOtherCopy();
 
@@ -175,6 +182,19 @@ private:
     // Without a place for the settings file, says once (after the window shows) that the
     // settings last only for this run, and where the file was looked for.
     void ReportUnsavableSettings();
+    // Status panes 1 and 2: their normal widths, wider where a text they show needs it.
+    void FitStatusPanes();
+    int TreeWidthForTexts() const;
+    int ListWidthForTexts() const;
+    // At creation: the size and tree width of the last run, else those of SizeForTexts.
+    void ApplyWindowShape();
+    // After a language or search path change: grows (never shrinks) the window and the tree
+    // pane to what the new texts need.
+    void GrowForTexts();
+    void ResizeKeepingColumnShares(const QSize& size, int leftWidth);
+    void LayOutNow() const;
+    // Into the settings, at close: the normal size and the tree pane's width.
+    void RememberWindowShape();
     void OnFirewallChecked(const kestrone::HostFirewallResult& result);
     void DestroyWindow();
     void DeleteSearchSockets();

@@ -26,6 +26,7 @@ constexpr const char* kUdpIp = "UDP_IP";
 constexpr const char* kTimeoutSection = "TIMEOUT";
 constexpr const char* kPathSection = "PATH";
 constexpr const char* kCom = "COM";
+constexpr const char* kWindow = "Window";  // written last: files from before it read as they did
 
 // Letter case blind in the ASCII range only, whatever the locale, as the profile layer matches.
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -73,6 +74,9 @@ std::string DottedDecimal(uint32_t networkOrder)
     inet_ntop(AF_INET, &address, text, sizeof text);
     return text;
 }
+
+// A stored size in pixels; 0 (not known) for anything below 1.
+int StoredPixels(int stored) { return stored >= 1 ? stored : 0; }
 
 // A stored index + 1 back to the index; outside 0..count-1 gives 0.
 int StoredIndex(int stored, int count) { return stored >= 1 && stored <= count ? stored - 1 : 0; }
@@ -130,6 +134,10 @@ void CUserSettings::LoadSettings()
         m_comSettings.nBaudIndex = StoredIndex(file.ReadInt(kCom, "BaudRate", 1), 6);
         m_comSettings.nParityIndex = StoredIndex(file.ReadInt(kCom, "Parity", 1), 3);
         m_comSettings.nFlowIndex = StoredIndex(file.ReadInt(kCom, "FlowControl", 1), 3);
+
+        m_nWindowWidth = StoredPixels(file.ReadInt(kWindow, "Width", 0));
+        m_nWindowHeight = StoredPixels(file.ReadInt(kWindow, "Height", 0));
+        m_nSplitterPosition = StoredPixels(file.ReadInt(kWindow, "Splitter", 0));
 
         CheckComPort();
     }
@@ -193,5 +201,10 @@ bool CUserSettings::SaveSettings() const
     file.WriteInt(kCom, "Parity", m_comSettings.nParityIndex + 1);
     file.WriteInt(kCom, "FlowControl", m_comSettings.nFlowIndex + 1);
     file.Write(kView, "Lang", LanguageCode(m_nLanguage));
+    if (m_nWindowWidth > 0 && m_nWindowHeight > 0) {
+        file.WriteInt(kWindow, "Width", m_nWindowWidth);
+        file.WriteInt(kWindow, "Height", m_nWindowHeight);
+    }
+    if (m_nSplitterPosition > 0) file.WriteInt(kWindow, "Splitter", m_nSplitterPosition);
     return file.Save();
 }

@@ -87,6 +87,12 @@ public:
     int m_nSearchPaths = kDefaultSearchPaths;  // bit set of the searched paths
     int m_nUnavailablePaths = 0;          // paths this computer cannot offer; never stored
     COM_SETTINGS m_comSettings{1, 0, 0, 0};  // port 1-256, baud 0-5, parity 0-2, flow 0-2
+    // The main window's normal size and the width of its left pane when it last closed, in
+    // pixels; 0 when not known (a file from before these keys, or a value below 1). The
+    // window bounds them by its minimum size and the screen.
+    int m_nWindowWidth = 0;
+    int m_nWindowHeight = 0;
+    int m_nSplitterPosition = 0;
 
 private:
     void ReadAddressList(const CUserSettingsFile& file);

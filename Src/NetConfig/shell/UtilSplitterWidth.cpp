@@ -54,3 +54,13 @@ void CUtilSplitterWidth::RecalcLayout()
         return;
     setSizes({left, std::max(0, total - left)});
 }
+
+void CUtilSplitterWidth::SetLeftWidth(int left)
+{
+    const int total = contentsRect().width() - handleWidth();
+    if (count() < 2 || total <= 0)
+        return;
+    m_bFirstLayoutDone = true;
+    left = std::clamp(left, kMinPaneWidth, std::max(kMinPaneWidth, total - kMinPaneWidth));
+    setSizes({left, std::max(0, total - left)});
+}

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QSplitterHandle>
 #include <QTest>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "EmptyNetworkNamespace.h"
 #include "LeftView.h"
 #include "StringTable.h"
+#include "UtilSplitterWidth.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +132,15 @@ const CStringTable& EnglishTable()
 }
 
 }  // namespace
+
+void DragSplitter(CUtilSplitterWidth* splitter, int dx)
+{
+    QSplitterHandle* handle = splitter->handle(1);
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(dx, 0));  // one move: the handle follows the mouse
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(dx, 0));
+}
 
 QString English(int id) { return EnglishTable().GetString(id); }
 QString EnglishDlg(const char* section, int id) { return EnglishTable().GetDlgString(QLatin1String(section), id); }

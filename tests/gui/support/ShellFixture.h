@@ -80,6 +80,9 @@ protected:
 };
 
 // "String Table" entry of the English file, for expected texts.
+// Drags the main window's splitter bar by dx pixels with the mouse.
+void DragSplitter(CUtilSplitterWidth* splitter, int dx);
+
 QString English(int id);
 QString EnglishDlg(const char* section, int id);
 
