@@ -56,6 +56,15 @@ std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevic
     return kestrone::diagnose::ShellCommand(words);
 }
 
+std::string LookingAgainLine(const TransmitCommand& command, const TransmitDevice& device)
+{
+    const NCF_NIC_INFO& nic = device.record.NicInfo;
+    if (IsPort(command.target))
+        return "looking for it again on " + command.target.text;
+    return "looking for it again by its MAC address " + MacText(nic.abMACAddress) + " through " +
+           AddressText(nic.dwReserved);
+}
+
 std::vector<std::string> NotFoundAgainLines(const TransmitCommand& command, const TransmitDevice& device,
                                             const CTransmitSequence& sequence, const CommandStrings& strings)
 {

@@ -25,6 +25,10 @@ uint32_t FindAgainDestination(const TransmitDevice& device, const CTransmitSeque
 std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevice& device,
                              const CTransmitSequence& sequence);
 
+// The phase line of the search after the restart: by MAC through where, or on the port.
+// `device` is addressed (AddressDevice).
+std::string LookingAgainLine(const TransmitCommand& command, const TransmitDevice& device);
+
 // Two lines: where the device was looked for, and the command that looks for it again.
 std::vector<std::string> NotFoundAgainLines(const TransmitCommand& command, const TransmitDevice& device,
                                             const CTransmitSequence& sequence, const CommandStrings& strings);

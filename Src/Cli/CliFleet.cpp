@@ -13,6 +13,7 @@
 #include "CliSetResult.h"
 #include "CliSetTemplate.h"
 #include "CliTransmit.h"
+#include "TerminalText.h"
 
 namespace cli {
 namespace {
@@ -146,7 +147,8 @@ std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget
 {
     std::vector<std::string> args = {"set"};
     args.insert(args.end(), target.words.begin(), target.words.end());
-    args.insert(args.end(), {"--index", std::to_string(index), "--json", "--secrets-file", "-"});
+    // Its progress would only reach the pipe its errors are read from.
+    args.insert(args.end(), {"--index", std::to_string(index), "--json", "--quiet", "--secrets-file", "-"});
     if (const auto via = l.findVia ? l.findVia : target.foundThrough)
         args.insert(args.end(), {"--find-via", AddressText(*via)});
     args.insert(args.end(), l.setWords.begin(), l.setWords.end());
@@ -200,6 +202,7 @@ bool ParseFleetCommandLine(const std::vector<std::string>& args, FleetCommandLin
     std::vector<std::string> a = args;
     l.dryRun = TakeFlag(a, "--dry-run");
     l.json = TakeFlag(a, "--json");
+    l.quiet = TakeFlag(a, "--quiet");
     std::string jobs;
     bool jobsGiven = false;
     if (!TakeOptionValue(a, "--targets", l.targetsFile) || !TakeOptionValue(a, "--from-discover", l.discoverFile) ||
@@ -257,12 +260,17 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
     for (size_t i = 0; i < targets.size(); ++i)
         work.push_back({WorkerArgs(l, targets[i], l.inputs.index + int(i)), input});
     std::vector<SetResult> results(targets.size());
-    const bool counter = &err == &std::cerr && isatty(STDERR_FILENO);
+    // A counter on a terminal; elsewhere a line per device as it ends.
+    const bool counter = !l.quiet && &err == &std::cerr && isatty(STDERR_FILENO);
     size_t ended = 0;
     RunWorkers(WorkerProgram(), work, l.jobs.value_or(kDefaultJobs), [&](size_t i, const WorkerEnd& end) {
         results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
+        ++ended;
         if (counter)
-            err << "\r" << ++ended << " of " << targets.size() << " devices done" << std::flush;
+            err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
+        else if (!l.quiet)
+            err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
+                << " of " << targets.size() << ")\n";
     });
     if (counter)
         err << '\n';

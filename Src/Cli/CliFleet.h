@@ -34,6 +34,7 @@ struct FleetCommandLine {
     std::optional<uint32_t> findVia;
     bool dryRun = false;
     bool json = false;
+    bool quiet = false;  // no progress: neither the counter nor a line per device
     CommonOptions common;
 
     // More than one device, or a source of devices that is not the command line.

@@ -31,6 +31,7 @@ const char kSecrets[] =
     "\n"
     "  --dry-run           read the device and show what would be written (secrets masked);\n"
     "                      nothing is written\n"
+    "  --quiet             no progress on standard error: neither the bar nor the lines\n"
     "  --timeout S, --retry N, --trace, -h/--help as for every command\n"
     "\n"
     "exit status: 0 done, 1 the device or port failed, 2 the command line or a value is wrong,\n"
@@ -38,12 +39,13 @@ const char kSecrets[] =
     "the password (nothing written)\n";
 
 const char kSetHelp[] =
-    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json]\n"
+    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json] [--quiet]\n"
     "       kestrone set TARGET... | --targets FILE | --from-discover FILE [--jobs N] ...\n"
     "\n"
     "Reads the device, changes only the settings given, checks them as the settings pages do,\n"
     "writes them inside the device's configuration window, waits for its restart and looks\n"
-    "for it again. A progress bar runs on standard error when that is a terminal.\n"
+    "for it again. Standard error shows a progress bar when it is a terminal, else one line\n"
+    "per phase (written, waiting for the restart, looking for it again, found again).\n"
     "\n"
     "TCP/IP:\n"
     "  --method M          manual, auto, dhcp, bootp or rarp\n"
@@ -79,7 +81,9 @@ const char kSetHelp[] =
     "  --model PATTERN, --subnet NETWORK/MASK\n"
     "                      only the devices of that file with that printer or interface\n"
     "                      model (wildcards) or in that subnet; each may be given again\n"
-    "  --jobs N            devices written at once, 1 to 64 (default 8)\n"
+    "  --jobs N            devices written at once, 1 to 64 (default 8); standard error\n"
+    "                      counts the devices done on a terminal, else has a line for each\n"
+    "                      device as it ends\n"
     "  The result is a table, one row per device, and a count; the exit status is the\n"
     "  worst of the devices': 1 when one failed otherwise, else 4 when one refused the\n"
     "  password, else 3 when one was not found again, else 0; 2 when the command line or\n"
@@ -87,14 +91,14 @@ const char kSetHelp[] =
     "\n";
 
 const char kResetHelp[] =
-    "usage: kestrone reset TARGET [SECRETS] [--dry-run]\n"
+    "usage: kestrone reset TARGET [SECRETS] [--dry-run] [--quiet]\n"
     "\n"
     "Resets the interface to its factory defaults (its password and network settings\n"
     "included), waits 40 seconds for its restart and looks for it again.\n"
     "\n";
 
 const char kPasswdHelp[] =
-    "usage: kestrone passwd TARGET [SECRETS] [--dry-run]\n"
+    "usage: kestrone passwd TARGET [SECRETS] [--dry-run] [--quiet]\n"
     "\n"
     "Changes the administrator password. Without another source the new password is asked\n"
     "twice on the terminal.\n"

@@ -1,15 +1,13 @@
 #include "CliTransmit.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <thread>
 
 #include "CliExitStatus.h"
 #include "CliFindAgain.h"
 #include "CliSetOptions.h"
+#include "CliTransmitProgress.h"
 #include "ComPortNaming.h"
 #include "NCFFunc.h"
 #include "NCFLib.h"
@@ -62,15 +60,6 @@ private:
     int m_timeout, m_retry;
 };
 
-void DrawBar(std::ostream& err, int position, int maximum)
-{
-    constexpr int kWidth = 40;
-    const int filled = maximum > 0 ? position * kWidth / maximum : 0;
-    const int percent = maximum > 0 ? position * 100 / maximum : 0;
-    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), '.') << "] "
-        << percent << " %" << std::flush;
-}
-
 }  // namespace
 
 CommandStrings::CommandStrings() : m_strings(LoadEnglishStrings())
@@ -115,6 +104,7 @@ std::string CommandStrings::Message(int id, std::initializer_list<kestrone::Form
 bool ParseTransmitCommand(std::vector<std::string>& args, TransmitCommand& command, std::string& error)
 {
     command.dryRun = TakeFlag(args, "--dry-run");
+    command.quiet = TakeFlag(args, "--quiet");
     if (!TakeSecretOptions(args, command.sources, error) || !TakeFindVia(args, command.findVia, error))
         return false;
     if (!ParseTarget(args, command.options, command.target, error))
@@ -274,15 +264,10 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
     }
 
     sequence.BeginProgress();
-    const bool bar = &err == &std::cerr && isatty(STDERR_FILENO);
-    std::thread progress;
-    if (bar)
-        progress = std::thread([&] { sequence.AnimateProgress([&](int pos, int max) { DrawBar(err, pos, max); }); });
+    const ProgressForm form = ProgressFormFor(command.quiet, err);
+    TransmitProgress progress(sequence, form, err, prefix, LookingAgainLine(command, device));
     const int result = sequence.RunTransmit();
-    if (progress.joinable()) {
-        progress.join();
-        err << '\n';
-    }
+    progress.Finish();
 
     const TRANSMIT_MESSAGE message = TransmitMessageFor(result);
     ended.lookedForAgain = restarts && (result == NCF_OK || result == TRANSMIT_NOT_FOUND_AGAIN);
@@ -303,12 +288,15 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
     out << ended.message << '\n';
     if (restarts) {
         const STPRINTER_INFO& found = sequence.m_confirmed;
-        if (device.pathType == PATH_USB || device.pathType == PATH_SERIAL)
-            out << "found again on " << found.strPortName.toStdString() << '\n';
-        else
-            out << "found again at " << AddressText(found.NicInfo.dwIPAddress) << " ("
-                << MacText(found.NicInfo.abMACAddress) << ")"
-                << ((found.wFlags & PIF_REACHABLE) ? "" : ", answering only by MAC") << '\n';
+        const std::string where =
+            device.pathType == PATH_USB || device.pathType == PATH_SERIAL
+                ? "found again on " + found.strPortName.toStdString()
+                : "found again at " + AddressText(found.NicInfo.dwIPAddress) + " (" +
+                      MacText(found.NicInfo.abMACAddress) + ")" +
+                      ((found.wFlags & PIF_REACHABLE) ? "" : ", answering only by MAC");
+        out << where << '\n';
+        if (form == ProgressForm::Phases)  // the last phase
+            err << prefix << where << '\n';
     }
     return 0;
 }

@@ -31,10 +31,11 @@ struct TransmitCommand {
     SecretSources sources;
     std::optional<uint32_t> findVia;
     bool dryRun = false;
+    bool quiet = false;  // neither the progress bar nor the phase lines
 };
 
-// Takes the target, --find-via, --dry-run, the secret options and the common options out
-// of `args` (what the command's own options left). False with a message.
+// Takes the target, --find-via, --dry-run, --quiet, the secret options and the common
+// options out of `args` (what the command's own options left). False with a message.
 bool ParseTransmitCommand(std::vector<std::string>& args, TransmitCommand& command, std::string& error);
 
 // The device as read before the change: its record as a search would have stored it, its
@@ -102,7 +103,7 @@ struct TransmitOutcome {
 
 // With --dry-run prints the writes and `changes` (one line each, secrets masked) and
 // returns 0; otherwise runs the sequence (a progress bar on standard error when it is a
-// terminal) and prints the result: 0 done, 1 the device failed, 3 written but not found
+// terminal, else a line per phase, neither with --quiet) and prints the result: 0 done, 1 the device failed, 3 written but not found
 // again, 4 the device refused the password (CliExitStatus.h). A device not found again
 // gets, on standard error, where it was looked for and a command that looks for it again.
 int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,

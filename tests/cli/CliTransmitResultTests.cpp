@@ -3,11 +3,16 @@
 // run where no terminal shows the bar. Run in process against simulated devices.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "CliRun.h"
+#include "CliTransmitProgress.h"
 #include "TransmitFixture.h"
 
 using namespace testsupport;
@@ -109,4 +114,71 @@ TEST_F(CliTransmitResult, CommandLineTextsInPlaceOfTheWindows)
               1);
     EXPECT_NE(err.str().find("a longer --timeout may help"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("Tools"), std::string::npos) << err.str();
+}
+
+TEST_F(CliTransmitResult, WithoutATerminalALinePerPhaseAndNoneWithQuiet)
+{
+    const auto c = Board();
+    StartDevices({c});
+    unsigned restarts = 1;  // the count each run waits for
+    clock.onLongSleep = [&] { WaitForRestartsOf("dev0", restarts); };
+    const std::string password = std::string(kPassword) + "\n";
+    const std::string prefix = "kestrone set: " + c.address + ": ";
+
+    ASSERT_EQ(Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address, "--password-stdin"}, password),
+              0)
+        << err.str();
+    const std::string phases = prefix + "written; waiting 20 s for the device to restart\n" + prefix +
+                               "looking for it again by its MAC address ";
+    EXPECT_EQ(err.str().rfind(phases, 0), 0u) << err.str();
+    EXPECT_NE(err.str().find(" through " + c.address + "\n" + prefix + "found again at " + c.address), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find('\r'), std::string::npos) << "no bar";
+
+    ++restarts;
+    ASSERT_EQ(Run({"reset", c.address, "--find-via", c.address, "--password-stdin"}, password), 0) << err.str();
+    EXPECT_NE(err.str().find("kestrone reset: " + c.address + ": written; waiting 40 s"), std::string::npos)
+        << err.str();
+
+    // A text needs no restart: no wait to tell of.
+    ASSERT_EQ(Run({"set", c.address, "--location", "Back office", "--password-stdin"}, password), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    ++restarts;
+    ASSERT_EQ(Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address, "--password-stdin", "--quiet"},
+                  password),
+              0)
+        << err.str();
+    EXPECT_EQ(err.str(), "") << "--quiet";
+    EXPECT_NE(out.str().find("found again at " + c.address), std::string::npos) << "the result still comes";
+}
+
+TEST(CliProgressForm, TheBarOnATerminalLinesElsewhereNothingWhenQuiet)
+{
+    std::ostringstream text;
+    EXPECT_EQ(cli::ProgressFormFor(false, text), cli::ProgressForm::Phases);
+    EXPECT_EQ(cli::ProgressFormFor(true, text), cli::ProgressForm::None);
+
+    // Standard error on a pseudo-terminal of the test's own, then on a file.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const int file = open("/dev/null", O_WRONLY);
+    ASSERT_GE(terminal, 0);
+    const int saved = dup(STDERR_FILENO);
+    std::vector<cli::ProgressForm> forms;
+    for (int fd : {terminal, file}) {
+        std::cerr.flush();
+        dup2(fd, STDERR_FILENO);
+        forms.push_back(cli::ProgressFormFor(false, std::cerr));
+        forms.push_back(cli::ProgressFormFor(true, std::cerr));
+    }
+    dup2(saved, STDERR_FILENO);
+    for (int fd : {saved, terminal, file, master})
+        close(fd);
+    const std::vector<cli::ProgressForm> expected = {cli::ProgressForm::Bar, cli::ProgressForm::None,
+                                                     cli::ProgressForm::Phases, cli::ProgressForm::None};
+    EXPECT_EQ(forms, expected);
 }

@@ -100,11 +100,16 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
     EXPECT_EQ(server().device("dev2").State().settings.location, "Till 7") << "and the next one still written";
     EXPECT_EQ(run.out.find(kPassword), std::string::npos);
     EXPECT_EQ(run.err.find(kPassword), std::string::npos);
+    // No terminal: a line for each board as it ends.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(run.err.find("kestrone set: " + boards[size_t(i)].address + ": " + expected[i] + " ("),
+                  std::string::npos)
+            << run.err;
 
     // The table of a dry run shows each board's plan, the new password masked.
     const ProgramRun dry =
         RunKestrone({"set", boards[0].address, boards[2].address, "--location", "Back office", "--secrets-file", "-",
-                     "--dry-run", "--timeout", "2"},
+                     "--dry-run", "--timeout", "2", "--quiet"},
                     std::string("password=") + kPassword + "\nnew-password=" + kNewPassword + "\n");
     EXPECT_EQ(dry.status, 0) << dry.err;
     for (const std::string& board : {boards[0].address, boards[2].address})
@@ -112,6 +117,7 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
     EXPECT_NE(dry.out.find("location: \"Back office\""), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("password: ********"), std::string::npos) << dry.out;
     EXPECT_NE(dry.out.find("2 devices: 2 planned\n"), std::string::npos) << dry.out;
+    EXPECT_EQ(dry.err, "") << "--quiet";
     for (const char* secret : {kPassword, kNewPassword}) {
         EXPECT_EQ(dry.out.find(secret), std::string::npos) << secret;
         EXPECT_EQ(dry.err.find(secret), std::string::npos) << secret;

@@ -179,6 +179,15 @@ std::vector<TRANSMIT_STEP> CTransmitSequence::PlanWrites(int pathType) const
     return steps;
 }
 
+uint32_t CTransmitSequence::RestartWaitUnits() const
+{
+    if (m_nChangeMask & CHG_FACTORY_DEFAULT)
+        return kFactoryWaitUnits;
+    if (m_nChangeMask & (CHG_TCPIP | CHG_WIRELESS))
+        return kSettingsWaitUnits;
+    return 0;
+}
+
 int CTransmitSequence::RunTransmit()
 {
     if (IMainWindowLink* main = MainWindowLink())
@@ -214,11 +223,7 @@ int CTransmitSequence::RunTransmit()
     }
 
     if (result == NCF_OK && written) {
-        uint32_t waitUnits = 0;
-        if (m_nChangeMask & CHG_FACTORY_DEFAULT)
-            waitUnits = kFactoryWaitUnits;
-        else if (m_nChangeMask & (CHG_TCPIP | CHG_WIRELESS))
-            waitUnits = kSettingsWaitUnits;
+        const uint32_t waitUnits = RestartWaitUnits();
         CatchUpProgress();
         RaiseTarget(waitUnits);
         if (waitUnits)

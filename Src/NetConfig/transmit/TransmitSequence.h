@@ -89,6 +89,10 @@ public:
     // no write can be made there (the result is then -6). For --dry-run and for RunTransmit.
     std::vector<TRANSMIT_STEP> PlanWrites(int pathType) const;
 
+    // The restart wait after the writes, in progress units of 100 ms: 400 after a factory
+    // default, 200 after a TCP/IP or wireless write, else 0.
+    uint32_t RestartWaitUnits() const;
+
     // The whole transmission: the writes, the restart wait (40 s after a factory default,
     // 20 s after a TCP/IP or wireless write, none otherwise) and ConfirmDevice. Returns and
     // keeps in m_nResult 0, a library code, -6 for a path, port or change that cannot be
