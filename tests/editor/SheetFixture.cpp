@@ -24,6 +24,13 @@
 #include "PrinterList.h"
 
 namespace sheettest {
+namespace {
+
+// A bound for the window system that a busy machine does not reach; an active window ends
+// the wait at once.
+constexpr int kWindowWaitMs = 60000;
+
+}  // namespace
 
 const CStringTable& English()
 {
@@ -42,10 +49,9 @@ void SheetFixture::SetUp()
     ASSERT_TRUE(kestrone::testing::InEmptyNetworkNamespace()) << "the window tests' main gives each a namespace";
     kestrone::InitPictures();
     g_printerList.RemoveAll(15);
-    // A device that does not answer costs a second, not the library's default six.
     m_savedWait = NCFGetMaxTimeout();
     m_savedRetry = NCFGetMaxRetry();
-    NCFSetMaxTimeout(1);
+    NCFSetMaxTimeout(kAnswerWaitSeconds);
     NCFSetMaxRetry(1);
 }
 
@@ -109,6 +115,8 @@ bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive,
 {
     bool shown = false;
     m_bLeftOpen = false;
+    if (HasFatalFailure())
+        return false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -118,7 +126,7 @@ bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive,
         shown = true;
         poll.stop();
         sheet->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(sheet, kWindowWaitMs));
         drive(*sheet);
         m_bLeftOpen = sheet->isVisible();
         if (m_bLeftOpen)

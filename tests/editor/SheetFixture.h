@@ -38,6 +38,11 @@ constexpr uint32_t kTcpIp = 0x00000010;
 constexpr uint32_t kWifiStatus = 0x00000061;
 constexpr uint32_t kBoardStatus = 0x03000001;
 
+// The library's wait for a reply in the sheet tests. A device that answers does so in
+// milliseconds, so even a busy machine never waits it out; a read that is meant to fail
+// (a silent device, a reply the library drops) costs it once.
+constexpr int kAnswerWaitSeconds = 5;
+
 // The English "String Table" and page sections.
 const CStringTable& English();
 QString EnglishText(int id);
@@ -61,7 +66,9 @@ protected:
 
     // Opens the sheet of the store's device 0. `drive` runs once the sheet is shown, active
     // and initialised; a sheet it leaves open is closed without questions afterwards and
-    // `m_bLeftOpen` says so. False when no sheet was shown. `table` replaces the English one.
+    // `m_bLeftOpen` says so. False when no sheet was shown, and without opening one when the
+    // test has already failed fatally (its devices did not start). `table` replaces the
+    // English one.
     bool OpenSheet(const std::function<void(CNetConfigSheet&)>& drive, const CStringTable* table = nullptr);
 
     // Clicks a button of the sheet or a page.

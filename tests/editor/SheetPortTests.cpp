@@ -132,7 +132,7 @@ TEST_F(SheetPort, ADeviceKnownOnlyByItsPortNameIsReadThroughIt)
             EXPECT_NE(sheet.PrintServerPage()->ShownQualityPicture(), int(CPrinterServerProp::kQualityFailed))
                 << row.why << ": the status was read through the port";
         })) << row.why;
-        EXPECT_EQ(NCFGetMaxTimeout(), 1) << row.why << ": the port read's wait is undone";
+        EXPECT_EQ(NCFGetMaxTimeout(), kAnswerWaitSeconds) << row.why << ": the port read's wait is undone";
         EXPECT_EQ(NCFGetMaxRetry(), 1) << row.why;
         EXPECT_GT(pty.log().Entries().size(), 0u) << row.why;
     }
@@ -164,7 +164,7 @@ TEST_F(SheetPort, ASerialReadIsSentTwiceAndItsWaitUndoneAfterwards)
     ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 3); }));
     const size_t tcpip = RequestsFor(pty, kTcpIp);
     EXPECT_EQ(tcpip, 2u);
-    EXPECT_EQ(NCFGetMaxTimeout(), 1);
+    EXPECT_EQ(NCFGetMaxTimeout(), kAnswerWaitSeconds);
     EXPECT_EQ(NCFGetMaxRetry(), 1);
 }
 
@@ -182,6 +182,6 @@ TEST_F(SheetPort, AUsbReadWaitsLongerThanASerialOneAndIsSentOnce)
     ASSERT_TRUE(OpenSheet([](CNetConfigSheet& sheet) { EXPECT_EQ(sheet.GetPageCount(), 4); }));
     const size_t tcpip = RequestsFor(pty, kTcpIp);
     EXPECT_EQ(tcpip, 1u) << "a USB read is sent once";
-    EXPECT_EQ(NCFGetMaxTimeout(), 1);
+    EXPECT_EQ(NCFGetMaxTimeout(), kAnswerWaitSeconds);
     EXPECT_EQ(NCFGetMaxRetry(), 1);
 }
