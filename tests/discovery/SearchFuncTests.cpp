@@ -205,4 +205,23 @@ TEST_F(SearchFunc, ExchangeTakesOnlyTheReplyToItsRequest)
     }
 }
 
+// One CSearchFunc keeps its socket from one exchange to the next: a reply that comes too late
+// for one device's query (after the 1 s timeout) arrives during the next device's exchange,
+// before that device's own reply, and must not be taken for it.
+TEST_F(SearchFunc, ALateReplyOfTheDeviceAskedBeforeIsNotTakenForTheNext)
+{
+    sim::DeviceConfig late = Board(0), next = Board(1);
+    late.faults.delayMs = 1500;
+    next.faults.delayMs = 800;
+    StartDevices({late, next});
+    SEARCH_REPLY lateRec = AnswerOf(late, ToNetwork(late.address));
+    SEARCH_REPLY nextRec = AnswerOf(next, ToNetwork(next.address));
+    CSearchFunc func(nullptr);
+    EXPECT_FALSE(func.QueryIfbStatusShort(lateRec, true)) << "its reply comes after the timeout";
+    EXPECT_TRUE(func.QueryIfbStatusShort(nextRec, true));
+    EXPECT_EQ(func.LastReplyFrom(), nextRec.dwFrom);
+    EXPECT_STREQ(nextRec.ifbStatus.szPrinterModel, next.settings.board.printerModel.c_str());
+    server().Stop();
+}
+
 }  // namespace

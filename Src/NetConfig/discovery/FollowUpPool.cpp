@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kFollowUpsInFlight = 32;
 // The searches of a full search list: the limited broadcast and 20 directed broadcasts.
 constexpr size_t kMostSearches = 21;
+// Descriptors each follow-up thread keeps: its CSearchFunc's two sockets.
+constexpr size_t kSocketsPerFollowUp = 2;
 // Descriptors left for everything else of the program.
 constexpr rlim_t kOtherDescriptors = 64;
 
@@ -27,7 +29,7 @@ size_t CFollowUpPool::DefaultBound()
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
         return kFollowUpsInFlight;
     const rlim_t spare = files.rlim_cur > kOtherDescriptors ? files.rlim_cur - kOtherDescriptors : 0;
-    return std::clamp<size_t>(size_t(spare / kMostSearches), 1, kFollowUpsInFlight);
+    return std::clamp<size_t>(size_t(spare / (kMostSearches * kSocketsPerFollowUp)), 1, kFollowUpsInFlight);
 }
 
 CFollowUpPool::CFollowUpPool(CSearchPrnPos* owner, size_t bound) : m_pOwner(owner), m_bound(std::max<size_t>(bound, 1))

@@ -1,6 +1,6 @@
 // The follow-up work of one search: the answers its worker takes are processed by up to
-// `bound` threads at once, each with its own CSearchFunc (buffers, and a socket per
-// exchange), so a board that lets its queries time out holds up one thread, not every
+// `bound` threads at once, each with its own CSearchFunc (buffers, and the sockets it
+// keeps for its exchanges), so a board that lets its queries time out holds up one thread, not every
 // board queued behind it. Threads are started as answers come, up to the bound, and kept
 // for further answers until the pool ends.
 //
@@ -36,7 +36,7 @@ public:
     void WaitIdle();
 
     // How many follow-ups a search runs at once: 32, fewer when the process's descriptor
-    // limit could not give every search of a full search list a socket per follow-up.
+    // limit could not give every search of a full search list the sockets of each follow-up.
     static size_t DefaultBound();
 
 private:

@@ -1,5 +1,5 @@
-// The exchanges of the follow-up queries: one request, one reply, on a socket of the
-// query's own. The wait sleeps until a datagram arrives, the budget runs out or the
+// The exchanges of the follow-up queries: one request, one reply, on the socket its
+// CSearchFunc keeps for that kind of query. The wait sleeps until a datagram arrives, the budget runs out or the
 // search is stopped, whichever comes first.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -24,39 +24,6 @@ constexpr int kDefaultTimeoutMs = 6000;
 // Without a stop descriptor (the system gave none) a wait looks at the stop flag this often.
 constexpr int kStopCheckMs = 50;
 constexpr uint32_t kIfbInfoFunction = 0x03000000;
-
-// A blocking datagram socket for one exchange, closed when the exchange is over. A socket
-// for a query by broadcast hears every board of the destination answer, so it gets the
-// search socket's room, and what the kernel dropped on it is added to its search's count.
-class QuerySocket {
-public:
-    QuerySocket(bool broadcast, CSearchPrnPos* owner) : m_pOwner(broadcast ? owner : nullptr)
-    {
-        m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        if (m_fd >= 0 && broadcast && setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if (m_fd >= 0 && broadcast)
-            SizeForBroadcastAnswers(m_fd);
-    }
-    ~QuerySocket()
-    {
-        if (m_fd < 0)
-            return;
-        if (m_pOwner)
-            m_pOwner->AddFollowUpDrops(DropsSoFar(m_fd, 0));
-        ::close(m_fd);
-    }
-    QuerySocket(const QuerySocket&) = delete;
-    QuerySocket& operator=(const QuerySocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-    CSearchPrnPos* m_pOwner;
-};
 
 int TimeoutMs()
 {
@@ -129,6 +96,11 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
             continue;
         sockaddr_in from{};
         const ssize_t received = ReceiveDatagram(socket, m_abRecv, sizeof m_abRecv, &from, drops);
+        // The socket does not block: a wake-up without a datagram waits again, and so does a
+        // refusal the kernel reports for the connected device (its reply cannot come, as on
+        // a socket of the exchange's own, which would wait out the budget).
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED))
+            continue;
         if (received < 0)
             return SEARCH_RECEIVE_FAILED;
         // A datagram that fails a check is dropped and the wait goes on; a stream of them
@@ -143,13 +115,13 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
 
 int CSearchFunc::QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length)
 {
-    const QuerySocket socket(!reachable, m_pOwner);
-    if (socket.fd() < 0)
-        return SEARCH_SEND_FAILED;
-    if (reachable)
-        return SearchExchange(socket.fd(), reply.dwFrom, length, nullptr);
+    if (reachable) {
+        const int socket = m_unicast.Prepare(reply.dwFrom);
+        return socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, reply.dwFrom, length, nullptr);
+    }
     m_abSend[5] = 'P';
-    return SearchExchange(socket.fd(), reply.dwTarget, length, reply.abMACAddress);
+    const int socket = m_broadcast.Prepare(reply.dwTarget);
+    return socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, reply.dwTarget, length, reply.abMACAddress);
 }
 
 bool CSearchFunc::Succeeded(const SEARCH_REPLY& reply, int length) const

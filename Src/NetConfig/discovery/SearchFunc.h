@@ -3,8 +3,10 @@
 // status or printer information; then the record goes into the store and the main
 // window is told.
 //
-// Each CSearchFunc has its own buffers and opens a socket per exchange, so several workers
-// run at once without touching the protocol library's shared buffers.
+// Each CSearchFunc has its own buffers and keeps its own two sockets (one for queries to a
+// device's own address, one for queries by broadcast) for all its exchanges, so several
+// workers run at once without touching the protocol library's shared buffers, and a search
+// of many boards does not make and close a socket per query.
 //
 // Thread contract: used by one thread at a time (its worker, or the user-interface thread
 // in OnReceive's fallback). The owner is read only for its stop flag.
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 
+#include "FollowUpSocket.h"
 #include "SearchReply.h"
 
 class CSearchPrnPos;
@@ -25,7 +28,7 @@ enum : int {
 
 class CSearchFunc {
 public:
-    explicit CSearchFunc(CSearchPrnPos* owner) : m_pOwner(owner) {}
+    explicit CSearchFunc(CSearchPrnPos* owner) : m_pOwner(owner), m_unicast(false, owner), m_broadcast(true, owner) {}
     virtual ~CSearchFunc() = default;
 
     // Follow-up queries for one answer, then the store; drops devices that do not qualify.
@@ -57,7 +60,7 @@ public:
 private:
     // Builds a request header in m_abSend; returns 14 + dataLength.
     int BuildRequest(char type, uint32_t function, uint16_t dataLength);
-    // One exchange of the request in m_abSend on a socket of its own: to the device itself
+    // One exchange of the request in m_abSend on the kept socket of its kind: to the device itself
     // when reachable, else as "P" to the destination that found it with the MAC filter.
     // The reply length, or a negative result.
     int QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length);
@@ -69,4 +72,6 @@ private:
     uint32_t m_dwReplyFrom = 0;
     uint16_t m_wResult = 0;
     CSearchPrnPos* m_pOwner;
+    CFollowUpSocket m_unicast;
+    CFollowUpSocket m_broadcast;
 };
