@@ -11,4 +11,8 @@ enum ExitStatus : int {
     EXIT_WRONG_PASSWORD = 4,    // the device refused the password; nothing written
 };
 
+// Stopped by SIGINT, SIGTERM or SIGHUP where the device was not left open (a write under
+// way finished first): 128 + the signal's number, as a shell reports a signal.
+constexpr int ExitStatusForSignal(int signo) { return 128 + signo; }
+
 }  // namespace cli

@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "BoundedFile.h"
+#include "CliExitStatus.h"
 #include "CliFleetReport.h"
 #include "CliFleetWorkers.h"
 #include "CliSetResult.h"
 #include "CliSetTemplate.h"
 #include "CliTransmit.h"
+#include "SignalHold.h"
 #include "TerminalText.h"
 
 namespace cli {
@@ -180,6 +182,10 @@ SetResult ResultOf(const WorkerEnd& end, const FleetTarget& target, int index)
     r.target = target.text;
     r.mac = target.mac;
     r.status = 1;
+    if (end.notStarted) {
+        r.message = "not started: the run was stopped";
+        return r;
+    }
     std::istringstream lines(end.err);
     std::string last;
     for (std::string line; std::getline(lines, line);)
@@ -263,21 +269,32 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
     // A counter on a terminal; elsewhere a line per device as it ends.
     const bool counter = !l.quiet && &err == &std::cerr && isatty(STDERR_FILENO);
     size_t ended = 0;
-    RunWorkers(WorkerProgram(), work, l.jobs.value_or(kDefaultJobs), [&](size_t i, const WorkerEnd& end) {
-        results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
-        ++ended;
-        if (counter)
-            err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
-        else if (!l.quiet)
-            err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
-                << " of " << targets.size() << ")\n";
-    });
+    // Ctrl-C, SIGTERM or SIGHUP: each running device's process gets it once and finishes the
+    // write under way; no further device is begun.
+    kestrone::EndingSignalHold hold;
+    RunWorkers(
+        WorkerProgram(), work, l.jobs.value_or(kDefaultJobs),
+        [&](size_t i, const WorkerEnd& end) {
+            results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
+            ++ended;
+            if (counter)
+                err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
+            else if (!l.quiet)
+                err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " ("
+                    << ended << " of " << targets.size() << ")\n";
+        },
+        [&] { return hold.Arrived(); });
     if (counter)
         err << '\n';
     if (l.json)
         PrintFleetJson(out, results);
     else
         PrintFleetTable(out, results);
+    if (const int signo = hold.Take()) {
+        err << "kestrone set: stopped by " << kestrone::EndingSignalHold::Name(signo)
+            << ": the devices under way finished their write, no other device was begun\n";
+        return ExitStatusForSignal(signo);
+    }
     return FleetExitStatus(results);
 }
 

@@ -85,7 +85,8 @@ bool Start(const std::string& program, const WorkerJob& job, Running& r)
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);  // terminal signals reach this process only
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     const int rc = posix_spawn(&r.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -155,12 +156,25 @@ std::string WorkerProgram()
 }
 
 void RunWorkers(const std::string& program, const std::vector<WorkerJob>& work, int jobs,
-                const std::function<void(size_t, const WorkerEnd&)>& ended)
+                const std::function<void(size_t, const WorkerEnd&)>& ended, const std::function<int()>& stopSignal)
 {
+    constexpr int kStopPollMs = 100;
     IgnoreSigpipe ignore;
     std::vector<Running> running;
     size_t next = 0;
+    int stopped = 0;
     while (next < work.size() || !running.empty()) {
+        if (!stopped && stopSignal && (stopped = stopSignal()) != 0) {
+            for (const Running& r : running)
+                kill(r.pid, stopped);
+            for (; next < work.size(); ++next) {
+                WorkerEnd end;
+                end.notStarted = true;
+                ended(next, end);
+            }
+            if (running.empty())
+                break;
+        }
         while (next < work.size() && running.size() < size_t(std::max(jobs, 1))) {
             Running r;
             r.job = next++;
@@ -176,7 +190,7 @@ void RunWorkers(const std::string& program, const std::vector<WorkerJob>& work, 
             fds.push_back({r.out, POLLIN, 0});
             fds.push_back({r.err, POLLIN, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        if (poll(fds.data(), fds.size(), stopSignal && !stopped ? kStopPollMs : -1) < 0 && errno != EINTR)
             break;
         for (size_t i = 0; i < running.size(); ++i) {
             Running& r = running[i];

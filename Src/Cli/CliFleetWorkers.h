@@ -5,6 +5,10 @@
 // again exactly as a run for that one device does. The secrets reach it through a pipe on
 // its standard input, never its command line or environment; its standard output (its
 // result as JSON) and standard error come back through pipes. At most `jobs` run at once.
+//
+// Each worker runs in a process group of its own, so Ctrl-C on the terminal (or its
+// hang-up) reaches only this process, which passes the signal on to each running worker
+// exactly once: a worker that got it twice would end at once, in the middle of a write.
 #pragma once
 
 #include <cstddef>
@@ -24,14 +28,19 @@ struct WorkerEnd {
     int signal = 0;       // the signal that ended it, or 0
     std::string out, err;
     std::string startError;  // why it could not be started; empty when it ran
+    bool notStarted = false; // a stop came first
 };
 
 // The program the workers run: this process's own executable.
 std::string WorkerProgram();
 
 // Runs every job, at most `jobs` at a time, in their order; `ended(i, end)` is called on
-// this thread as job i ends. Returns when all have ended.
+// this thread as job i ends. Returns when all have ended. `stopSignal` is asked while they
+// run (at least every 100 ms): once it gives a signal, that signal goes to every running
+// worker, which stops at its next safe point, and the jobs not yet started end with
+// `notStarted` set.
 void RunWorkers(const std::string& program, const std::vector<WorkerJob>& work, int jobs,
-                const std::function<void(size_t, const WorkerEnd&)>& ended);
+                const std::function<void(size_t, const WorkerEnd&)>& ended,
+                const std::function<int()>& stopSignal = {});
 
 }  // namespace cli

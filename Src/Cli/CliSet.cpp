@@ -75,6 +75,7 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
     const int status = RunTransmitCommand(command, device, sequence, changes, strings, out, err, &ended);
     outcome.lookedForAgain = ended.lookedForAgain;
     outcome.message = ended.message;
+    outcome.written = !command.dryRun && sequence.m_nWritesDone > 0;
     const STPRINTER_INFO& found = sequence.m_confirmed;
     if (status == 0 && !command.dryRun && AnyMac(found.NicInfo.abMACAddress)) {
         const bool onPort = device.pathType == PATH_USB || device.pathType == PATH_SERIAL;
@@ -118,7 +119,7 @@ int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs
     result.status = SetOneDevice(args, inputs, said, errors, result);
     err << errors.str();
     const std::vector<std::string> lines = LinesOf(said.str());
-    result.written = !result.dryRun && (result.status == 0 || result.status == 3);
+    result.written = result.written || (!result.dryRun && (result.status == 0 || result.status == 3));
     if (result.dryRun && result.status == 0)
         result.plan = lines;
     else if (result.message.empty())  // refused before the write

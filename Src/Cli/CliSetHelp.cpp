@@ -36,7 +36,8 @@ const char kSecrets[] =
     "\n"
     "exit status: 0 done, 1 the device or port failed, 2 the command line or a value is wrong,\n"
     "3 written, but the device was not found again after its restart, 4 the device refused\n"
-    "the password (nothing written)\n";
+    "the password (nothing written), 128 + N stopped by signal N (Ctrl-C: 130) once the write\n"
+    "under way was finished\n";
 
 const char kSetHelp[] =
     "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json] [--quiet]\n"

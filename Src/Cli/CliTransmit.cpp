@@ -222,6 +222,40 @@ bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::stri
     return true;
 }
 
+namespace {
+
+// The end of a run that a signal stopped at a safe point: what was written and what not
+// (also in `ended`), and 128 + the signal's number.
+int ReportStop(int signo, int result, const std::vector<TRANSMIT_STEP>& steps, const CTransmitSequence& sequence,
+               const CommandStrings& strings, const std::string& prefix, std::ostream& err, TransmitOutcome& ended)
+{
+    const size_t done = size_t(sequence.m_nWritesDone);
+    // A write that failed before the stop was noticed is reported as it always is.
+    const bool failed = result != NCF_OK && result != TRANSMIT_NOT_FOUND_AGAIN;
+    if (failed)
+        err << prefix << strings.Message(TransmitMessageFor(result).nMessageId) << " (error " << result << ")\n";
+    bool restarts = false;
+    for (size_t i = 0; i < done && i < steps.size(); ++i)
+        restarts = restarts || steps[i].bWrites;
+    std::string notWritten;
+    for (size_t i = done + (failed ? 1 : 0); i < steps.size(); ++i)
+        notWritten += (notWritten.empty() ? "" : ", ") + std::string(steps[i].szMethod);
+    std::string& line = ended.message;
+    line = "stopped by " + kestrone::EndingSignalHold::Name(signo);
+    if (done == 0)
+        line += " before anything was written";
+    else if (restarts)
+        line += " after the write: the device closed its configuration window and restarts with the new settings, "
+                "but was not yet found again (kestrone discover looks for it)";
+    else
+        line += " after the write: the device closed its configuration window";
+    if (done > 0 && !notWritten.empty())
+        line += "; not written: " + notWritten;
+    err << prefix << line << '\n';
+    return ExitStatusForSignal(signo);
+}
+
+}  // namespace
 
 void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence)
 {
@@ -263,11 +297,18 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
         return 0;
     }
 
+    // Ctrl-C, SIGTERM and SIGHUP from here on end the run only where the device is not
+    // left open: a write under way is finished first.
+    CStopAtSafePoints stops;
+    sequence.m_pSignals = &stops;
     sequence.BeginProgress();
     const ProgressForm form = ProgressFormFor(command.quiet, err);
     TransmitProgress progress(sequence, form, err, prefix, LookingAgainLine(command, device));
     const int result = sequence.RunTransmit();
     progress.Finish();
+    sequence.m_pSignals = nullptr;
+    if (const int signo = stops.Take())
+        return ReportStop(signo, result, steps, sequence, strings, prefix, err, ended);
 
     const TRANSMIT_MESSAGE message = TransmitMessageFor(result);
     ended.lookedForAgain = restarts && (result == NCF_OK || result == TRANSMIT_NOT_FOUND_AGAIN);

@@ -3,68 +3,20 @@
 // once on standard input, in no output. Texts need no restart, so nothing here waits.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "TempFolder.h"
+#include "KestroneProcess.h"
 #include "TransmitFixture.h"
+
+using fleettest::ProgramRun;
+using fleettest::RunKestrone;
 
 namespace {
 
 const char* const kPassword = "Fleet-loop-pw-6102";
 const char* const kNewPassword = "Fleet-loop-new-7713";
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs kestrone with `args`, `input` on its standard input.
-ProgramRun RunKestrone(const std::vector<std::string>& args, const std::string& input)
-{
-    testsupport::TempFolder folder;
-    const std::string outPath = folder.path() + "/out", errPath = folder.path() + "/err";
-    int in[2];
-    if (pipe(in) != 0)
-        return {};
-    std::vector<std::string> words = {"kestrone"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        close(in[1]);
-        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        execv(KESTRONE_PROGRAM, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    if (write(in[1], input.data(), input.size()) != ssize_t(input.size()))
-        ADD_FAILURE() << "input not written";
-    close(in[1]);
-    ProgramRun run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::stringstream out, err;
-    out << std::ifstream(outPath).rdbuf();
-    err << std::ifstream(errPath).rdbuf();
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
 
 class FleetProgram : public transmittest::TransmitFixture {};
 

@@ -53,6 +53,7 @@ CTransmitSettings::CTransmitSettings(const CStringTable* table, QWidget* parent)
     connect(m_barTimer, &QTimer::timeout, this, &CTransmitSettings::OnBarTimer);
     m_runPasswordPrompt = [](CPassword& prompt) { return prompt.exec(); };
     m_sequence.m_isShown = [this] { return m_shown.load(); };
+    m_sequence.m_pSignals = &m_signalsHeldDuringWrites;
 }
 
 CTransmitSettings::~CTransmitSettings() { JoinThreads(); }

@@ -14,6 +14,10 @@
 // the user-interface thread shows the bar's position every unit and, once m_bFinished is
 // set, queues WM_TRANSMIT_DONE to the dialog, so no Qt call is made off that thread. Both
 // threads end before the dialog does.
+//
+// Ctrl-C, SIGTERM and SIGHUP are held while a write is under way, from before the
+// device's configuration window opens until it is closed: one that arrives then ends the
+// program once the window is closed, not in the middle (a second one ends it at once).
 #pragma once
 
 #include <QDialog>
@@ -71,6 +75,7 @@ private:
     QTimer* m_barTimer;
     std::thread m_progressThread;
     std::thread m_transmitThread;
+    CHoldSignalsDuringWrites m_signalsHeldDuringWrites;  // used by the transmit thread
     std::atomic<bool> m_shown{false};
     std::atomic<bool> m_bFinished{false};
     bool m_bInitialized = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace kestrone {
 
@@ -12,6 +13,10 @@ public:
     // Milliseconds on a monotonic scale; only differences are meaningful.
     virtual uint64_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
+    // Sleeps `ms` unless `stop` says so first; false when it ended early. The system clock
+    // asks `stop` every 100 ms; by default it is asked before and after one SleepMs, so a
+    // test's clock sees one sleep of the whole length.
+    virtual bool SleepUnlessMs(uint32_t ms, const std::function<bool()>& stop);
 };
 
 // The clock in force; the system's steady clock unless a test installed another.

@@ -4,6 +4,7 @@
 
 #include "MainWindowLink.h"
 #include "NCFLib.h"
+#include "SecretMemory.h"
 #include "TransmitPort.h"
 
 namespace {
@@ -73,6 +74,13 @@ bool HasBoardStatusFromSearch(const STPRINTER_INFO& record)
 }  // namespace
 
 CTransmitSequence::CTransmitSequence(CPrinterList& store) : m_store(store) {}
+
+CTransmitSequence::~CTransmitSequence()
+{
+    kestrone::WipeSecret(m_strPassword);
+    kestrone::WipeSecret(m_strNewPassword);
+    kestrone::WipeBytes(m_wireless.abKeyData, sizeof m_wireless.abKeyData);
+}
 
 void CTransmitSequence::BeginProgress()
 {
@@ -195,6 +203,8 @@ int CTransmitSequence::RunTransmit()
     const int pathType = SelectedPathType();
     int result = NCF_ERR_SHORT;
     bool written = false;
+    m_bStopped = false;
+    m_nWritesDone = 0;
 
     if (IsNetworkPath(pathType) || IsPortPath(pathType)) {
         std::unique_ptr<CPortSupport> port;
@@ -211,11 +221,21 @@ int CTransmitSequence::RunTransmit()
         }
         if (usable) {
             for (const TRANSMIT_STEP& step : PlanWrites(pathType)) {
+                if ((m_bStopped = StopRequested())) {
+                    result = NCF_OK;  // nothing failed: the run ends before this write
+                    break;
+                }
+                if (m_pSignals)
+                    m_pSignals->WriteBegins();
                 result = step.run(m_adapter, port.get());
+                if (m_pSignals)
+                    m_pSignals->WriteEnded();
                 if (result != NCF_OK)
                     break;
                 written = written || step.bWrites;
+                ++m_nWritesDone;
             }
+            m_bStopped = m_bStopped || StopRequested();
         }
         // The limits are put back before the port object goes.
         saved.reset();
@@ -226,9 +246,15 @@ int CTransmitSequence::RunTransmit()
         const uint32_t waitUnits = RestartWaitUnits();
         CatchUpProgress();
         RaiseTarget(waitUnits);
-        if (waitUnits)
-            kestrone::Clock().SleepMs(waitUnits * kUnitMs);
-        result = ConfirmDevice();
+        const auto stop = [this] { return StopRequested(); };
+        if (!m_bStopped && waitUnits && !kestrone::Clock().SleepUnlessMs(waitUnits * kUnitMs, stop))
+            m_bStopped = true;
+        if (m_bStopped) {
+            m_store.MarkSelectedPrinter();
+            result = TRANSMIT_NOT_FOUND_AGAIN;
+        } else {
+            result = ConfirmDevice();
+        }
     }
 
     m_bAnimating = 0;
@@ -294,10 +320,13 @@ int CTransmitSequence::ConfirmOnPort(int pathType, STPRINTER_INFO& record)
             }
         }
         const uint64_t now = clock.NowMs();
-        if (now - start > kPortTriesBudgetMs)
+        if (now - start > kPortTriesBudgetMs || (m_bStopped = StopRequested()))
             break;
-        if (now - tryStart < kPortTryMs)
-            clock.SleepMs(uint32_t(kPortTryMs - (now - tryStart)));
+        if (now - tryStart < kPortTryMs &&
+            !clock.SleepUnlessMs(uint32_t(kPortTryMs - (now - tryStart)), [this] { return StopRequested(); })) {
+            m_bStopped = true;
+            break;
+        }
     }
     return TRANSMIT_NOT_FOUND_AGAIN;
 }

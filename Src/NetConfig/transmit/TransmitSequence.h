@@ -35,6 +35,7 @@
 #include "PrinterInfo.h"
 #include "PrinterList.h"
 #include "TransmitResult.h"
+#include "TransmitSignals.h"
 
 // One write of the sequence: the adapter method it calls and whether the device counts as
 // written (it then restarts or must be confirmed) once it succeeded.
@@ -47,6 +48,7 @@ struct TRANSMIT_STEP {
 class CTransmitSequence {
 public:
     explicit CTransmitSequence(CPrinterList& store = g_printerList);
+    ~CTransmitSequence();
     CTransmitSequence(const CTransmitSequence&) = delete;
     CTransmitSequence& operator=(const CTransmitSequence&) = delete;
 
@@ -64,6 +66,10 @@ public:
     const STPRINTER_INFO* m_pModelNameTarget = nullptr;  // its MAC goes into the model-name request
     QString m_strPassword;     // the current administrator password
     QString m_strNewPassword;  // the one the device keeps; equal to m_strPassword when unchanged
+
+    // The front end's hold of the signals that end the program (TransmitSignals.h); null:
+    // none, the signals act as they always do.
+    ITransmitSignals* m_pSignals = nullptr;
 
     // Called by RunTransmit before it reports its end, every 500 ms until it returns true
     // (the dialog's window is visible). Null: no wait.
@@ -97,11 +103,18 @@ public:
     // 20 s after a TCP/IP or wireless write, none otherwise) and ConfirmDevice. Returns and
     // keeps in m_nResult 0, a library code, -6 for a path, port or change that cannot be
     // used, or -11 when the device was written but not found again. Ends the animation.
+    // When m_pSignals asks for a stop, the run ends at the next safe point with
+    // m_bStopped set: no further write is begun, a restart wait ends at once, and a device
+    // written but not looked for again is marked and gives -11.
     int RunTransmit();
     // Finds the device again after the write: 0, or -11 with the record marked.
     int ConfirmDevice();
 
     int m_nResult = 0;
+    // Set when m_pSignals stopped the run early; m_nWritesDone steps had succeeded then
+    // (the device's window is closed in every case).
+    bool m_bStopped = false;
+    int m_nWritesDone = 0;
     // Where the confirmation found the device (the record as stored); valid after a 0 from
     // ConfirmDevice.
     STPRINTER_INFO m_confirmed{};
@@ -112,6 +125,7 @@ private:
     int RunPortWrites(int pathType, bool& written);
     int ConfirmOnNetwork(STPRINTER_INFO& record);
     int ConfirmOnPort(int pathType, STPRINTER_INFO& record);
+    bool StopRequested() const { return m_pSignals && m_pSignals->StopRequested(); }
     // One port try's stability check: five equal address readings in a row within 3 s,
     // then the MAC compared; true when the same device answered.
     bool SameDeviceSettled(CPortSupport* port, const NCF_NIC_INFO& nic, const STPRINTER_INFO& record);

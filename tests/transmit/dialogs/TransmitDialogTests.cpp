@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "ControlIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "PasswordDialogs.h"
 #include "StringTable.h"
+#include "SignalAtUnlock.h"
 #include "TransmitFixture.h"
 #include "TransmitSettings.h"
 
@@ -250,4 +257,50 @@ TEST_F(TransmitDialog, AddressChangeRestartsAndIsFoundAgain)
     EXPECT_EQ(Selected().NicInfo.dwIPAddress, ToNetwork(moved));
     EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->maximum(), 420);
     EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->value(), 420);
+}
+
+namespace {
+
+// The program's own action on SIGTERM in the test below (the default would end the test).
+std::atomic<bool> g_terminationActed{false};
+void ActOnTermination(int) { g_terminationActed = true; }
+
+}  // namespace
+
+TEST_F(TransmitDialog, TerminationDuringTheWriteActsOnceTheDeviceIsClosed)
+{
+    config = Device(0);
+    config.settings.password = kPassword;
+    config.settings.location = "Front desk";
+    DelayLockReplies(config);
+    StartDevices({config});
+    SelectRecord(NetworkRecord(config, ToNetwork(config.address)), PATH_WIRED_LAN);
+    struct sigaction act {}, saved {};
+    act.sa_handler = ActOnTermination;
+    sigaction(SIGTERM, &act, &saved);
+    g_terminationActed = false;
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(English().GetString(20018), MessageIcon::Information);
+    CTransmitSettings dialog(&English());
+    Address(dialog, CHG_LOCATION);
+    Answer(dialog, {QString(kPassword)});
+
+    bool actedBeforeTheLock = true;
+    std::thread watch([&] {
+        // The unlock, then the lock that closes the window.
+        if (server().WaitForRequests("dev0", kLockFunction, 2, 20000, 'S'))
+            actedBeforeTheLock = g_terminationActed.load();
+    });
+    {
+        SignalAtUnlock signal(server(), "dev0", getpid(), SIGTERM);
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_TRUE(signal.sent());
+    }
+    watch.join();
+    sigaction(SIGTERM, &saved, nullptr);
+    EXPECT_FALSE(actedBeforeTheLock) << "the program's action waited for the device's window to close";
+    EXPECT_TRUE(g_terminationActed) << "and came once it was closed";
+    EXPECT_FALSE(server().device("dev0").State().windowOpen);
+    EXPECT_EQ(server().device("dev0").State().settings.location, "Back office");
+    EXPECT_TRUE(boxes.AllShown());
 }
