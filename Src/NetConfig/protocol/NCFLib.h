@@ -101,6 +101,10 @@ struct NCF_IFB_STATUS {
     char szPrinterModel[129];
 };
 
+// ---- Sessions ------------------------------------------------------------------------
+// Every function below acts on the calling thread's current session (NcfSession.h): its
+// limits, trace and last values. A thread without a session of its own uses the process's.
+
 // ---- Tunable values --------------------------------------------------------------
 int NCFGetMaxTimeout();             // seconds to wait for one reply (default 6)
 int NCFSetMaxTimeout(int seconds);  // 0 restores 6
@@ -114,7 +118,7 @@ using NCFTraceSink = void (*)(const char* text, size_t length, void* context);
 void NCFSetTraceSink(NCFTraceSink sink, void* context);
 void NCFTraceToStdout();
 
-// ---- Library-wide values of the last exchange --------------------------------------
+// ---- Values of the session's last exchange ------------------------------------------
 uint16_t NCFGetLastResult();       // result word of the last accepted reply
 uint32_t NCFGetLastReplySource();  // source of the last reply accepted over UDP, network order
 int NCFGetLastError();             // last errno met by the library

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "NcfSession.h"
 #include "NcfState.h"
 
 namespace ncf {
@@ -53,12 +54,16 @@ public:
     }
 };
 
-SocketLink g_socketLink;
-DatagramLink* g_link = &g_socketLink;
-
 }  // namespace
 
-DatagramLink& Link() { return *g_link; }
-void SetDatagramLink(DatagramLink* link) { g_link = link ? link : &g_socketLink; }
+DatagramLink& Link()
+{
+    // Stateless, so every session without a link of its own shares it.
+    static SocketLink sockets;
+    DatagramLink* link = CurrentSession().link;
+    return link ? *link : sockets;
+}
+
+void SetDatagramLink(DatagramLink* link) { CurrentSession().link = link; }
 
 }  // namespace ncf

@@ -22,7 +22,8 @@ public:
     virtual int64_t NowMs() = 0;
 };
 
-// The link in force: POSIX sockets unless a test installed another (not owned; null restores).
+// The link of the calling thread's session: POSIX sockets unless a test installed another
+// (not owned; null restores).
 DatagramLink& Link();
 void SetDatagramLink(DatagramLink* link);
 

@@ -4,12 +4,6 @@
 
 namespace ncf {
 
-LibraryState& State()
-{
-    static LibraryState state;
-    return state;
-}
-
 void RecordError(int code) { State().lastError = code; }
 
 }  // namespace ncf

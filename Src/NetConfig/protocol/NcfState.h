@@ -1,5 +1,6 @@
-// The library-wide state: one instance for the whole program. The library is not
-// re-entrant; every operation uses these buffers and values in turn.
+// The state of one library session (NcfSession.h): the limits, buffers and values of the
+// last exchange. Within a session the library is not re-entrant; every operation uses these
+// buffers and values in turn.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ struct LibraryState {
     uint8_t* ReceiveBuffer() { return receiveArea + kPortFrameLength; }
 };
 
+// The calling thread's current session's state.
 LibraryState& State();
 
 // Records errno (or the given code) as the library's last error.

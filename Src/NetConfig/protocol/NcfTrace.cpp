@@ -7,36 +7,36 @@
 
 #include "NCFLib.h"
 #include "NcfFrame.h"
+#include "NcfSession.h"
 #include "NcfState.h"
 
 namespace {
 
-void StdoutSink(const char* text, size_t length, void*)
-{
-    fwrite(text, 1, length, stdout);
-    fflush(stdout);
-}
-
-NCFTraceSink g_sink = StdoutSink;
-void* g_context = nullptr;
-
 void Emit(const std::string& text)
 {
-    if (g_sink && !text.empty())
-        g_sink(text.data(), text.size(), g_context);
+    const ncf::Session& session = ncf::CurrentSession();
+    if (session.traceSink && !text.empty())
+        session.traceSink(text.data(), text.size(), session.traceContext);
 }
 
 }  // namespace
 
 void NCFSetTraceSink(NCFTraceSink sink, void* context)
 {
-    g_sink = sink;
-    g_context = context;
+    ncf::Session& session = ncf::CurrentSession();
+    session.traceSink = sink;
+    session.traceContext = context;
 }
 
-void NCFTraceToStdout() { NCFSetTraceSink(StdoutSink, nullptr); }
+void NCFTraceToStdout() { NCFSetTraceSink(ncf::StandardOutputTrace, nullptr); }
 
 namespace ncf {
+
+void StandardOutputTrace(const char* text, size_t length, void*)
+{
+    fwrite(text, 1, length, stdout);
+    fflush(stdout);
+}
 
 void TraceName(const char* name)
 {
@@ -45,7 +45,7 @@ void TraceName(const char* name)
 
 void Trace(const char* format, ...)
 {
-    if (!g_sink)
+    if (!CurrentSession().traceSink)
         return;
     char line[512];
     va_list args;
@@ -72,7 +72,7 @@ struct MaskedField {
 void Dump(const uint8_t* data, size_t length, const char* prefix, MaskedField first = {}, MaskedField second = {},
           size_t cutFrom = SIZE_MAX)
 {
-    if (!g_sink)
+    if (!CurrentSession().traceSink)
         return;
     const size_t shown = std::min(length, cutFrom);
     std::string out;

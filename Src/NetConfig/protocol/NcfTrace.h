@@ -6,6 +6,9 @@
 
 namespace ncf {
 
+// The sink a session starts with: standard output, flushed after each piece.
+void StandardOutputTrace(const char* text, size_t length, void* context);
+
 // "\n NAME()\n", the first line of every public operation.
 void TraceName(const char* name);
 
