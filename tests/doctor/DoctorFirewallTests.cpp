@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace {
 
 // An inet filter table with the chains and rules given as nft -j items.
@@ -57,6 +61,62 @@ TEST(DoctorFirewall, NamesTheNftablesRuleOrPolicyAndInsertsTheAcceptBeforeIt)
     }
     EXPECT_FALSE(cli::FirewallFinding(kestrone::JudgeNftablesRuleset(Ruleset(kInputAccept))))
         << "a ruleset that lets the answers in is no finding";
+}
+
+// JSON numbers that no packet field holds (beyond 64 bits): the judgement reads them without
+// overflowing, and where the packet's fate is plain it says so.
+TEST(DoctorFirewall, NumbersBeyondEveryFieldAreJudgedWithoutOverflow)
+{
+    const auto rule = [](const char* op, const char* right, const char* verdict) {
+        return std::string(R"({"rule": {"family": "inet", "table": "filter", "chain": "input", "handle": 7, "expr":
+            [{"match": {"op": ")") + op + R"(", "left": {"payload": {"protocol": "udp", "field": "sport"}}, "right": )" +
+               right + R"(}}, {")" + verdict + R"(": null}]}})";
+    };
+    const struct {
+        const char* policy;
+        std::string rule;
+        const char* why;
+    } cases[] = {
+        {kInputDrop, rule("!=", "1e90", "accept"), "no port is 1e90: the accept takes every reply"},
+        {kInputAccept, rule("==", "1e90", "drop"), "no port is 1e90: nothing is dropped"},
+        {kInputDrop, rule("==", R"({"range": [-1e90, 1e90]})", "accept"), "a range beyond every port holds them all"},
+        {kInputDrop, rule("!=", R"({"set": [1e90, 7]})", "accept"), "a set with a number beyond every port"},
+        {kInputDrop, rule("<", "1e90", "accept"), "every port is less"},
+        {kInputDrop, rule(">", "-1e90", "accept"), "every port is greater"},
+        {kInputDrop, rule("<=", "18446744073709551616", "accept"), "2^64, just beyond 64 bits"},
+    };
+    for (const auto& c : cases) {
+        const kestrone::HostFirewallResult result =
+            kestrone::JudgeNftablesRuleset(Ruleset((std::string(c.policy) + ", " + c.rule).c_str()));
+        EXPECT_FALSE(result.bWarningDue) << c.why << ": " << result.strReason.toStdString();
+    }
+}
+
+// Chains that jump to the next one several times over the kernel's 16 levels (a ruleset nft
+// loads): the judgement follows each chain once per level instead of every path, so it ends
+// at once. Run in a child process that an alarm ends if it does not.
+TEST(DoctorFirewall, ChainsJumpedToOverAndOverAreJudgedInTime)
+{
+    std::string items = kInputDrop;
+    int handle = 10;
+    for (int level = 0; level < 16; ++level) {
+        const std::string from = level ? "c" + std::to_string(level) : std::string("input");
+        const std::string to = "c" + std::to_string(level + 1);
+        items += R"(, {"chain": {"family": "inet", "table": "filter", "name": ")" + to + R"(", "handle": 1}})";
+        for (int jump = 0; jump < 4; ++jump)
+            items += R"(, {"rule": {"family": "inet", "table": "filter", "chain": ")" + from + R"(", "handle": )" +
+                     std::to_string(++handle) + R"(, "expr": [{"jump": {"target": ")" + to + R"("}}]}})";
+    }
+    const QByteArray ruleset = Ruleset(items.c_str());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(20);
+            const auto result = kestrone::JudgeNftablesRuleset(ruleset);
+            std::exit(result.bWarningDue && result.nRuleHandle == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the drop policy of input is named, in time";
 }
 
 TEST(DoctorFirewall, FirewalldAndUfwGetTheirOwnException)

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -41,13 +42,27 @@ struct Interval {
     long long high;
 };
 
+// A JSON number as a packet field's value: a whole number within 64 bits (Qt checks the
+// range), nullopt for anything else. nft prints no other for a field; a number beyond that
+// (1e90) or a fraction is a shape this judgement does not read.
+std::optional<long long> FieldNumber(const QJsonValue& value)
+{
+    constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
+    const qint64 number = value.isDouble() ? value.toInteger(kNotWhole) : kNotWhole;
+    if (number == kNotWhole)
+        return std::nullopt;
+    return number;
+}
+
 // What one element of a match's right-hand side covers, as number intervals and names.
 // Returns false for shapes this judgement does not read (prefixes, concatenations, named sets).
 bool CollectElement(const QJsonValue& element, std::vector<Interval>& numbers, QStringList& names)
 {
     if (element.isDouble()) {
-        const auto n = static_cast<long long>(element.toDouble());
-        numbers.push_back({n, n});
+        const std::optional<long long> n = FieldNumber(element);
+        if (!n)
+            return false;
+        numbers.push_back({*n, *n});
         return true;
     }
     if (element.isString()) {
@@ -75,9 +90,11 @@ bool CollectElement(const QJsonValue& element, std::vector<Interval>& numbers, Q
     }
     if (object.contains(QLatin1String("range"))) {
         const QJsonArray bounds = object.value(QLatin1String("range")).toArray();
-        if (bounds.size() != 2 || !bounds[0].isDouble() || !bounds[1].isDouble())
+        const std::optional<long long> low = bounds.size() == 2 ? FieldNumber(bounds[0]) : std::nullopt;
+        const std::optional<long long> high = bounds.size() == 2 ? FieldNumber(bounds[1]) : std::nullopt;
+        if (!low || !high)
             return false;
-        numbers.push_back({static_cast<long long>(bounds[0].toDouble()), static_cast<long long>(bounds[1].toDouble())});
+        numbers.push_back({*low, *high});
         return true;
     }
     if (object.contains(QLatin1String("elem")))  // an element with a timeout or a counter
@@ -170,9 +187,10 @@ bool IsInterfaceKey(const QJsonObject& left)
 
 Tri CompareNumbers(const QString& op, const PacketValue& value, const QJsonValue& right)
 {
-    if (!right.isDouble() || value.low < 0)
+    const std::optional<long long> number = FieldNumber(right);
+    if (!number || value.low < 0)
         return Tri::Maybe;
-    const auto n = static_cast<long long>(right.toDouble());
+    const long long n = *number;
     auto judge = [](bool all, bool none) { return all ? Tri::Yes : none ? Tri::No : Tri::Maybe; };
     if (op == QLatin1String("<"))
         return judge(value.high < n, value.low >= n);
@@ -363,10 +381,24 @@ public:
                 object.value(nameKey).toString()};
     }
 
-    ChainFate Walk(const ChainKey& chain, int depth) const
+    // The packet's fate in `chain`, entered `depth` jumps below a base chain. Each chain's fate
+    // at each depth is worked out once: chains that jump to the same chain many times over
+    // many levels would otherwise take exponential time.
+    ChainFate Walk(const ChainKey& chain, int depth)
     {
         if (depth > kMaxChainDepth)
             return {Fate::Unknown, {}};
+        const auto known = m_fates.constFind({chain, depth});
+        if (known != m_fates.constEnd())
+            return *known;
+        const ChainFate fate = WalkRules(chain, depth);
+        m_fates.insert({chain, depth}, fate);
+        return fate;
+    }
+
+private:
+    ChainFate WalkRules(const ChainKey& chain, int depth)
+    {
         const auto rules = m_rules.value(chain);
         for (const QJsonObject& rule : rules) {
             const RuleOutcome outcome = EvaluateRule(rule.value(QLatin1String("expr")).toArray());
@@ -413,9 +445,9 @@ public:
         return {Fate::Passed, {}};
     }
 
-private:
     QList<QJsonObject> m_chains;
     QHash<ChainKey, std::vector<QJsonObject>> m_rules;
+    QHash<std::pair<ChainKey, int>, ChainFate> m_fates;
 };
 
 }  // namespace
@@ -429,7 +461,7 @@ HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
         result.strReason = QStringLiteral("nftables: the ruleset could not be read");
         return result;
     }
-    const Ruleset ruleset(document.object().value(QLatin1String("nftables")).toArray());
+    Ruleset ruleset(document.object().value(QLatin1String("nftables")).toArray());
     int inputChains = 0;
     for (const QJsonObject& chain : ruleset.Chains()) {
         const QString family = chain.value(QLatin1String("family")).toString();
