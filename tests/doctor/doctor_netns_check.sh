@@ -83,7 +83,8 @@ print("\n".join(f["subject"] + " " + f["fix"] for f in json.load(open(sys.argv[1
 ip netns exec "$prefix-nobrd" bash -c "${fix#* }" || fail "nobrd: the fix failed: ${fix#* }"
 status=$(doctor nobrd)
 [[ $status == 0 ]] || fail "nobrd after the fix: exit $status: $(cat "$work/out")"
-ip -n "$prefix-nobrd" route show table local | grep -q '^local 10.98.0.1 dev eth0 ' ||
-    fail "nobrd: the local route of 10.98.0.1 is gone: $(ip -n "$prefix-nobrd" route show table local)"
+local_routes=$(ip -n "$prefix-nobrd" route show table local)
+[[ $'\n'$local_routes == *$'\nlocal 10.98.0.1 dev eth0 '* ]] ||
+    fail "nobrd: the local route of 10.98.0.1 is gone: $local_routes"
 
 finish
