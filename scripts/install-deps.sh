@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-noto-cjk          # Latin, Cyrillic and CJK texts in the windows
   libx11-dev                                # finding and raising a window by title on X11
   xvfb xauth openbox x11-utils              # window tests on a real X server with a window manager
+  weston qt6-wayland                        # window tests on a headless Wayland compositor
   nftables                                  # the host-firewall check's tests
   dbus-daemon                               # a private bus for the firewalld probe's tests
   iproute2                                  # network namespaces of the test lab

@@ -175,15 +175,17 @@ struct RunningCase {
     const char* heldLock;  // null: none
     bool conflictWindow;   // a window titled with entry 129 exists
     bool firstCopyWindow;  // the first copy's window is found by its title
+    bool byTitle;          // windows can be looked up by title (X11), else as on Wayland
     const char* why;
 };
 
 const RunningCase kRunning[] = {
-    {"KestroneCfg", false, true, "a first copy whose window is found: it is activated"},
-    {"KestroneCfg", false, false, "no window by title (Wayland): the first copy is asked to raise itself"},
-    {"Toleko", false, false, "a sibling tool runs"},
-    {"Brevan", false, false, "the other sibling tool runs"},
-    {nullptr, true, false, "the window of a conflicting program is open"},
+    {"KestroneCfg", false, true, true, "a first copy whose window is found: it is activated"},
+    {"KestroneCfg", false, false, true, "its window is not up yet: the first copy is asked to raise itself"},
+    {"KestroneCfg", false, false, false, "no window by title (Wayland): the first copy is asked, with the token"},
+    {"Toleko", false, false, true, "a sibling tool runs"},
+    {"Brevan", false, false, false, "the other sibling tool runs (Wayland)"},
+    {nullptr, true, false, true, "the window of a conflicting program is open"},
 };
 
 TEST_F(AppStart, SecondCopyShowsAlreadyRunningActivatesTheFirstAndEnds)
@@ -191,6 +193,8 @@ TEST_F(AppStart, SecondCopyShowsAlreadyRunningActivatesTheFirstAndEnds)
     for (const RunningCase& c : kRunning) {
         SCOPED_TRACE(c.why);
         FakeDesktop desktop;
+        desktop.windowsByTitle = c.byTitle;
+        desktop.launchToken = QStringLiteral("launch-token-1");
         if (c.conflictWindow)
             desktop.windows[English(129)] = 0x600001;
         if (c.firstCopyWindow)
@@ -212,6 +216,7 @@ TEST_F(AppStart, SecondCopyShowsAlreadyRunningActivatesTheFirstAndEnds)
         } else {
             EXPECT_TRUE(desktop.activated.empty());
             EXPECT_EQ(desktop.raiseRequests, QStringList{"KestroneCfg"});
+            EXPECT_EQ(desktop.handedTokens, QStringList{"launch-token-1"}) << "the launcher's token is handed on";
         }
         app.ExitInstance();
     }

@@ -23,6 +23,8 @@
 #include "ComPortNaming.h"
 #include "ControlIds.h"
 #include "ExpectedMessageBoxes.h"
+#include "InstanceChannel.h"
+#include "InstanceLock.h"
 #include "LeftView.h"
 #include "MainWindowLink.h"
 #include "MyToolBar.h"
@@ -420,6 +422,38 @@ TEST_F(MainFrame, ConflictingProgramIsReportedOncePerAppearance)
     EXPECT_FALSE(Frame().isMinimized()) << "the main window comes back to show the message";
     QTest::qWait(2500);  // another watch finds the same window: no second message
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// Where no window can be looked up by its title (Wayland), a sibling tool that starts shows
+// itself by trying the lock this program holds for it; a second copy's raise request over the
+// channel brings its activation token along.
+TEST_F(MainFrame, WithoutWindowTitlesTheSiblingsLocksAndTheChannelTellOfOtherStarts)
+{
+    m_desktop.windowsByTitle = false;
+    m_app = std::make_unique<CNetConfigApp>(m_program.ExecutablePath(), m_desktop.Services());
+    ASSERT_TRUE(Start());
+    Frame().showMinimized();
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20035), MessageIcon::Information);
+        platform::InstanceLock sibling;
+        EXPECT_EQ(sibling.Acquire("Toleko"), platform::InstanceLockResult::AlreadyHeld) << "the sibling is refused";
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 5000);
+        EXPECT_FALSE(Frame().isMinimized()) << "the main window comes back to show the message";
+        QTest::qWait(2500);  // another watch: the same start gives no second message
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+    }
+
+    std::atomic<bool> done = false;
+    bool acknowledged = false;
+    std::thread second([&] {
+        acknowledged = CInstanceChannel::RequestRaise(App().ProgramName(), QStringLiteral("token-of-the-second"));
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 5000);
+    second.join();
+    EXPECT_TRUE(acknowledged);
+    QTRY_COMPARE(m_desktop.usedTokens, QStringList{"token-of-the-second"});
 }
 
 TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)

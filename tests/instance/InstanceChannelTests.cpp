@@ -105,7 +105,7 @@ TEST_F(InstanceChannelTest, ASecondCopyAsksTheFirstToRaiseItself)
     std::atomic<bool> done = false;
     bool acknowledged = false;
     std::thread second([&] {
-        acknowledged = CInstanceChannel::RequestRaise(kName, m_dir);
+        acknowledged = CInstanceChannel::RequestRaise(kName, {}, m_dir);
         done = true;
     });
     ASSERT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
@@ -139,6 +139,10 @@ TEST_F(InstanceChannelTest, AnythingButTheOneRequestIsDroppedUnanswered)
         {"raise \n", "a blank before the line end"},
         {std::string(4096, 'r'), "a flood without a line end"},
         {std::string("rai\0se\n", 7), "a NUL byte"},
+        {"raise tok en\n", "a token with a blank"},
+        {"raise tok\x1b[2Jen\n", "a token with a control byte"},
+        {"raise " + std::string(256, 't') + "\n", "a token longer than 255 characters"},
+        {"raise t\xc3\xa9\n", "a token beyond ASCII"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExchangeWhileServing(c.request), "") << c.why;
@@ -152,12 +156,37 @@ TEST_F(InstanceChannelTest, AnythingButTheOneRequestIsDroppedUnanswered)
     EXPECT_EQ(raised, 1);
 }
 
+// The activation token a second copy was started with reaches the first copy, which takes the
+// focus with it (xdg-activation); a token that is not one is not sent.
+TEST_F(InstanceChannelTest, TheActivationTokenIsHandedOn)
+{
+    CInstanceChannel first(kName, m_dir);
+    QStringList tokens;
+    QObject::connect(&first, &CInstanceChannel::raiseRequested, [&](const QString& token) { tokens << token; });
+    ASSERT_TRUE(first.Listen());
+    const QString longest(CInstanceChannel::kMaxActivationTokenBytes, u'~');
+    for (const QString& token : {QStringLiteral("weston-4711_ab.CD"), longest, QStringLiteral("not one"), QString()}) {
+        std::atomic<bool> done = false;
+        bool acknowledged = false;
+        std::thread second([&] {
+            acknowledged = CInstanceChannel::RequestRaise(kName, token, m_dir);
+            done = true;
+        });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return done.load(); }));
+        second.join();
+        EXPECT_TRUE(acknowledged) << token.toStdString();
+    }
+    EXPECT_EQ(tokens, (QStringList{QStringLiteral("weston-4711_ab.CD"), longest, QString(), QString()}));
+    EXPECT_EQ(ExchangeWhileServing("raise 0123-abc\n"), "ok\n");
+    EXPECT_EQ(tokens.value(4), QStringLiteral("0123-abc"));
+}
+
 TEST_F(InstanceChannelTest, FoldersThatAreNotPrivateAreNotUsed)
 {
     ASSERT_EQ(::chmod(m_dir.toLocal8Bit().constData(), 0777), 0);
     CInstanceChannel first(kName, m_dir);
     EXPECT_FALSE(first.Listen());
-    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, m_dir, 500));
+    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, {}, m_dir, 500));
 
     EXPECT_EQ(CInstanceChannel::SocketPathFor(QStringLiteral("../KestroneCfg"), m_dir), QString());
     EXPECT_EQ(CInstanceChannel::SocketPathFor(QString(), m_dir), QString());
@@ -165,7 +194,7 @@ TEST_F(InstanceChannelTest, FoldersThatAreNotPrivateAreNotUsed)
 
 TEST_F(InstanceChannelTest, NobodyListeningOrAStaleSocket)
 {
-    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, m_dir, 500));
+    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, {}, m_dir, 500));
 
     // A copy that crashed left its socket file; the next first copy replaces it.
     const std::string path = CInstanceChannel::SocketPathFor(kName, m_dir).toStdString();
@@ -176,7 +205,7 @@ TEST_F(InstanceChannelTest, NobodyListeningOrAStaleSocket)
     ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(stale);
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, m_dir, 500));
+    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, {}, m_dir, 500));
 
     {
         CInstanceChannel first(kName, m_dir);
@@ -242,7 +271,7 @@ TEST_F(InstanceChannelTest, AListenerOfAnotherUserIsNotAsked)
     ASSERT_EQ(::read(ready[0], &listening, 1), 1);
     ::close(ready[0]);
 
-    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, m_dir, 2000));
+    EXPECT_FALSE(CInstanceChannel::RequestRaise(kName, {}, m_dir, 2000));
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

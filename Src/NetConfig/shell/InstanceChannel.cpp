@@ -7,15 +7,33 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
+
+#include <optional>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kRaiseRequest = "raise\n";
+const QByteArray kRaiseRequest = "raise";
 const QByteArray kRaiseAnswer = "ok\n";
-// No message of ours is longer; a peer that sends more is not one of us.
-constexpr qint64 kMaxMessageBytes = 16;
+// No message of ours is longer ("raise", a space, the longest token, the line end); a peer
+// that sends more is not one of us.
+constexpr qint64 kMaxMessageBytes = 8 + CInstanceChannel::kMaxActivationTokenBytes;
+
+// The token of "raise TOKEN\n", empty for "raise\n"; nothing when the line is neither.
+std::optional<QString> ParseRaiseLine(const QByteArray& line)
+{
+    if (line == kRaiseRequest + '\n')
+        return QString();
+    if (!line.startsWith(kRaiseRequest + ' ') || !line.endsWith('\n'))
+        return std::nullopt;
+    const QByteArray token = line.mid(kRaiseRequest.size() + 1, line.size() - kRaiseRequest.size() - 2);
+    if (!CInstanceChannel::IsActivationToken(QString::fromLatin1(token)))
+        return std::nullopt;
+    return QString::fromLatin1(token);
+}
 constexpr int kMaxPendingConnections = 4;
 
 QString FolderOrDefault(const QString& folder)
@@ -90,12 +108,20 @@ void CInstanceChannel::OnNewConnection()
     }
 }
 
+bool CInstanceChannel::IsActivationToken(const QString& token)
+{
+    return !token.isEmpty() && token.size() <= kMaxActivationTokenBytes &&
+           std::all_of(token.begin(), token.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+}
+
 void CInstanceChannel::OnReadyRead(QLocalSocket* socket)
 {
     const QByteArray received = socket->peek(kMaxMessageBytes);
-    if (!received.contains('\n') && received.size() < kRaiseRequest.size())
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0 && received.size() < kMaxMessageBytes)
         return;  // not all there yet
-    if (received != kRaiseRequest) {
+    const std::optional<QString> token = end < 0 ? std::nullopt : ParseRaiseLine(received.left(end + 1));
+    if (!token || received.size() > end + 1) {
         socket->abort();
         socket->deleteLater();
         return;
@@ -103,11 +129,16 @@ void CInstanceChannel::OnReadyRead(QLocalSocket* socket)
     socket->readAll();
     socket->write(kRaiseAnswer);
     socket->disconnectFromServer();  // after the answer is written
-    emit raiseRequested();
+    emit raiseRequested(*token);
 }
 
-bool CInstanceChannel::RequestRaise(const QString& name, const QString& folder, int timeoutMs)
+bool CInstanceChannel::RequestRaise(const QString& name, const QString& activationToken, const QString& folder,
+                                    int timeoutMs)
 {
+    // A token that is not one is left out: the first copy is raised without it.
+    const QByteArray request = IsActivationToken(activationToken)
+                                   ? kRaiseRequest + ' ' + activationToken.toLatin1() + '\n'
+                                   : kRaiseRequest + '\n';
     const QString path = SocketPathFor(name, folder);
     if (path.isEmpty() || !platform::IsPrivateFolder(QFileInfo(path).path().toStdString()))
         return false;
@@ -121,7 +152,7 @@ bool CInstanceChannel::RequestRaise(const QString& name, const QString& folder, 
         socket.abort();
         return false;
     }
-    socket.write(kRaiseRequest);
+    socket.write(request);
     if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
         return false;
     QByteArray answer;

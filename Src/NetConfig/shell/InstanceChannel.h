@@ -4,9 +4,11 @@
 // (platform::PrivateRuntimeFolder); a second copy connects, sends the one request there is and
 // waits briefly for the answer.
 //
-// Wire: the client writes "raise\n"; the server answers "ok\n" and closes. Anything else, more
-// than a few bytes, or nothing within kRequestTimeoutMs, and the server closes the connection
-// without a word. Both ends accept only a peer of their own user (SO_PEERCRED), and both use
+// Wire: the client writes "raise\n", or "raise TOKEN\n" with the activation token it was started
+// with (xdg-activation on Wayland: the compositor lets the first copy take the focus with it);
+// the server answers "ok\n" and closes. Anything else, a token that is not 1 to
+// kMaxActivationTokenBytes printable ASCII characters without spaces, more than one line, or
+// nothing within kRequestTimeoutMs, and the server closes the connection without a word. Both ends accept only a peer of their own user (SO_PEERCRED), and both use
 // the folder only when it is private (owned by the user, writable by nobody else); the socket
 // file itself is made accessible to the user only.
 //
@@ -24,6 +26,7 @@ class CInstanceChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRequestTimeoutMs = 2000;
+    static constexpr int kMaxActivationTokenBytes = 255;
 
     // name: the executable's base name ("KestroneCfg"). folder: where the socket lives; empty
     // means platform::PrivateRuntimeFolder().
@@ -37,10 +40,14 @@ public:
     bool IsListening() const { return m_server.isListening(); }
 
     // Second copy: asks the copy listening on `name` in `folder` (empty: the private runtime
-    // folder) to raise its window. True when it acknowledged within timeoutMs; false when
-    // nobody listens, the folder is not private, the listener belongs to another user, or it
-    // did not answer in time.
-    static bool RequestRaise(const QString& name, const QString& folder = {}, int timeoutMs = kRequestTimeoutMs);
+    // folder) to raise its window, handing on activationToken when it is one (else none).
+    // True when it acknowledged within timeoutMs; false when nobody listens, the folder is
+    // not private, the listener belongs to another user, or it did not answer in time.
+    static bool RequestRaise(const QString& name, const QString& activationToken = {}, const QString& folder = {},
+                             int timeoutMs = kRequestTimeoutMs);
+
+    // 1 to kMaxActivationTokenBytes characters from '!' to '~'.
+    static bool IsActivationToken(const QString& token);
 
     // The socket's full path (empty when there is no usable folder).
     QString SocketPath() const { return m_path; }
@@ -51,8 +58,9 @@ public:
     static bool PeerIsSameUser(int socketFd);
 
 signals:
-    // A second copy of the same user asked this one to show its main window.
-    void raiseRequested();
+    // A second copy of the same user asked this one to show its main window; activationToken
+    // is the token it handed on, or empty.
+    void raiseRequested(const QString& activationToken);
 
 private:
     void OnNewConnection();

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -48,6 +49,10 @@
 #include "UtilSplitterWidth.h"
 
 using namespace kestrone;
+
+// What happens when another copy or a sibling tool shows up; off unless asked for
+// (QT_LOGGING_RULES="kestrone.instance.info=true").
+Q_LOGGING_CATEGORY(lcInstance, "kestrone.instance", QtWarningMsg)
 
 namespace {
 
@@ -623,21 +628,32 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 void CMainFrame::WatchConflictingProgram()
 {
-    const QString title = m_stringTable.GetString(kConflictTitleEntry);
     const auto& findWindow = m_app.Services().findWindow;
-    const platform::WindowHandle window = (!title.isEmpty() && findWindow) ? findWindow(title) : 0;
-    const bool appeared = window != 0 && window != m_hLastConflictWindow;
-    // Remembered before the box opens: the timer keeps running under it, and one appearance
-    // gives one message.
-    m_hLastConflictWindow = window;
+    bool appeared = false;
+    if (findWindow) {
+        const QString title = m_stringTable.GetString(kConflictTitleEntry);
+        const platform::WindowHandle window = title.isEmpty() ? 0 : findWindow(title);
+        appeared = window != 0 && window != m_hLastConflictWindow;
+        // Remembered before the box opens: the timer keeps running under it, and one appearance
+        // gives one message.
+        m_hLastConflictWindow = window;
+    } else {
+        // No window can be looked up by its title (Wayland): a sibling tool that was started
+        // shows itself by trying the lock this program holds for it, once per start.
+        appeared = m_app.SiblingTriedToStart();
+    }
     if (!appeared)
         return;
     ActivateFromOtherCopy();
     ShowMessageBox(this, m_stringTable.GetString(kAlreadyRunningEntry), MessageIcon::Information);
 }
 
-void CMainFrame::ActivateFromOtherCopy()
+void CMainFrame::ActivateFromOtherCopy(const QString& activationToken)
 {
+    qCInfo(lcInstance).noquote() << "raising the main window" << (activationToken.isEmpty() ? "without an activation token"
+                                                                                           : "with an activation token");
+    if (!activationToken.isEmpty() && m_app.Services().useActivationToken)
+        m_app.Services().useActivationToken(activationToken);
     if (isMinimized())
         showNormal();
     raise();

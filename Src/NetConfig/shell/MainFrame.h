@@ -150,7 +150,9 @@ public:
     QSize SizeForTexts() const;
 
     // Shows this window in front, restored, with its open dialog on top (a second copy asked).
-    void ActivateFromOtherCopy();
+    // An activation token the second copy handed on lets the compositor give this window the
+    // focus (xdg-activation on Wayland).
+    void ActivateFromOtherCopy(const QString& activationToken = {});
 
     // The parts, for the views and the tests.
     CLeftView* LeftView() const { return m_pLeftView; }

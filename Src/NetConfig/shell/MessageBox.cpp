@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace kestrone {
@@ -37,6 +38,10 @@ IMessageBoxAnswerer* SetMessageBoxAnswerer(IMessageBoxAnswerer* answerer)
     return previous;
 }
 
+// The boxes shown, for a look at what a person saw; off unless asked for
+// (QT_LOGGING_RULES="kestrone.messagebox.info=true").
+Q_LOGGING_CATEGORY(lcMessageBox, "kestrone.messagebox", QtWarningMsg)
+
 MessageAnswer DismissAnswer(MessageButtons buttons)
 {
     switch (buttons) {
@@ -52,6 +57,7 @@ MessageAnswer ShowMessageBox(QWidget* parent, const QString& text, MessageIcon i
     if (g_answerer)
         return g_answerer->Answer(ShownMessage{text, icon, buttons});
 
+    qCInfo(lcMessageBox).noquote() << "message box," << IconName(icon) << ButtonsName(buttons) << ":" << text;
     QMessageBox box(QtIcon(icon), QString::fromUtf8(kApplicationName), text, QtButtons(buttons), parent);
     box.setTextFormat(Qt::PlainText);
     if (!parent)

@@ -74,8 +74,15 @@ bool CNetConfigApp::InitInstance()
     InstallQtTranslation(m_nLanguage);
 
     if (CheckRunningInstance()) {
+        // Where no window can be found by its title (Wayland), the first copy is asked to raise
+        // itself at once, with the activation token of this start: a compositor honours the
+        // token only until another window takes the focus, as this copy's message is about to.
+        const bool byTitle = static_cast<bool>(m_services.findWindow);
+        if (!byTitle)
+            AskFirstCopyToRaise();
         ShowMessageBox(nullptr, m_stringTable.GetString(kAlreadyRunningEntry), MessageIcon::Information);
-        ActivateRunningInstance();
+        if (byTitle)
+            ActivateRunningInstance();
         return false;
     }
     return CreateMainFrame();
@@ -144,14 +151,19 @@ bool CNetConfigApp::CheckRunningInstance()
 void CNetConfigApp::ActivateRunningInstance()
 {
     // On X11 the first copy's window is found by its title, which is the application name;
-    // elsewhere (Wayland), or while that window is not up yet, the first copy is asked over
-    // its local channel to raise itself.
+    // while that window is not up yet, the first copy is asked over its local channel.
     const platform::WindowHandle window =
         m_services.findWindow ? m_services.findWindow(QString::fromUtf8(kApplicationName)) : 0;
     if (window != 0 && m_services.activateWindow && m_services.activateWindow(window))
         return;
+    AskFirstCopyToRaise();
+}
+
+void CNetConfigApp::AskFirstCopyToRaise()
+{
+    const QString token = m_services.takeActivationToken ? m_services.takeActivationToken() : QString();
     if (m_services.requestRaise)
-        m_services.requestRaise(ProgramName());
+        m_services.requestRaise(ProgramName(), token);
 }
 
 bool CNetConfigApp::CreateMainFrame()
@@ -160,6 +172,8 @@ bool CNetConfigApp::CreateMainFrame()
     if (!frame->Create())
         return false;
     m_pMainFrame = std::move(frame);
+    if (!m_services.findWindow && m_siblingLocks[0].IsHeld() && m_siblingLocks[1].IsHeld())
+        m_siblingWatch.Watch({m_siblingLocks[0].Path(), m_siblingLocks[1].Path()});
     if (m_instanceLock.IsHeld()) {
         m_pInstanceChannel = std::make_unique<CInstanceChannel>(ProgramName());
         if (m_pInstanceChannel->Listen())
@@ -177,6 +191,8 @@ int CNetConfigApp::ExitInstance()
     CloseInstanceMutexes();
     return 0;
 }
+
+bool CNetConfigApp::SiblingTriedToStart() { return m_siblingWatch.TakeOpenings() > 0; }
 
 void CNetConfigApp::CloseInstanceMutexes()
 {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "InstanceLock.h"
+#include "InstanceLockWatch.h"
 #include "ShellServices.h"
 #include "StringTable.h"
 
@@ -62,6 +63,11 @@ public:
 
     void CloseInstanceMutexes();
 
+    // Where windows cannot be looked up by title: true when a sibling tool tried to take its
+    // lock (which this program holds) since the last call. Always false on X11, where the
+    // main window's watch finds the conflicting program's window instead.
+    bool SiblingTriedToStart();
+
     const QString& ProgramFolder() const { return m_strProgramFolder; }
     const QString& ResourcesFolder() const { return m_strResourcesFolder; }
     const QString& StringFilePath() const { return m_strStringFilePath; }
@@ -80,12 +86,14 @@ public:
 private:
     bool CheckInstallation() const;
     void ActivateRunningInstance();
+    void AskFirstCopyToRaise();
     bool CreateMainFrame();
 
     std::string m_executablePath;
     kestrone::ShellServices m_services;
     platform::InstanceLock m_instanceLock;
     std::array<platform::InstanceLock, 2> m_siblingLocks;
+    platform::InstanceLockWatch m_siblingWatch;
     QString m_strProgramFolder;
     QString m_strResourcesFolder;
     QString m_strStringFilePath;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "EmptyNetworkNamespace.h"
 #include "LeftView.h"
@@ -46,22 +47,27 @@ ShellServices FakeDesktop::Services()
         ++firewallProbes;
         return firewall;
     };
-    services.findWindow = [this](const QString& title) -> platform::WindowHandle {
-        const auto found = windows.find(title);
-        return found == windows.end() ? 0 : found->second;
-    };
-    services.activateWindow = [this](platform::WindowHandle window) {
-        activated.push_back(window);
-        return true;
-    };
+    if (windowsByTitle) {
+        services.findWindow = [this](const QString& title) -> platform::WindowHandle {
+            const auto found = windows.find(title);
+            return found == windows.end() ? 0 : found->second;
+        };
+        services.activateWindow = [this](platform::WindowHandle window) {
+            activated.push_back(window);
+            return true;
+        };
+    }
     services.openUrl = [this](const QUrl& url) {
         opened.push_back(url);
         return openSucceeds;
     };
-    services.requestRaise = [this](const QString& name) {
+    services.requestRaise = [this](const QString& name, const QString& token) {
         raiseRequests << name;
+        handedTokens << token;
         return raiseAcknowledged;
     };
+    services.takeActivationToken = [this] { return std::exchange(launchToken, QString()); };
+    services.useActivationToken = [this](const QString& token) { usedTokens << token; };
     return services;
 }
 

@@ -46,10 +46,14 @@ struct FakeDesktop {
     std::map<QString, platform::WindowHandle> windows;   // other programs' windows by title
     bool openSucceeds = true;
     bool raiseAcknowledged = false;
+    bool windowsByTitle = true;  // false: as on Wayland, no window can be looked up by its title
+    QString launchToken;         // the activation token the launcher gave this start
 
     std::vector<QUrl> opened;
     std::vector<platform::WindowHandle> activated;
     QStringList raiseRequests;
+    QStringList handedTokens;  // the tokens handed on with the raise requests
+    QStringList usedTokens;    // the tokens this copy's window activation was given
     std::atomic<int> firewallProbes{0};  // the probe runs on a worker
 
     ShellServices Services();
