@@ -4,10 +4,10 @@
 #include <iostream>
 #include <memory>
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "CliApplication.h"
 #include "CliDiscoverFormat.h"
 #include "CliDiscoverOptions.h"
 #include "CliMainWindowLink.h"
@@ -21,17 +21,6 @@ namespace {
 
 constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
 constexpr int kClockCheckMs = 20;
-
-// The engine's sockets notify through the Qt event loop of the thread that made them.
-std::unique_ptr<QCoreApplication> EnsureApplication()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    static int argc = 1;
-    static char name[] = "kestrone";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QCoreApplication>(argc, argv);
-}
 
 size_t StoredDeviceCount()
 {

@@ -6,6 +6,7 @@
 #include "CliFleet.h"
 #include "CliSetChanges.h"
 #include "CliSetDeviceInputs.h"
+#include "CliSetModelName.h"
 #include "CliSetOptions.h"
 #include "CliSetResult.h"
 #include "CliTransmit.h"
@@ -49,9 +50,14 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
     CommandStrings strings;
     TransmitDevice device;
     Secrets secrets;
-    const AfterDeviceRead fillIn = [&](const TransmitDevice& read, std::optional<std::string>& password,
+    const AfterDeviceRead fillIn = [&](TransmitDevice& read, std::optional<std::string>& password,
                                        std::string& message) {
         outcome.mac = MacDigits(read.record.NicInfo.abMACAddress);
+        if (options.modelName) {
+            message = ModelNameRefusal(command, strings, read);
+            if (!message.empty())
+                return false;
+        }
         return ApplySetDeviceInputs(inputs, read.record.NicInfo, options, password, message);
     };
     if (const int status = ReadDeviceAndSecrets(command, strings, device, secrets, err, fillIn))

@@ -96,8 +96,6 @@ bool Builder::Texts()
     // What the device cannot take this way is refused before anything is sent.
     if ((o.location || o.admin) && c.target.byMac)
         return Fail(strings.Message(20024) + " (--location and --admin need the device's address or port)");
-    if (o.modelName && (d.pathType == PATH_USB || d.pathType == PATH_SERIAL))
-        return Fail(strings.Message(20024) + " (--model-name needs a network target)");
     return Text(o.location, CHG_LOCATION, kTextLimit, "location", seq.m_strLocation) &&
            Text(o.admin, CHG_ADMIN, kTextLimit, "administrator", seq.m_strAdminName) &&
            Text(o.modelName, CHG_MODEL_NAME, kModelLimit, "model name", seq.m_strModelName);

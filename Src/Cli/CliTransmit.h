@@ -60,6 +60,7 @@ public:
     CommandStrings(const CommandStrings&) = delete;
     CommandStrings& operator=(const CommandStrings&) = delete;
     const std::string& error() const { return m_strings.error; }
+    const CliMainWindowLink::Strings& lookup() const { return m_strings.lookup; }
     // A message of the string table on one line. A window text that points at the window
     // (a menu, a dialog's boxes) gives the command line's own text in its place.
     std::string Message(int id) const;
@@ -75,10 +76,11 @@ private:
 int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error);
 
 // What a command fills in from the device as read, before the secrets are read: values
-// that depend on the device, and `password` when it chose the current password itself (no
-// prompt then). False with a message in `error`.
+// that depend on the device, what it learns of the device beyond the read, and `password`
+// when it chose the current password itself (no prompt then). False with a message in
+// `error`.
 using AfterDeviceRead =
-    std::function<bool(const TransmitDevice& device, std::optional<std::string>& password, std::string& error)>;
+    std::function<bool(TransmitDevice& device, std::optional<std::string>& password, std::string& error)>;
 
 // What every command does before its own part: the library options, the device read,
 // `afterRead` when given, and the secrets (the password unless it is a dry run). 0, or the

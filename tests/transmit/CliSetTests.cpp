@@ -44,14 +44,6 @@ protected:
     {
         return out.str().find(text) != std::string::npos || err.str().find(text) != std::string::npos;
     }
-    size_t Writes(const std::string& device) const
-    {
-        size_t n = 0;
-        for (const sim::Request& r : Requests(device))
-            if (r.type == 'S' || r.type == 'I')
-                ++n;
-        return n;
-    }
 };
 
 }  // namespace

@@ -83,4 +83,13 @@ size_t TransmitFixture::Count(const std::string& device, uint32_t function, char
     return n;
 }
 
+size_t TransmitFixture::Writes(const std::string& device) const
+{
+    size_t n = 0;
+    for (const sim::Request& r : Requests(device))
+        if (r.type == 'S' || r.type == 'I')
+            ++n;
+    return n;
+}
+
 }  // namespace transmittest

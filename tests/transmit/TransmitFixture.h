@@ -71,6 +71,8 @@ protected:
     // Waits until the named device's restarts reach `count` (real time, bounded).
     void WaitForRestartsOf(const std::string& device, unsigned count);
     size_t Count(const std::string& device, uint32_t function, char letter = 0) const;
+    // The named device's requests that write or open its configuration window ("S", "I").
+    size_t Writes(const std::string& device) const;
 
     RestartClock clock;
     testsupport::TraceCapture trace;

@@ -11,6 +11,7 @@
 #include "DeviceRead.h"
 #include "DiscardChanges.h"
 #include "MainWindowLink.h"
+#include "ModelNameRule.h"
 #include "MessageBox.h"
 #include "PrinterProp.h"
 #include "PrinterServerProp.h"
@@ -204,8 +205,7 @@ int CNetConfigSheet::FetchWiFiStatus(NCF_WIFI_STATUS& out)
 
 void CNetConfigSheet::SetModelNameTarget(STPRINTER_INFO* rec)
 {
-    const uint16_t both = PIF_REACHABLE | PIF_NO_EXT_INFO;
-    m_pModelNameTarget = rec && rec->nInfoKind == INFO_KIND_IFB && (rec->wFlags & both) == both ? rec : nullptr;
+    m_pModelNameTarget = rec && ModelNameWritable(*rec) ? rec : nullptr;
 }
 
 // ---- Changes ----
