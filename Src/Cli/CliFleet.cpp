@@ -14,6 +14,7 @@
 #include "CliSetResult.h"
 #include "CliSetTemplate.h"
 #include "CliTransmit.h"
+#include "SecretMemory.h"
 #include "SignalHold.h"
 #include "TerminalText.h"
 
@@ -129,20 +130,40 @@ bool SomethingToChange(const FleetCommandLine& l)
            !s.secretsFile.empty();
 }
 
-// The secrets as named lines of a secrets file, for a worker's standard input.
+// The secrets as named lines of a secrets file, for a worker's standard input. Built in
+// one buffer of its final size, so no copy of a secret is left in a freed one.
 std::string SecretLines(const Secrets& s)
 {
-    std::string lines;
-    auto add = [&](const std::string& key, const std::optional<std::string>& value) {
-        if (value)
-            lines += key + "=" + *value + "\n";
+    const std::pair<std::string, const std::optional<std::string>*> named[] = {
+        {"password", &s.password},         {"new-password", &s.newPassword}, {"passphrase", &s.passphrase},
+        {"wep-key1", &s.wepKeys[0]},       {"wep-key2", &s.wepKeys[1]},      {"wep-key3", &s.wepKeys[2]},
+        {"wep-key4", &s.wepKeys[3]},
     };
-    add("password", s.password);
-    add("new-password", s.newPassword);
-    add("passphrase", s.passphrase);
-    for (int i = 0; i < 4; ++i)
-        add("wep-key" + std::to_string(i + 1), s.wepKeys[i]);
+    size_t size = 0;
+    for (const auto& [key, value] : named)
+        if (*value)
+            size += key.size() + (*value)->size() + 2;
+    std::string lines;
+    lines.reserve(size);
+    for (const auto& [key, value] : named)
+        if (*value)
+            lines.append(key).append(1, '=').append(**value).append(1, '\n');
     return lines;
+}
+
+// What the worker of the device with these MAC digits gets with a password map: its own
+// password from the map (its line, else the * line, else the password given here) and
+// the secrets every device gets, never the other devices' passwords.
+std::string SecretLinesFor(const Secrets& given, const PasswordMap& map, const std::string& macDigits)
+{
+    Secrets own = given;
+    if (std::optional<std::string> password = PasswordFor(map, macDigits)) {
+        if (own.password)
+            kestrone::WipeSecret(*own.password);
+        own.password = std::move(password);
+        kestrone::WipeSecret(*password);  // what a short string's own buffer kept
+    }
+    return SecretLines(own);
 }
 
 std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget& target, int index)
@@ -163,7 +184,7 @@ std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget
     if (!l.inputs.addressPlanFile.empty())
         args.insert(args.end(), {"--address-plan", l.inputs.addressPlanFile});
     if (!l.inputs.passwordMapFile.empty())
-        args.insert(args.end(), {"--password-map", l.inputs.passwordMapFile});
+        args.push_back("--secrets-by-mac");  // its own password only, once it has read its MAC
     return args;
 }
 
@@ -260,11 +281,13 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
     const bool needPassword = !l.dryRun && l.inputs.passwordMapFile.empty();
     if (!ReadSecrets(l.sources, needPassword, secrets, err, error, mismatch))
         return refuse(mismatch ? strings.Message(20004) : error);
-    const std::string input = SecretLines(secrets);
-
+    const bool byMac = !l.inputs.passwordMapFile.empty();
     std::vector<WorkerJob> work;
-    for (size_t i = 0; i < targets.size(); ++i)
-        work.push_back({WorkerArgs(l, targets[i], l.inputs.index + int(i)), input});
+    for (size_t i = 0; i < targets.size(); ++i) {
+        work.push_back({WorkerArgs(l, targets[i], l.inputs.index + int(i)), byMac ? "" : SecretLines(secrets), {}});
+        if (byMac)
+            work.back().answer = [&](const std::string& mac) { return SecretLinesFor(secrets, l.inputs.passwords, mac); };
+    }
     std::vector<SetResult> results(targets.size());
     // A counter on a terminal; elsewhere a line per device as it ends.
     const bool counter = !l.quiet && &err == &std::cerr && isatty(STDERR_FILENO);
@@ -273,7 +296,7 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
     // write under way; no further device is begun.
     kestrone::EndingSignalHold hold;
     RunWorkers(
-        WorkerProgram(), work, l.jobs.value_or(kDefaultJobs),
+        l.workerProgram.empty() ? WorkerProgram() : l.workerProgram, work, l.jobs.value_or(kDefaultJobs),
         [&](size_t i, const WorkerEnd& end) {
             results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
             ++ended;
@@ -284,6 +307,9 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
                     << ended << " of " << targets.size() << ")\n";
         },
         [&] { return hold.Arrived(); });
+    for (WorkerJob& job : work)
+        kestrone::WipeSecret(job.input);
+    WipePasswordMap(l.inputs.passwords);
     if (counter)
         err << '\n';
     if (l.json)

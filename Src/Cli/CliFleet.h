@@ -36,6 +36,7 @@ struct FleetCommandLine {
     bool json = false;
     bool quiet = false;  // no progress: neither the counter nor a line per device
     CommonOptions common;
+    std::string workerProgram;  // what runs each device; empty: this program (tests give another)
 
     // More than one device, or a source of devices that is not the command line.
     bool IsFleet() const { return !targetsFile.empty() || !discoverFile.empty() || jobs || targets.size() > 1; }

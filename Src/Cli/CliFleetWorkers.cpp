@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
+
+#include "SecretMemory.h"
 
 extern char** environ;
 
@@ -23,8 +26,14 @@ struct Running {
     size_t job = 0;
     pid_t pid = -1;
     int out = -1, err = -1;
+    int in = -1;       // kept open until the worker's request is answered
+    int request = -1;  // the worker's descriptor 3, read for its request line
+    std::string asked;
     WorkerEnd end;
 };
+
+constexpr int kRequestFd = 3;
+constexpr size_t kMaxRequest = 256;  // a MAC address and a line end
 
 void CloseFd(int& fd)
 {
@@ -49,19 +58,20 @@ void WriteAll(int fd, const std::string& data)
     }
 }
 
+// Closes each descriptor of `fds` that is open.
+void CloseAll(std::initializer_list<int*> fds)
+{
+    for (int* fd : fds)
+        CloseFd(*fd);
+}
+
 bool Start(const std::string& program, const WorkerJob& job, Running& r)
 {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0)
-        return r.end.startError = std::string("pipe: ") + strerror(errno), false;
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, request[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 ||
+        (job.answer && pipe2(request, O_CLOEXEC) != 0)) {
         r.end.startError = std::string("pipe: ") + strerror(errno);
-        close(in[0]), close(in[1]);
-        return false;
-    }
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        r.end.startError = std::string("pipe: ") + strerror(errno);
-        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        CloseAll({&in[0], &in[1], &out[0], &out[1], &err[0], &err[1], &request[0], &request[1]});
         return false;
     }
     std::vector<std::string> words = {"kestrone"};
@@ -77,6 +87,8 @@ bool Start(const std::string& program, const WorkerJob& job, Running& r)
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    if (job.answer)
+        posix_spawn_file_actions_adddup2(&actions, request[1], kRequestFd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, none;
@@ -90,17 +102,46 @@ bool Start(const std::string& program, const WorkerJob& job, Running& r)
     const int rc = posix_spawn(&r.pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(in[0]), close(out[1]), close(err[1]);
+    CloseAll({&in[0], &out[1], &err[1], &request[1]});
     if (rc != 0) {
         r.end.startError = "cannot start " + program + ": " + strerror(rc);
-        close(in[1]), close(out[0]), close(err[0]);
+        CloseAll({&in[1], &out[0], &err[0], &request[0]});
         return false;
     }
-    WriteAll(in[1], job.input);
-    close(in[1]);
     r.out = out[0];
     r.err = err[0];
+    if (job.answer) {
+        // The secrets go once the worker has said which device it has read.
+        r.in = in[1];
+        r.request = request[0];
+        fcntl(r.request, F_SETFL, O_NONBLOCK);
+    } else {
+        WriteAll(in[1], job.input);
+        close(in[1]);
+    }
     return true;
+}
+
+// Reads the worker's request; once it is whole (a line, or the end of the pipe), answers
+// it on the worker's standard input and closes both.
+void ReadRequest(const WorkerJob& job, Running& r)
+{
+    char buffer[kMaxRequest];
+    const ssize_t n = read(r.request, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    if (n > 0 && r.asked.size() < kMaxRequest)
+        r.asked.append(buffer, std::min(size_t(n), kMaxRequest - r.asked.size()));
+    const size_t end = r.asked.find('\n');
+    if (n > 0 && end == std::string::npos && r.asked.size() < kMaxRequest)
+        return;
+    if (end != std::string::npos) {
+        std::string answer = job.answer(r.asked.substr(0, end));
+        WriteAll(r.in, answer);
+        kestrone::WipeSecret(answer);
+    }
+    CloseFd(r.request);
+    CloseFd(r.in);
 }
 
 // Reads what is there; false at the end of the pipe.
@@ -189,20 +230,24 @@ void RunWorkers(const std::string& program, const std::vector<WorkerJob>& work, 
         for (const Running& r : running) {
             fds.push_back({r.out, POLLIN, 0});
             fds.push_back({r.err, POLLIN, 0});
+            fds.push_back({r.request, POLLIN, 0});
         }
         if (poll(fds.data(), fds.size(), stopSignal && !stopped ? kStopPollMs : -1) < 0 && errno != EINTR)
             break;
         for (size_t i = 0; i < running.size(); ++i) {
             Running& r = running[i];
-            if (r.out >= 0 && fds[2 * i].revents && !Drain(r.out, r.end.out))
+            if (r.out >= 0 && fds[3 * i].revents && !Drain(r.out, r.end.out))
                 CloseFd(r.out);
-            if (r.err >= 0 && fds[2 * i + 1].revents && !Drain(r.err, r.end.err))
+            if (r.err >= 0 && fds[3 * i + 1].revents && !Drain(r.err, r.end.err))
                 CloseFd(r.err);
+            if (r.request >= 0 && fds[3 * i + 2].revents)
+                ReadRequest(work[r.job], r);
         }
         // A closed pipe stays in the poll set as -1, which poll skips.
         for (size_t i = 0; i < running.size();) {
             Running& r = running[i];
             if (r.out < 0 && r.err < 0) {
+                CloseAll({&r.request, &r.in});  // a worker that ended without asking
                 Reap(r);
                 ended(r.job, r.end);
                 running.erase(running.begin() + long(i));

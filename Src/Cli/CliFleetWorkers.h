@@ -21,6 +21,11 @@ namespace cli {
 struct WorkerJob {
     std::vector<std::string> args;  // after the program's name
     std::string input;              // written to its standard input, which is then closed
+    // Set: instead of `input`, the worker gets a pipe on its descriptor 3, writes a request
+    // line there (the MAC address of the device it read), and what this gives for that
+    // line goes to its standard input, which is then closed. A worker that ends without
+    // asking gets nothing.
+    std::function<std::string(const std::string& request)> answer;
 };
 
 struct WorkerEnd {

@@ -12,6 +12,7 @@
 #include "NCFFunc.h"
 #include "NCFLib.h"
 #include "PrinterList.h"
+#include "SecretMemory.h"
 #include "StringFormat.h"
 #include "TerminalText.h"
 #include "TransmitPort.h"
@@ -199,26 +200,33 @@ int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& s
         err << prefix << command.target.text << ": " << error << '\n';
         return 2;
     }
+    if (command.sources.secretsByMac && !AskSecretsForDevice(MacDigits(device.record.NicInfo.abMACAddress), error)) {
+        err << prefix << error << '\n';
+        return 2;
+    }
     bool mismatch = false;
     if (!ReadSecrets(command.sources, !command.dryRun && !chosen, secrets, err, error, mismatch)) {
         err << prefix << (mismatch ? strings.Message(20004) : error) << '\n';
         return 2;
     }
-    if (chosen)
-        secrets.password = chosen;
+    if (chosen) {
+        secrets.password = std::move(chosen);
+        kestrone::WipeSecret(*chosen);  // what a short string's own buffer kept
+    }
     return 0;
 }
 
 bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::string& error)
 {
-    const std::string current = secrets.password.value_or("");
-    const std::string kept = secrets.newPassword.value_or(current);
-    if (current.size() > size_t(NCF_MAX_PASSWORD) || kept.size() > size_t(NCF_MAX_PASSWORD)) {
+    kestrone::WipedString current, kept;
+    current.value = secrets.password.value_or("");
+    kept.value = secrets.newPassword.value_or(current.value);
+    if (current.value.size() > size_t(NCF_MAX_PASSWORD) || kept.value.size() > size_t(NCF_MAX_PASSWORD)) {
         error = "a password has at most " + std::to_string(NCF_MAX_PASSWORD) + " characters";
         return false;
     }
-    sequence.m_strPassword = QString::fromLocal8Bit(current);
-    sequence.m_strNewPassword = QString::fromLocal8Bit(kept);
+    sequence.m_strPassword = QString::fromLocal8Bit(current.value);
+    sequence.m_strNewPassword = QString::fromLocal8Bit(kept.value);
     return true;
 }
 

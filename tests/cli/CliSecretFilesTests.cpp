@@ -4,6 +4,7 @@
 // at once). A file of secrets that others may read is used with a warning.
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,16 @@ TEST(SecretFiles, ReadUpToFourKibibytes)
             EXPECT_LT(took, std::chrono::seconds(5)) << c.why;
         }
     }
+}
+
+TEST(SecretFiles, ReadingOneMakesTheProcessNotDumpable)
+{
+    ASSERT_EQ(prctl(PR_GET_DUMPABLE), 1) << "a test process starts dumpable";
+    cli::SecretSources sources;
+    sources.passwordStdin = true;
+    const SecretsRead r = ReadWith(sources, "Secret-pw-0\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(prctl(PR_GET_DUMPABLE), 0);
 }
 
 TEST(SecretFiles, WarnWhenOthersMayReadThem)

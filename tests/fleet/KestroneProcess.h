@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,10 @@ struct ProgramRun {
 class KestroneProcess {
 public:
     // `ownGroup`: in a process group of its own, as a shell starts a job, so that a
-    // signal to the group reaches it as Ctrl-C on its terminal would.
-    KestroneProcess(const std::vector<std::string>& args, const std::string& input, bool ownGroup = false)
+    // signal to the group reaches it as Ctrl-C on its terminal would. `user` (when not
+    // negative, and the test runs as root): run as that user and its group.
+    KestroneProcess(const std::vector<std::string>& args, const std::string& input, bool ownGroup = false,
+                    int user = -1)
         : m_outPath(m_folder.path() + "/out"), m_errPath(m_folder.path() + "/err")
     {
         int in[2];
@@ -42,6 +45,8 @@ public:
         if (m_pid == 0) {
             if (ownGroup)
                 setpgid(0, 0);
+            if (user >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(uid_t(user)) != 0))
+                _exit(126);
             dup2(in[0], 0);
             close(in[1]);
             dup2(open(m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);

@@ -6,6 +6,7 @@
 
 #include "DeviceText.h"
 #include "NcfPorts.h"
+#include "SecretMemory.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 class SingleByte {
 public:
     explicit SingleByte(const QString& text) : m_bytes(text.toLocal8Bit()) {}
+    ~SingleByte() { kestrone::WipeSecret(m_bytes); }  // it may have carried a password
+    SingleByte(const SingleByte&) = delete;
+    SingleByte& operator=(const SingleByte&) = delete;
     operator const char*() const { return m_bytes.constData(); }
 
 private:
