@@ -20,7 +20,6 @@ namespace cli {
 namespace {
 
 constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
-constexpr int kClockCheckMs = 20;
 
 size_t StoredDeviceCount()
 {

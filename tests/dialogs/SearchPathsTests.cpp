@@ -284,8 +284,9 @@ TEST_F(TimeoutDialog, OkTakesSixToOneHundredTwentySeconds)
         EXPECT_TRUE(boxes.AllShown()) << c.why;
         EXPECT_EQ(m_dialog->isVisible(), !c.accepted) << c.why;
         EXPECT_EQ(m_dialog->m_nTimeout, c.timeout) << c.why;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(FocusWidget(), Edit()) << "back in the edit to correct it: " << c.why;
+        }
     }
 }
 

@@ -59,7 +59,7 @@ TEST_F(SearchEngine, AnswersOfAnotherLetterOrFunctionAreIgnored)
     letter.faults.wrongLetter = true;  // answers the discovery with "q"
     code.faults.wrongCode = true;      // answers it with function code 00 00 00 01
     StartDevices({good, letter, code});
-    auto searches = {Search(good), Search(letter), Search(code)};
+    [[maybe_unused]] auto searches = {Search(good), Search(letter), Search(code)};
     ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1; }));
     // Every answer arrived together; the ignored ones were never queued, so their devices
     // were asked nothing after the discovery.
@@ -191,8 +191,9 @@ TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemD
     const sim::DeviceConfig nobody = Board();  // no device answers there
     auto search = Search(nobody);
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         EXPECT_GE(search->ReceiveBufferBytes(), kBoardsPerDestination * kKernelBytesPerAnswer);
+    }
 
     // Datagrams of a discovery answer's size that fail the magic check, so the search
     // drops them unqueued; the event loop does not run while they are sent. They go in
@@ -213,8 +214,9 @@ TEST_F(SearchEngine, TheSearchSocketHoldsAThousandAnswersAndCountsWhatTheSystemD
         }
     };
     send(kBoardsPerDestination);
-    if (root)
+    if (root) {
         EXPECT_EQ(search->DroppedDatagrams(), 0u) << "the answers of a thousand boards fit";
+    }
 
     // With the buffer shrunk to the least the kernel allows, a few more overflow it.
     const int least = 1;

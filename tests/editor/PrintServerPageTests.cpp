@@ -148,8 +148,9 @@ TEST_F(StatusPages, TheStatusTexts)
         EXPECT_EQ(Text(1123), row.physicalText) << row.why;
         EXPECT_EQ(Shown(1113), row.accessPoint) << row.why;
         EXPECT_EQ(Shown(1115), row.accessPoint) << row.why;
-        if (row.accessPoint)
+        if (row.accessPoint) {
             EXPECT_EQ(Text(1115), row.bssidText) << row.why;
+        }
     }
 }
 

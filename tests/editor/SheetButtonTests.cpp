@@ -122,10 +122,12 @@ TEST_F(SheetButtons, TheConfirmationNamesThirtySecondsWithARestartAndTenWithout)
         EXPECT_EQ(r.pComSettings, &com) << row.why;
         EXPECT_EQ(r.pModelNameTarget, nullptr) << "the board's reply had the extended block";
         EXPECT_EQ(refreshed, std::vector<int>{PATH_WIRED_LAN}) << row.why;
-        if (row.mask & CHG_LOCATION)
+        if (row.mask & CHG_LOCATION) {
             EXPECT_EQ(r.strLocation, QStringLiteral("Till 9"));
-        if (row.mask & CHG_ADMIN)
+        }
+        if (row.mask & CHG_ADMIN) {
             EXPECT_EQ(r.strAdminName, QStringLiteral("Noah"));
+        }
         if (row.mask & CHG_TCPIP) {
             EXPECT_EQ(r.tcpip.wIPMethod, 0x0004 | 0x0010) << "DHCP alone, APIPA ticked by the click";
             EXPECT_EQ(r.tcpip.wIPMethodCaps, 0x801F);

@@ -197,8 +197,9 @@ TEST_F(TcpipPage, RefusedAddressesInTheirOrder)
             boxes.Expect(EnglishText(row.message), MessageIcon::Exclamation);
         EXPECT_EQ(page->ValidateInput(), row.message == 0) << row.why;
         EXPECT_TRUE(boxes.AllShown()) << row.why;
-        if (row.focus)
+        if (row.focus) {
             EXPECT_EQ(testsupport::FocusedControlId(), row.focus) << row.why;
+        }
     }
 }
 

@@ -78,8 +78,9 @@ protected:
         server = std::make_unique<sim::SimPtyServer>(std::make_unique<sim::SimDevice>(config), LinkPath());
         std::string error;
         ASSERT_TRUE(server->Start(error)) << error;
-        if (GetParam() == Way::UsbPortHandler)
+        if (GetParam() == Way::UsbPortHandler) {
             ASSERT_EQ(handler.addPort("usb0", LinkPath().c_str(), LinkPath().c_str()), 0);
+        }
         if (GetParam() == Way::Serial) {
             const COM_SETTINGS settings{1, 5, 0, 0};
             port = std::make_unique<CComPortSupport>();

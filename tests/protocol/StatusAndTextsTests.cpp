@@ -16,7 +16,7 @@ using namespace testsupport;
 
 namespace {
 
-constexpr uint32_t kLock = 0x100, kLocation = 0x03, kBoardInfo = 0x03000000, kBoardStatus = 0x03000001;
+constexpr uint32_t kLock = 0x100, kBoardInfo = 0x03000000, kBoardStatus = 0x03000001;
 
 class StatusAndTexts : public SimFixture {
 protected:

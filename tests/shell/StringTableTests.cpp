@@ -153,7 +153,8 @@ TEST(StringTableLoading, ALoadedTableKeepsASmallMultipleOfItsFile)
             EXPECT_EQ(table.GetString(0), "x");
             EXPECT_EQ(table.GetString(12345), "x");
         }
-        if (what == std::string("small sections of one entry"))
+        if (what == std::string("small sections of one entry")) {
             EXPECT_EQ(table.GetDlgString("3039", 1), "a");
+        }
     }
 }

@@ -27,6 +27,14 @@ bool AttributeValue(const rtattr* attribute, T& value)
     return true;
 }
 
+// NLMSG_OK without its mix of signed and unsigned lengths: whether a whole message, as its
+// header gives its length, lies in the `length` bytes that are left of the answer.
+bool MessageFits(const nlmsghdr* message, int length)
+{
+    return length >= int(sizeof *message) && message->nlmsg_len >= sizeof *message &&
+           message->nlmsg_len <= unsigned(length);
+}
+
 // Sends one request and hands every route message of the answer to `onRoute`, until the
 // answer ends. 0, or the errno of the socket or of the kernel's error message.
 int Exchange(nlmsghdr& request, const std::function<void(const nlmsghdr&)>& onRoute)
@@ -59,7 +67,7 @@ int Exchange(nlmsghdr& request, const std::function<void(const nlmsghdr&)>& onRo
             break;
         }
         int length = int(received);
-        for (auto* message = reinterpret_cast<const nlmsghdr*>(buffer.data()); NLMSG_OK(message, length);
+        for (auto* message = reinterpret_cast<const nlmsghdr*>(buffer.data()); MessageFits(message, length);
              message = NLMSG_NEXT(message, length)) {
             if (message->nlmsg_seq != request.nlmsg_seq)
                 continue;  // not ours

@@ -59,5 +59,5 @@ void CMainWindowRegistration::UpdateHandled(int pathType)
 {
     // Cleared before the store is read: a device stored after this posts again.
     if (pathType >= 0 && pathType < int(std::size(m_bUpdatePending)))
-        m_bUpdatePending[pathType].store(false, std::memory_order_acq_rel);
+        m_bUpdatePending[pathType].store(false, std::memory_order_release);
 }
