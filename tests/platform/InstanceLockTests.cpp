@@ -1,4 +1,5 @@
 #include "InstanceLock.h"
+#include "InstanceLockWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,36 @@ TEST_F(InstanceLockTest, AnotherProcessHoldsTheLockUntilItEnds)
     pid_t written = 0;
     pidFile >> written;
     EXPECT_EQ(written, ::getpid());
+}
+
+// A program that tries a held lock shows itself by opening the lock file: each try counts
+// once, in this process or another; the holder's own taking before the watch does not.
+TEST_F(InstanceLockTest, TriesOfAHeldLockAreSeen)
+{
+    InstanceLock toleko, brevan;
+    ASSERT_EQ(toleko.Acquire("Toleko", m_dir), InstanceLockResult::Acquired);
+    ASSERT_EQ(brevan.Acquire("Brevan", m_dir), InstanceLockResult::Acquired);
+    platform::InstanceLockWatch watch;
+    ASSERT_TRUE(watch.Watch({toleko.Path(), brevan.Path()}));
+    EXPECT_EQ(watch.TakeOpenings(), 0) << "the holder's own acquisitions came before the watch";
+
+    InstanceLock sibling;
+    EXPECT_EQ(sibling.Acquire("Toleko", m_dir), InstanceLockResult::AlreadyHeld);
+    EXPECT_EQ(watch.TakeOpenings(), 1);
+    EXPECT_EQ(watch.TakeOpenings(), 0) << "each try is told once";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        InstanceLock other;
+        ::_exit(other.Acquire("Brevan", m_dir) == InstanceLockResult::AlreadyHeld ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(watch.TakeOpenings(), 1) << "a try by another process";
+
+    EXPECT_FALSE(watch.Watch({(m_dir / "missing.lock").string()})) << "a lock file that is not there";
+    EXPECT_EQ(watch.TakeOpenings(), 0);
 }
 
 TEST_F(InstanceLockTest, HeldUntilReleasedOrDestroyed)
