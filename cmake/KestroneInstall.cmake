@@ -6,7 +6,10 @@
 #   share/man/man1/                   the man pages
 #   share/bash-completion/completions/
 #                                     kestrone's bash completion
-# and the Debian package built from it with CPack (scripts/package.sh).
+# and the Debian packages built from it with CPack (scripts/package.sh). Each file belongs to
+# the install component of the package that carries it: cli (kestrone: the command line and
+# the string files every program reads), gui (kestrone-gui: the window program, its desktop
+# files and the manuals it opens) and sim (kestrone-sim: the device simulator).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/KestroneManPages.cmake)
@@ -15,9 +18,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/KestroneIcons.cmake)
 set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(datadir ${CMAKE_INSTALL_DATADIR})
 
+set(KESTRONE_COMPONENT_kestrone cli)
+set(KESTRONE_COMPONENT_KestroneCfg gui)
+set(KESTRONE_COMPONENT_nvcp-sim sim)
 foreach(program IN ITEMS KestroneCfg kestrone nvcp-sim)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT ${KESTRONE_COMPONENT_${program}})
   endif()
 endforeach()
 
@@ -29,24 +36,29 @@ foreach(language IN LISTS KESTRONE_LANGUAGE_FOLDERS)
   else()
     set(manual ${PROJECT_SOURCE_DIR}/Resources/${language}/manual.pdf)
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/Resources/${language}/String.ini ${manual}
-          DESTINATION ${datadir}/kestrone/Resources/${language})
+  install(FILES ${PROJECT_SOURCE_DIR}/Resources/${language}/String.ini
+          DESTINATION ${datadir}/kestrone/Resources/${language} COMPONENT cli)
+  install(FILES ${manual} DESTINATION ${datadir}/kestrone/Resources/${language} COMPONENT gui)
 endforeach()
 
 configure_file(${packaging}/appstream/${KESTRONE_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${KESTRONE_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/${KESTRONE_APP_ID}.metainfo.xml DESTINATION ${datadir}/metainfo)
-install(FILES ${packaging}/desktop/${KESTRONE_APP_ID}.desktop DESTINATION ${datadir}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${KESTRONE_APP_ID}.metainfo.xml DESTINATION ${datadir}/metainfo
+        COMPONENT gui)
+install(FILES ${packaging}/desktop/${KESTRONE_APP_ID}.desktop DESTINATION ${datadir}/applications COMPONENT gui)
 
 install(FILES ${KESTRONE_ICON_SOURCE} DESTINATION ${datadir}/icons/hicolor/scalable/apps
-        RENAME ${KESTRONE_APP_ID}.svg)
+        RENAME ${KESTRONE_APP_ID}.svg COMPONENT gui)
 foreach(size IN LISTS KESTRONE_ICON_SIZES)
   install(FILES ${KESTRONE_ICON_DIR}/${size}x${size}/${KESTRONE_APP_ID}.png
-          DESTINATION ${datadir}/icons/hicolor/${size}x${size}/apps)
+          DESTINATION ${datadir}/icons/hicolor/${size}x${size}/apps COMPONENT gui)
 endforeach()
 
 foreach(page IN LISTS KESTRONE_MAN_PAGES)
-  install(FILES ${KESTRONE_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  string(REGEX REPLACE "\\.1$" "" program ${page})
+  install(FILES ${KESTRONE_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT ${KESTRONE_COMPONENT_${program}})
 endforeach()
-install(FILES ${packaging}/bash-completion/kestrone DESTINATION ${datadir}/bash-completion/completions)
+install(FILES ${packaging}/bash-completion/kestrone DESTINATION ${datadir}/bash-completion/completions
+        COMPONENT cli)
 include(${CMAKE_CURRENT_LIST_DIR}/KestronePackage.cmake)
