@@ -1,10 +1,11 @@
 #include "CliSecrets.h"
 
 #include <termios.h>
-#include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 
@@ -199,6 +200,9 @@ bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secre
     mismatch = false;
     // Before the first secret is in memory.
     kestrone::KeepSecretsOutOfDumps();
+    // Standard input unbuffered: what it gives goes straight into the buffers here, which
+    // are wiped, and leaves no copy in the C library's buffer. Nothing has read it before.
+    setvbuf(stdin, nullptr, _IONBF, 0);
     kestrone::WipedString text, line, again;
     if (!sources.secretsFile.empty()) {
         const bool standardInput = sources.secretsFile == "-";
