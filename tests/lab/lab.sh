@@ -33,7 +33,8 @@
 #
 # FILE holds device sections as nvcp-sim reads them; each must give `address`, which
 # also decides where the device sits (above). The lab adds `listen = any` itself. One
-# namespace and one nvcp-sim per device; the lab waits for each one's "ready".
+# namespace and one nvcp-sim per device; the lab waits for each one's "ready", at most
+# LAB_READY_SECONDS (default 20) for a batch of them.
 #
 # The command runs as root in the admin namespace with these variables set:
 #   LAB_ID              the run's id; namespaces are named klab-ID-admin, -router, -switch, -devN
@@ -46,14 +47,17 @@
 #
 # When the command ends, or the lab is interrupted (the command is then sent SIGTERM),
 # the devices are stopped by their pids, anything else still running inside the lab's namespaces is
-# killed, and the namespaces (and with them every link) are deleted.
+# killed, and the namespaces (and with them every link) are deleted. The lab runs in a child
+# of the shell that was started, and that shell removes whatever is left of the run's
+# namespaces and their processes once the child has ended, however it ended: a shell that
+# aborts (a fatal error, SIGKILL) runs no exit trap of its own.
 #
 # Exit status: the command's; 77 when not root (tests count that as skipped); 1 when the
 # lab cannot be built; 128 + the signal when interrupted.
 set -uo pipefail
 
 readonly SKIP=77
-readonly READY_SECONDS=20
+readonly READY_SECONDS=${LAB_READY_SECONDS:-20}
 readonly ADMIN=198.18.1.1 ROUTER1=198.18.1.254
 
 die() {
@@ -66,6 +70,7 @@ usage() {
     exit 2
 }
 
+arguments=("$@")
 sim="" devices_file="" run_id="" logs="" subnet_prefix=24
 while [[ $# -gt 0 ]]; do
     case $1 in
@@ -90,6 +95,60 @@ command -v ip >/dev/null || die "ip (iproute2) is not installed"
 [[ $run_id =~ ^[a-z0-9]{1,12}$ ]] || die "id '$run_id' must be 1-12 lower-case letters or digits"
 readonly prefix="klab-$run_id"
 
+# ---- The guard ---------------------------------------------------------------------
+# True while process $1 runs (a zombie has ended).
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
+}
+
+# Kills what still runs in the run's namespaces, waits until it has ended (a few seconds
+# at most) and deletes the namespaces; the id names them, so this needs nothing of the
+# shell that made them.
+remove_leftovers() {
+    local ns pid tries
+    local -a left pids=()
+    mapfile -t left < <(ip netns list 2>/dev/null | awk -v p="$prefix-" 'index($1, p) == 1 { print $1 }')
+    ((${#left[@]} > 0)) || return 0
+    for ns in "${left[@]}"; do
+        pids+=($(ip netns pids "$ns" 2>/dev/null))
+    done
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        for ((tries = 0; tries < 100; tries++)); do
+            running "$pid" || break
+            sleep 0.05
+        done
+    done
+    printf 'netns delete %s\n' "${left[@]}" | ip -force -batch - 2>/dev/null
+}
+
+if [[ -z ${LAB_GUARD_WORK-} ]]; then
+    guard_work=$(mktemp -d "${TMPDIR:-/tmp}/klab.XXXXXX") || die "cannot make a work folder"
+    # A background child ignores SIGINT, so every signal reaches it as SIGTERM; the lab's
+    # status still names the signal it got.
+    signal_status="" lab_pid=""
+    forward() {
+        signal_status=$1
+        [[ -n $lab_pid ]] && kill -TERM "$lab_pid" 2>/dev/null
+    }
+    trap 'forward 130' INT
+    trap 'forward 143' TERM
+    trap 'forward 129' HUP
+    LAB_GUARD_WORK=$guard_work bash "${BASH_SOURCE[0]}" --id "$run_id" "${arguments[@]}" <&0 &
+    lab_pid=$!
+    while :; do
+        wait "$lab_pid"
+        status=$?
+        kill -0 "$lab_pid" 2>/dev/null || break
+    done
+    [[ -e $guard_work/namespaces-made ]] && remove_leftovers
+    rm -rf "$guard_work"
+    exit "${signal_status:-$status}"
+fi
+
 # ---- Addresses ---------------------------------------------------------------------
 address_value() {  # the dotted address $1 as a number
     local IFS=.
@@ -111,7 +170,7 @@ readonly BROADCAST1=$(dotted $last1) BROADCAST2=$(dotted $last2)
 # ---- State and cleanup -------------------------------------------------------------
 namespaces=()   # made by this run, removed at the end
 sim_pids=()     # nvcp-sim processes of this run
-sim_fds=()      # their standard output, read for "ready"
+watchdog_pid="" # stops the devices that are late to say "ready"
 command_pid=""
 work=""
 
@@ -122,14 +181,12 @@ cleanup() {
         kill -TERM "$command_pid" 2>/dev/null
         wait "$command_pid" 2>/dev/null
     fi
+    [[ -n $watchdog_pid ]] && kill -TERM "$watchdog_pid" 2>/dev/null
     for pid in "${sim_pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null
     done
     for pid in "${sim_pids[@]}"; do
         wait "$pid" 2>/dev/null
-    done
-    for fd in "${sim_fds[@]}"; do
-        exec {fd}<&-
     done
     # Whatever the command left running inside the lab would keep its namespace alive.
     for ns in "${namespaces[@]}"; do
@@ -214,7 +271,7 @@ if [[ -n $devices_file ]]; then
 fi
 
 # ---- Namespaces and links ----------------------------------------------------------
-work=$(mktemp -d "${TMPDIR:-/tmp}/klab.XXXXXX") || die "cannot make a work folder"
+work=$LAB_GUARD_WORK
 [[ -z $logs ]] && logs=$work/logs
 mkdir -p "$logs" || die "cannot make $logs"
 
@@ -226,8 +283,10 @@ done
 for ns in "${all_ns[@]}"; do
     [[ -e /run/netns/$ns ]] && die "namespace $ns exists already"
 done
-# Recorded before they exist so an interruption half-way still removes them.
+# Recorded before they exist so an interruption half-way still removes them; the mark
+# lets the guard remove them too (never namespaces of this id that another run made).
 namespaces=("${all_ns[@]}")
+: >"$work/namespaces-made"
 printf 'netns add %s\n' "${all_ns[@]}" | ip -batch - || die "cannot create the namespaces"
 
 # The switch holds the two wires; every other namespace gets one veth end named eth0
@@ -291,22 +350,55 @@ EOF
 done
 
 # ---- Simulated devices -------------------------------------------------------------
+# They start in batches, each waited for before the next: a batch's readiness pipes are
+# read and closed again, so the lab never holds more than a batch of them. The reads
+# block in read(2): `read -t` would select() on the pipe, which aborts the shell once a
+# descriptor lies above FD_SETSIZE (1024). A watchdog instead stops the batch's devices
+# that have said nothing after READY_SECONDS, which ends their output and so the read.
+readonly START_BATCH=200
+
+# Stops the devices $@ after READY_SECONDS unless it is stopped first.
+watch_start() {
+    local sleeper
+    sleep "$READY_SECONDS" &
+    sleeper=$!
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    wait "$sleeper" && kill -TERM "$@" 2>/dev/null
+}
+
+start_devices() {  # start_devices FIRST END: the devices FIRST .. END-1
+    local first=$1 end=$2 i ns name fd line
+    local -a fds=()
+    for ((i = first; i < end; i++)); do
+        ns=$prefix-dev$((i + 1))
+        name=${dev_name[i]}
+        printf '%s' "${dev_config[i]}" >"$work/$name.ini"
+        : >"$logs/$name.log"
+        exec {fd}< <(exec ip netns exec "$ns" "$sim" --config "$work/$name.ini" --log "$logs/$name.log" \
+            2>"$work/$name.err")
+        sim_pids+=($!)
+        fds[i]=$fd
+        echo "$name ${dev_address[i]} ${dev_place[i]} ${dev_mac[i]} $ns" >>"$work/devices"
+    done
+    watch_start "${sim_pids[@]:first}" &
+    watchdog_pid=$!
+    for ((i = first; i < end; i++)); do
+        line=""
+        fd=${fds[i]}
+        read -r -u "$fd" line
+        exec {fd}<&-
+        [[ $line == ready ]] || die "device ${dev_name[i]} did not start: $(cat "$work/${dev_name[i]}.err")"
+    done
+    kill -TERM "$watchdog_pid" 2>/dev/null
+    wait "$watchdog_pid" 2>/dev/null
+    watchdog_pid=""
+}
+
 : >"$work/devices"
-for i in "${!dev_name[@]}"; do
-    ns=$prefix-dev$((i + 1))
-    name=${dev_name[i]}
-    printf '%s' "${dev_config[i]}" >"$work/$name.ini"
-    : >"$logs/$name.log"
-    exec {fd}< <(exec ip netns exec "$ns" "$sim" --config "$work/$name.ini" --log "$logs/$name.log" \
-        2>"$work/$name.err")
-    sim_pids+=($!)
-    sim_fds+=("$fd")
-    echo "$name ${dev_address[i]} ${dev_place[i]} ${dev_mac[i]} $ns" >>"$work/devices"
-done
-for i in "${!sim_fds[@]}"; do
-    line=""
-    read -r -t $READY_SECONDS -u "${sim_fds[i]}" line
-    [[ $line == ready ]] || die "device ${dev_name[i]} did not start: $(cat "$work/${dev_name[i]}.err")"
+for ((first = 0; first < ${#dev_name[@]}; first += START_BATCH)); do
+    end=$((first + START_BATCH))
+    ((end > ${#dev_name[@]})) && end=${#dev_name[@]}
+    start_devices "$first" "$end"
 done
 
 # ---- The command -------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The lab removes everything it made, whichever way it ends: the command succeeds or
-# fails, a device cannot start, the device file is refused, or the lab is interrupted.
+# fails, a device cannot start or never says it is ready, the device file is refused, the
+# lab's shell is killed outright, or the lab is interrupted; and it starts its devices with
+# descriptors above FD_SETSIZE open.
 # Needs root; exits 77 (skipped) otherwise.
 #   lab_cleanup_check.sh LAB_SH NVCP_SIM DEVICES_FILE
 set -uo pipefail
@@ -21,6 +23,12 @@ fail() {
 }
 
 host_links() { ip -o link show | cut -d: -f2 | sort; }
+
+# True while process $1 runs (a zombie, left for its new parent to reap, has ended).
+running() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
+}
 links_before=$(host_links)
 
 # Checks that nothing of run `id` is left: namespaces, simulator processes, host links.
@@ -31,7 +39,7 @@ expect_clean() {
     fi
     if [[ -s $work/$id.pids ]]; then
         for pid in $(cat "$work/$id.pids"); do
-            kill -0 "$pid" 2>/dev/null && fail "$why: process $pid still runs"
+            running "$pid" && fail "$why: process $pid still runs"
         done
     fi
     [[ $(host_links) == "$links_before" ]] || fail "$why: the host's links changed"
@@ -65,22 +73,68 @@ grep -q "device bad did not start" "$work/out" || fail "the lab does not say whi
 printf '[device outside]\naddress = 192.0.2.1\n' >"$work/outside.ini"
 expect_run "an address outside the lab's range is refused" 1 "$work/outside.ini" true
 
-# Interrupted while the command runs: the command waits on a pipe nobody writes to.
-id=c$$int before=$failures
-mkfifo "$work/started" "$work/never"
-"$lab" --sim "$sim" --devices "$devices" --id "$id" -- \
-    sh -c "$record_pids >$work/$id.pids; echo \$\$ >$work/$id.command; echo up >$work/started; read x <$work/never" \
-    >"$work/out" 2>&1 &
-lab_pid=$!
-exec {started}<>"$work/started"  # opened read-write so a lab that dies early cannot block us
-read -r -t 60 -u "$started" _ || fail "interrupted lab: the command never started: $(cat "$work/out")"
-command_pid=$(cat "$work/$id.command")
-kill -TERM "$lab_pid"
-wait "$lab_pid"
+# A simulator that never says "ready" (nor ends) is stopped after the lab's wait.
+printf '#!/bin/sh\necho $$ >>%s/mute.pids\nexec sleep 600\n' "$work" >"$work/mute-sim"
+chmod +x "$work/mute-sim"
+run=$((run + 1)) id=c$$r$run before=$failures
+LAB_READY_SECONDS=2 "$lab" --sim "$work/mute-sim" --devices "$devices" --id "$id" -- true >"$work/out" 2>&1
 status=$?
-[[ $status == 143 ]] || fail "interrupted lab: exit status $status, expected 143: $(cat "$work/out")"
-kill -0 "$command_pid" 2>/dev/null && fail "interrupted lab: its command $command_pid still runs"
-expect_clean "an interrupted lab" "$id"
-((failures == before)) && echo "ok: an interrupted lab"
+[[ $status == 1 ]] || fail "a device that never says ready: exit status $status, expected 1: $(cat "$work/out")"
+grep -q "did not start" "$work/out" || fail "a device that never says ready is not named: $(cat "$work/out")"
+for pid in $(cat "$work/mute.pids" 2>/dev/null); do
+    running "$pid" && fail "a device that never says ready still runs ($pid)"
+done
+[[ -s $work/mute.pids ]] || fail "a device that never says ready was never started"
+expect_clean "a device that never says ready" "$id"
+((failures == before)) && echo "ok: a device that never says ready"
+
+# The lab started with descriptors above FD_SETSIZE open: its readiness pipes lie above it.
+run=$((run + 1)) id=c$$r$run before=$failures
+(
+    for _ in $(seq 1100); do exec {spare}</dev/null; done
+    exec "$lab" --sim "$sim" --devices "$devices" --id "$id" -- sh -c "$record_pids >$work/$id.pids"
+) >"$work/out" 2>&1
+status=$?
+[[ $status == 0 ]] || fail "descriptors above FD_SETSIZE: exit status $status, expected 0: $(cat "$work/out")"
+expect_clean "descriptors above FD_SETSIZE" "$id"
+((failures == before)) && echo "ok: descriptors above FD_SETSIZE"
+
+# Starts the lab of `id` in the background with a command that records the simulators,
+# its own pid and that of the lab's shell, then waits on a pipe nobody writes to; returns
+# once the command runs, with lab_pid and command_pid set.
+start_waiting_lab() {
+    local id=$1 started
+    mkfifo "$work/$id.started" "$work/$id.never"
+    "$lab" --sim "$sim" --devices "$devices" --id "$id" -- \
+        sh -c "$record_pids >$work/$id.pids; echo \$\$ >$work/$id.command; echo \$PPID >$work/$id.shell; echo up >$work/$id.started; read x <$work/$id.never" \
+        >"$work/out" 2>&1 &
+    lab_pid=$!
+    exec {started}<>"$work/$id.started"  # opened read-write so a lab that dies early cannot block us
+    read -r -t 60 -u "$started" _ || fail "$id: the command never started: $(cat "$work/out")"
+    exec {started}<&-
+    command_pid=$(cat "$work/$id.command" 2>/dev/null)
+}
+
+# Waits for the lab started above and checks its status and that it left nothing.
+expect_ended() {  # expect_ended WHY ID STATUS
+    local why=$1 id=$2 want=$3 status before=$failures
+    wait "$lab_pid"
+    status=$?
+    [[ $status == "$want" ]] || fail "$why: exit status $status, expected $want: $(cat "$work/out")"
+    [[ -n $command_pid ]] && running "$command_pid" && fail "$why: its command $command_pid still runs"
+    expect_clean "$why" "$id"
+    ((failures == before)) && echo "ok: $why"
+}
+
+# The lab's shell killed outright while the command runs: no trap of its runs, and what
+# it made is still removed.
+start_waiting_lab c$$kill
+kill -KILL "$(cat "$work/c$$kill.shell")"
+expect_ended "a lab whose shell is killed" c$$kill 137
+
+# Interrupted while the command runs.
+start_waiting_lab c$$int
+kill -TERM "$lab_pid"
+expect_ended "an interrupted lab" c$$int 143
 
 exit $((failures > 0))
