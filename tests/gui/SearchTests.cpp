@@ -12,8 +12,6 @@
 
 #include <QElapsedTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "Clock.h"
 #include "CommandIds.h"
 #include "ExpectedMessageBoxes.h"
+#include "HeldClock.h"
 #include "LeftView.h"
 #include "MainWindowLink.h"
 #include "NCFLib.h"
@@ -28,55 +27,15 @@
 #include "PortSimulators.h"
 #include "PrinterList.h"
 #include "QtPrinters.h"
+#include "ScriptedReadingsDevice.h"
 #include "ShellFixture.h"
 #include "UpdateDeviceListEvent.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
+using testsupport::HeldClock;
 
 namespace {
-
-// A clock that moves only when the test says. Its sleeps (the port transport's short pauses
-// between polls) still pass in real time, so a port exchange keeps its pace.
-class HeldClock : public IClock {
-public:
-    HeldClock() : m_previous(SetClock(this)) {}
-    ~HeldClock() override { SetClock(m_previous); }
-    uint64_t NowMs() override { return m_nowMs.load(); }
-    void SleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void Advance(uint64_t ms) { m_nowMs += ms; }
-
-private:
-    IClock* m_previous;
-    std::atomic<uint64_t> m_nowMs{1'000'000};
-};
-
-// A device whose address is still being assigned: every TCP/IP reading gives another one.
-class DriftingDevice : public sim::SimDevice {
-public:
-    explicit DriftingDevice(sim::DeviceConfig config) : SimDevice(std::move(config))
-    {
-        On('Q', kTcpIpFunction, [this](const sim::Request&, sim::Answer& a) {
-            const sim::DeviceSettings& s = StateLocked().settings;
-            // The TCP/IP record: a skipped byte, MAC, method, address, mask, gateway, caps.
-            sim::Writer w(23);
-            w.Put8(0, 0x01);
-            w.PutBytes(1, this->config().mac, 6);
-            w.Put16(7, s.ipMethod);
-            w.Put32(9, s.address + ++m_readings);
-            w.Put32(13, s.subnetMask);
-            w.Put32(17, s.gateway);
-            w.Put16(21, s.ipMethodCaps);
-            a.data = w.bytes();
-            return true;
-        });
-    }
-    int Readings() const { return m_readings.load(); }
-
-private:
-    static constexpr uint32_t kTcpIpFunction = 0x10;
-    std::atomic<int> m_readings{0};
-};
 
 class Search : public ShellTest {
 protected:
@@ -245,8 +204,10 @@ TEST_F(Search, UsbAndSerialDevicesAppearOnTheirPathsAndTheLibraryLimitsComeBack)
 TEST_F(Search, WindowStaysBusyWithoutTakingCommandsAndAnUnsettledDeviceIsGivenUpAfter10s)
 {
     HeldClock clock;
-    auto drifting = std::make_unique<DriftingDevice>(PortDeviceConfig("10.0.0.9", 0x03));
-    DriftingDevice* device = drifting.get();
+    // Its address is still being assigned: every TCP/IP reading gives another one.
+    auto drifting = std::make_unique<testsupport::ScriptedReadingsDevice>(
+        PortDeviceConfig("10.0.0.9", 0x03), [](int reading) { return 0x0A000009u + uint32_t(reading); });
+    testsupport::ScriptedReadingsDevice* device = drifting.get();
     ASSERT_TRUE(m_ports.ServeUsb(std::move(drifting)));
     ASSERT_TRUE(Start());  // the first refresh examines the drifting device
     ASSERT_TRUE(Frame().IsExaminingPorts());
