@@ -10,6 +10,7 @@
 #include "CliSetOptions.h"
 #include "CliSetResult.h"
 #include "CliTransmit.h"
+#include "TeeStream.h"
 
 namespace cli {
 namespace {
@@ -120,10 +121,10 @@ int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs
                      std::ostream& err)
 {
     std::ostringstream said, errors;
+    TeeStream errorsToo(err, errors);  // progress lines as they come, errors kept for the result
     SetResult result;
     result.index = inputs.index;
-    result.status = SetOneDevice(args, inputs, said, errors, result);
-    err << errors.str();
+    result.status = SetOneDevice(args, inputs, said, errorsToo, result);
     const std::vector<std::string> lines = LinesOf(said.str());
     result.written = result.written || (!result.dryRun && (result.status == 0 || result.status == 3));
     if (result.dryRun && result.status == 0)

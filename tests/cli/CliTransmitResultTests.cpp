@@ -7,10 +7,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "Cli.h"
 #include "CliRun.h"
 #include "CliTransmitProgress.h"
 #include "TransmitFixture.h"
@@ -151,6 +156,70 @@ TEST_F(CliTransmitResult, WithoutATerminalALinePerPhaseAndNoneWithQuiet)
         << err.str();
     EXPECT_EQ(err.str(), "") << "--quiet";
     EXPECT_NE(out.str().find("found again at " + c.address), std::string::npos) << "the result still comes";
+}
+
+namespace {
+
+// Text written from one thread and read from another while it is written.
+class LockedText : public std::streambuf {
+public:
+    bool Holds(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_text.find(text) != std::string::npos;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_text += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_text.append(s, size_t(n));
+        return n;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_text;
+};
+
+}  // namespace
+
+TEST_F(CliTransmitResult, WithJsonThePhaseLinesComeWhileTheRunWaits)
+{
+    const auto c = Board();
+    StartDevices({c});
+    LockedText text;
+    std::ostream errors(&text);
+    int longSleeps = 0;
+    bool toldDuringTheWait = false;
+    clock.onLongSleep = [&] {
+        WaitForRestartsOf("dev0", 1);
+        if (++longSleeps != 2)  // the library's wait after the write, then the restart wait
+            return;
+        for (int i = 0; i < 300 && !toldDuringTheWait; ++i) {
+            toldDuringTheWait = text.Holds("written; waiting 20 s for the device to restart");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    std::istringstream password(std::string(kPassword) + "\n");
+    std::streambuf* saved = std::cin.rdbuf(password.rdbuf());
+    std::ostringstream json;
+    const int status = cli::Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address,
+                                 "--password-stdin", "--json"},
+                                json, errors);
+    std::cin.rdbuf(saved);
+    EXPECT_EQ(status, 0) << json.str();
+    EXPECT_EQ(longSleeps, 2);
+    EXPECT_TRUE(toldDuringTheWait) << "the line came only after the run";
+    EXPECT_TRUE(text.Holds("found again at " + c.address));
 }
 
 TEST(CliProgressForm, TheBarOnATerminalLinesElsewhereNothingWhenQuiet)
