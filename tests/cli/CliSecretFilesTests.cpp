@@ -108,7 +108,7 @@ TEST(SecretFiles, ReadUpToFourKibibytes)
 
 TEST(SecretFiles, ReadingOneMakesTheProcessNotDumpable)
 {
-    ASSERT_EQ(prctl(PR_GET_DUMPABLE), 1) << "a test process starts dumpable";
+    ASSERT_EQ(prctl(PR_SET_DUMPABLE, 1), 0) << "dumpable, as a process starts (an earlier test may have read one)";
     cli::SecretSources sources;
     sources.passwordStdin = true;
     const SecretsRead r = ReadWith(sources, "Secret-pw-0\n");
