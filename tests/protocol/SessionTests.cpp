@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "NCFLib.h"
+#include "NcfLimits.h"
 #include "NcfSession.h"
 #include "SimFixture.h"
 
@@ -108,6 +109,33 @@ TEST_F(Sessions, AScopedSessionEndsWhereItsScopeEnds)
     }
     EXPECT_EQ(NCFGetMaxTimeout(), 3);
     NCFSetMaxTimeout(0);
+}
+
+// A scope of limits gives back exactly what was in force before it, however the limits were
+// changed inside it, and nested scopes unwind in order.
+TEST_F(Sessions, ScopedLimitsGiveBackWhatWasInForce)
+{
+    NCFSetTraceSink(nullptr, nullptr);
+    ncf::Session session;
+    ncf::ScopedSession current(session);
+    NCFSetMaxTimeout(4);
+    NCFSetMaxRetry(3);
+    {
+        ncf::ScopedLimits port(ncf::PortLimits(true));
+        EXPECT_EQ(NCFGetMaxTimeout(), 15);
+        EXPECT_EQ(NCFGetMaxRetry(), 1);
+        {
+            ncf::ScopedLimits kept;  // only keeps
+            NCFSetMaxTimeout(1);
+            ncf::ScopedLimits serial(ncf::PortLimits(false));
+            EXPECT_EQ(NCFGetMaxTimeout(), 3);
+            EXPECT_EQ(NCFGetMaxRetry(), 2);
+        }
+        EXPECT_EQ(NCFGetMaxTimeout(), 15);
+        EXPECT_EQ(NCFGetMaxRetry(), 1);
+    }
+    EXPECT_EQ(NCFGetMaxTimeout(), 4);
+    EXPECT_EQ(NCFGetMaxRetry(), 3);
 }
 
 }  // namespace

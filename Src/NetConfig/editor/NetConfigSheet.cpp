@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int kSheetTitleKey = 10000;
-constexpr int kUsbWaitSeconds = 15, kUsbRetries = 1;
-constexpr int kComWaitSeconds = 3, kComRetries = 2;
 constexpr int kSecondsWithRestart = 30, kSecondsWithoutRestart = 10;
 
 using kestrone::MessageAnswer;
@@ -139,14 +137,8 @@ int CNetConfigSheet::FetchOverPort(const PortRead& read)
         return NCF_ERR_OTHER;
     const bool usb = m_nPathType == PATH_USB;
     const int result = editor::RunDeviceRead([&] {
-        const int savedWait = m_adapter.GetMaxTimeout();
-        const int savedRetry = m_adapter.GetMaxRetry();
-        m_adapter.SetMaxTimeout(usb ? kUsbWaitSeconds : kComWaitSeconds);
-        m_adapter.SetMaxRetry(usb ? kUsbRetries : kComRetries);
-        const int r = read(m_adapter, port.get());
-        m_adapter.SetMaxTimeout(savedWait);
-        m_adapter.SetMaxRetry(savedRetry);
-        return r;
+        const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(usb));
+        return read(m_adapter, port.get());
     });
     port.reset();
     return result;

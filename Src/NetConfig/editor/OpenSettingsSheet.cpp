@@ -34,10 +34,7 @@ bool IsQlnModel(const char* model, size_t size)
 bool ProbeBoard(const STPRINTER_INFO& record, bool& qln)
 {
     CNCFFunc adapter;
-    const int savedWait = adapter.GetMaxTimeout();
-    const int savedRetry = adapter.GetMaxRetry();
-    adapter.SetMaxTimeout(kProbeWaitSeconds);
-    adapter.SetMaxRetry(kProbeRetries);
+    const CNCFFunc::ScopedLimits limits({kProbeWaitSeconds, kProbeRetries});
     const uint32_t address = record.NicInfo.dwIPAddress;
     bool reachable = true;
     if (record.NicInfo.dwReserved == kFoundByLimitedBroadcast) {
@@ -50,8 +47,6 @@ bool ProbeBoard(const STPRINTER_INFO& record, bool& qln)
         if (reachable)
             qln = IsQlnModel(nic.szModelName, sizeof nic.szModelName);
     }
-    adapter.SetMaxTimeout(savedWait);
-    adapter.SetMaxRetry(savedRetry);
     return reachable;
 }
 

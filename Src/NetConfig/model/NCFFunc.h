@@ -20,9 +20,16 @@
 #include <QString>
 
 #include "NCFLib.h"
+#include "NcfLimits.h"
 
 class CNCFFunc {
 public:
+    // The library's wait and retry count as one value, the limits over a USB or serial port,
+    // and a scope that sets limits and gives the ones before back when it ends.
+    using Limits = ncf::Limits;
+    using ScopedLimits = ncf::ScopedLimits;
+    static constexpr Limits PortLimits(bool usb) { return ncf::PortLimits(usb); }
+
     int GetMaxTimeout();
     int SetMaxTimeout(int seconds);
     int GetMaxRetry();

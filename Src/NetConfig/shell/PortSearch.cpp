@@ -6,19 +6,6 @@
 #include "ComPortNaming.h"
 #include "PrinterList.h"
 
-CPortSearch::ScopedLibraryLimits::ScopedLibraryLimits(CNCFFunc& ncf, int timeoutSeconds, int retries)
-    : m_ncf(ncf), m_nTimeout(ncf.GetMaxTimeout()), m_nRetry(ncf.GetMaxRetry())
-{
-    m_ncf.SetMaxTimeout(timeoutSeconds);
-    m_ncf.SetMaxRetry(retries);
-}
-
-CPortSearch::ScopedLibraryLimits::~ScopedLibraryLimits()
-{
-    m_ncf.SetMaxTimeout(m_nTimeout);
-    m_ncf.SetMaxRetry(m_nRetry);
-}
-
 CPortSearch::CPortSearch(std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc)
     : m_pCurrentPort(currentPort), m_pPhFunc(phFunc)
 {
@@ -38,7 +25,7 @@ std::vector<CPortSearch::PortEntry> CPortSearch::ListUsbPorts()
 
 void CPortSearch::SearchUsbPorts(const std::vector<PortEntry>& ports)
 {
-    ScopedLibraryLimits limits(m_ncfFunc, kUsbTimeoutSeconds, kUsbRetries);
+    const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(true));
     for (const PortEntry& entry : ports) {
         if (m_bStop.load())
             break;
@@ -52,7 +39,7 @@ void CPortSearch::SearchSerialPort(const COM_SETTINGS& com)
     std::string name;
     std::string path;
     MakeComPortPath(com.nPort, &name, &path);
-    ScopedLibraryLimits limits(m_ncfFunc, kSerialTimeoutSeconds, kSerialRetries);
+    const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(false));
     m_pCurrentPort = std::make_unique<CComPortSupport>();
     ExamineCurrentPort(path.c_str(), &com, PATH_SERIAL, QString::fromLocal8Bit(name));
 }
@@ -92,9 +79,7 @@ void CPortSearch::AddPortDevice(const NCF_NIC_INFO& nic, int path, const QString
     NCF_IFB_STATUS status{};
     int result;
     {
-        const bool usb = path == PATH_USB;
-        ScopedLibraryLimits limits(m_ncfFunc, usb ? kUsbTimeoutSeconds : kSerialTimeoutSeconds,
-                                   usb ? kUsbRetries : kSerialRetries);
+        const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(path == PATH_USB));
         result = m_ncfFunc.GetIFBStatusByHndl(m_pCurrentPort.get(), &status);
     }
     if (result != 0)

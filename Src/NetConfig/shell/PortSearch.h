@@ -32,10 +32,6 @@ class CPortSupport;
 
 class CPortSearch {
 public:
-    static constexpr int kUsbTimeoutSeconds = 15;
-    static constexpr int kUsbRetries = 1;
-    static constexpr int kSerialTimeoutSeconds = 3;
-    static constexpr int kSerialRetries = 2;
     static constexpr int kSettledComparisons = 5;
     static constexpr uint64_t kSettleGiveUpMs = 10'000;
 
@@ -68,18 +64,6 @@ public:
 private:
     // Opens the current port (already made) and, when a device settles behind it, stores it.
     void ExamineCurrentPort(const char* path, const void* param, int pathType, const QString& portName);
-
-    // The library's timeout and retry count, set for one kind of port and put back at the end.
-    class ScopedLibraryLimits {
-    public:
-        ScopedLibraryLimits(CNCFFunc& ncf, int timeoutSeconds, int retries);
-        ~ScopedLibraryLimits();
-
-    private:
-        CNCFFunc& m_ncf;
-        int m_nTimeout;
-        int m_nRetry;
-    };
 
     std::unique_ptr<CPortSupport>& m_pCurrentPort;
     CPHFunc* m_pPhFunc;
