@@ -298,7 +298,7 @@ bool Builder::Wireless()
             return Fail(std::string("the interface does not offer ") + (commMode ? "infrastructure" : "ad hoc") +
                         " mode");
         if (commMode != fetched.bCommMode && !o.security)
-            return Fail(strings.Message(20031) + " (give --security with the new --mode)");
+            return FailWith(20031);
         w.bCommMode = commMode;
     }
     if (o.channel) {

@@ -84,6 +84,7 @@ struct CommandLineText {
 constexpr CommandLineText kCommandLineTexts[] = {
     {20004, 21002},  // "type the new password again in both boxes"
     {20021, 21001},  // "a longer timeout (Tools menu)"
+    {20031, 21006},  // "do you want to change the mode?"
 };
 
 }  // namespace

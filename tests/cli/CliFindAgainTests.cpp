@@ -141,6 +141,7 @@ TEST(CliFindAgain, WindowTextsThatPointAtTheWindowGiveTheCommandLinesOwn)
     } rows[] = {
         {20021, "a longer --timeout may help", "Tools"},
         {20004, "type the same new password twice", "boxes"},
+        {20031, "with --security", "Do you want"},
     };
     for (const Row& row : rows) {
         const std::string text = strings.Message(row.id);

@@ -75,6 +75,7 @@ constexpr NumberedEntry kNumbered[] = {
     {21003, "ss"},    // written, not found again (the MAC, where it was looked for)
     {21004, "s"},     // written, not found again on a port (the port)
     {21005, "s"},     // the command that looks for it again
+    {21006, ""},      // a new communication mode needs --security
     // Status-bar prompts of the menu commands.
     {32771, ""}, {32772, ""}, {32774, ""}, {32778, ""}, {32786, ""}, {32787, ""}, {32789, ""},
     {32803, ""}, {32804, ""}, {57664, ""}, {57665, ""},
