@@ -3,6 +3,7 @@
 // A thread without a session uses the process's, as the whole program did before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <barrier>
 #include <string>
 #include <thread>
@@ -109,6 +110,34 @@ TEST_F(Sessions, AScopedSessionEndsWhereItsScopeEnds)
     }
     EXPECT_EQ(NCFGetMaxTimeout(), 3);
     NCFSetMaxTimeout(0);
+}
+
+// Once a request that carried a password has been exchanged, the session's buffers hold no
+// copy of it: neither the datagram nor the port frame area around it.
+TEST_F(Sessions, NoPasswordStaysInTheSessionsBuffersAfterItsRequest)
+{
+    sim::DeviceConfig d = Device(0);
+    d.settings.password = "Sesame-1";
+    d.restartMs = 30;
+    StartDevices({d});
+    const uint32_t address = ToNetwork(d.address);
+    ncf::Session session;
+    ncf::ScopedSession current(session);
+    NCFSetTraceSink(nullptr, nullptr);
+    NCFSetMaxTimeout(2);
+    auto holds = [&](const std::string& secret) {
+        for (const auto* area : {session.state.sendArea, session.state.receiveArea}) {
+            const auto* end = area + sizeof session.state.sendArea;
+            if (std::search(area, end, secret.begin(), secret.end()) != end)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_EQ(NCFSetLocation(address, "Till 3", "Sesame-1"), NCF_OK);
+    EXPECT_FALSE(holds("Sesame-1")) << "after a text write";
+    ASSERT_EQ(NCFChangePassed(nullptr, address, "Sesame-1", "Sesame-2"), NCF_OK);
+    EXPECT_FALSE(holds("Sesame-1")) << "the old password after a change";
+    EXPECT_FALSE(holds("Sesame-2")) << "the new password after a change";
 }
 
 // A scope of limits gives back exactly what was in force before it, however the limits were

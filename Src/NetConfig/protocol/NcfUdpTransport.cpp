@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "BroadcastReceive.h"
 #include "NcfDatagramLink.h"
@@ -124,9 +126,10 @@ int Channel::Open()
     return m_target.socket < 0 ? NCF_ERR_SOCKET : NCF_OK;
 }
 
-int SendRecv(const Target& target, int length, int macPosition)
+namespace {
+
+int SendRecvBy(const Target& target, int length, int macPosition)
 {
-    State().receivedLength = 0;
     if (target.address == kBroadcast && !target.mac) {
         // The port path; without a port object this would be a by-IP call given the
         // broadcast address, which never goes out over UDP.
@@ -137,6 +140,21 @@ int SendRecv(const Target& target, int length, int macPosition)
     if (target.socket < 0)
         return NCF_ERR_INVALID;
     return SendRecvNVCP(target.socket, target.address, length, target.mac, macPosition);
+}
+
+}  // namespace
+
+int SendRecv(const Target& target, int length, int macPosition)
+{
+    State().receivedLength = 0;
+    LibraryState& state = State();
+    const bool secret = length > 0 && SecretOffset(state.SendBuffer(), size_t(length)) != SIZE_MAX;
+    const int result = SendRecvBy(target, length, macPosition);
+    // A request that carried a password, key or passphrase leaves no copy of it behind, in
+    // the datagram or in the port frame around it.
+    if (secret)
+        explicit_bzero(state.sendArea, sizeof state.sendArea);
+    return result;
 }
 
 }  // namespace ncf
