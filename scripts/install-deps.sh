@@ -16,6 +16,7 @@ packages=(
   weston qt6-wayland                        # window tests on a headless Wayland compositor
   nftables                                  # the host-firewall check's tests
   dbus-daemon                               # a private bus for the firewalld probe's tests
+  at-spi2-core python3-pyatspi              # the windows read through AT-SPI, as a screen reader reads them
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
   scdoc man-db librsvg2-bin                 # man pages (built, checked) and the program icon's PNG sizes

@@ -71,17 +71,18 @@ TEST_F(StatusPages, TheQualityPictureFollowsSignalAndNoise)
         uint16_t flags;
         bool silent;  // the status read fails
         int picture;
+        int level;  // the entry a screen reader reads for the picture
     };
     const Row rows[] = {
-        {"signal 84, noise 105: a difference of 21", 84, 105, 0, false, 172},
-        {"signal 84, noise 104: a difference of 20", 84, 104, 0, false, 176},
-        {"signal 88", 88, 120, 0, false, 174},
-        {"signal and noise 255", 255, 255, 0, false, 178},
-        {"the status read fails", 80, 120, 0, true, 173},
-        {"signal 92 on a board of the second name", 92, 255, PIF_NAME_MATCH_B, false, 178},
-        {"signal 83 on a board of the second name", 83, 0, PIF_NAME_MATCH_B, false, 172},
-        {"signal 88 on a board of the second name", 88, 0, PIF_NAME_MATCH_B, false, 176},
-        {"signal 91 on a board of the second name", 91, 0, PIF_NAME_MATCH_B, false, 174},
+        {"signal 84, noise 105: a difference of 21", 84, 105, 0, false, 172, 10810},
+        {"signal 84, noise 104: a difference of 20", 84, 104, 0, false, 176, 10811},
+        {"signal 88", 88, 120, 0, false, 174, 10812},
+        {"signal and noise 255", 255, 255, 0, false, 178, 10814},
+        {"the status read fails", 80, 120, 0, true, 173, 10813},
+        {"signal 92 on a board of the second name", 92, 255, PIF_NAME_MATCH_B, false, 178, 10814},
+        {"signal 83 on a board of the second name", 83, 0, PIF_NAME_MATCH_B, false, 172, 10810},
+        {"signal 88 on a board of the second name", 88, 0, PIF_NAME_MATCH_B, false, 176, 10811},
+        {"signal 91 on a board of the second name", 91, 0, PIF_NAME_MATCH_B, false, 174, 10812},
     };
     std::vector<sim::DeviceConfig> devices;
     for (int i = 0; i < int(std::size(rows)); ++i) {
@@ -96,7 +97,11 @@ TEST_F(StatusPages, TheQualityPictureFollowsSignalAndNoise)
     for (int i = 0; i < int(std::size(rows)); ++i) {
         Open(NetworkRecord(devices[i]), PATH_WIRELESS_LAN, rows[i].flags);
         EXPECT_EQ(server->ShownQualityPicture(), rows[i].picture) << rows[i].why;
-        EXPECT_FALSE(testsupport::Control<QLabel>(server, 1126)->pixmap().isNull()) << rows[i].why;
+        const QLabel* picture = testsupport::Control<QLabel>(server, 1126);
+        EXPECT_FALSE(picture->pixmap().isNull()) << rows[i].why;
+        EXPECT_EQ(picture->accessibleName(), EnglishText(rows[i].level)) << rows[i].why << ": the level as text";
+        EXPECT_EQ(picture->accessibleDescription(), English().GetDlgString(QStringLiteral("IDD_PRINTER_SERVER_DLG"), 1118))
+            << rows[i].why << ": what it shows";
         if (rows[i].silent) {
             EXPECT_EQ(Text(1106), QString()) << "no link mode after a failed read";
             EXPECT_EQ(Text(1109), EnglishText(10804)) << "the channel counts as 255";

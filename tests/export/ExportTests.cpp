@@ -4,6 +4,7 @@
 // device texts included; a write that fails shows the message and leaves the old file whole.
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -169,6 +170,23 @@ bool StartsLikeAFormula(const QString& text)
     return !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
 }
 
+// Records the boxes shown and answers OK, for a message whose system reason the test cannot
+// know in advance.
+class RecordedBoxes : public IMessageBoxAnswerer {
+public:
+    RecordedBoxes() : m_previous(SetMessageBoxAnswerer(this)) {}
+    ~RecordedBoxes() override { SetMessageBoxAnswerer(m_previous); }
+    MessageAnswer Answer(const ShownMessage& box) override
+    {
+        shown.push_back(box);
+        return MessageAnswer::Ok;
+    }
+    std::vector<ShownMessage> shown;
+
+private:
+    IMessageBoxAnswerer* m_previous;
+};
+
 class ExportWindow : public ShellTest {
 protected:
     ExportWindow() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
@@ -204,10 +222,12 @@ protected:
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_TRUE(types && name);
+            m_proposedName = name->text();
             types->setFocus();
             QTest::keyClick(types, Qt::Key_Home);
             for (int step = 0; step < typeIndex; ++step)
                 QTest::keyClick(types, Qt::Key_Down);
+            m_nameForType = name->text();
             name->setFocus();
             name->setText(file);  // typed keys would open the name completer
             // Return comes from the dialog's own loop, so this timer answers what it opens.
@@ -226,6 +246,8 @@ protected:
     }
 
     testsupport::TempFolder m_folder;
+    QString m_proposedName;  // the name the last file dialog offered
+    QString m_nameForType;   // and after the type was chosen
 };
 
 // The file's rows against kestrone discover --json: the header names the fields in its order,
@@ -307,8 +329,17 @@ TEST_F(ExportWindow, ListOrAllPathsAsCsvOrJsonHoldTheFieldsOfDiscover)
     };
     for (const Row& r : rows) {
         const QString typed = QString::fromStdString(m_folder.File(r.typed));
+        const QString written = QString::fromStdString(m_folder.File(r.written));
+        RecordedBoxes boxes;
         ExportThroughMenu(r.command, r.type, typed);
-        const QByteArray bytes = ReadFile(QString::fromStdString(m_folder.File(r.written)));
+        EXPECT_EQ(m_proposedName, QStringLiteral("kestrone-devices-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)))
+            << r.why << ": the name offered, with the day's date";
+        EXPECT_TRUE(m_nameForType.endsWith(r.type == 0 ? QLatin1String(".csv") : QLatin1String(".json")))
+            << r.why << ": the offered name follows the type: " << m_nameForType.toStdString();
+        ASSERT_EQ(boxes.shown.size(), 1u) << r.why;
+        EXPECT_EQ(boxes.shown[0].text, FormatEntry(English(20054), {written})) << r.why << ": where it was saved";
+        EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Information) << r.why;
+        const QByteArray bytes = ReadFile(written);
         ASSERT_FALSE(bytes.isEmpty()) << r.why;
         if (r.type == 0)
             ExpectCsvHolds(bytes, DiscoverJson(r.paths), r.why);
@@ -407,23 +438,6 @@ TEST_F(ExportWindow, ItemsSitInTheDeviceMenuAndAreEnabledWhenTheStoreHoldsWhatTh
         EXPECT_EQ(Frame().MenuCommand(ID_DEVICE_EXPORT_ALL)->isEnabled(), r.all) << r.why;
     }
 }
-
-// Records the boxes shown and answers OK, for a message whose system reason the test cannot
-// know in advance.
-class RecordedBoxes : public IMessageBoxAnswerer {
-public:
-    RecordedBoxes() : m_previous(SetMessageBoxAnswerer(this)) {}
-    ~RecordedBoxes() override { SetMessageBoxAnswerer(m_previous); }
-    MessageAnswer Answer(const ShownMessage& box) override
-    {
-        shown.push_back(box);
-        return MessageAnswer::Ok;
-    }
-    std::vector<ShownMessage> shown;
-
-private:
-    IMessageBoxAnswerer* m_previous;
-};
 
 TEST_F(ExportWindow, AFailedWriteShowsTheMessageAndLeavesTheOldFileWhole)
 {

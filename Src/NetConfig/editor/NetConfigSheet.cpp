@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,10 @@ CNetConfigSheet::CNetConfigSheet(const CStringTable* table, QWidget* parent) : Q
     setObjectName(QString::fromLatin1(kestrone::sections::kSettingsSheet));
     m_pTabs = new QTabWidget(this);
     m_pTabs->setUsesScrollButtons(true);
+    // The tabs take the focus, not the frame around the pages, which a screen reader would
+    // otherwise offer as a nameless focusable control (the policy also reaches the tab bar).
+    m_pTabs->setFocusPolicy(Qt::NoFocus);
+    m_pTabs->findChild<QTabBar*>()->setFocusPolicy(Qt::TabFocus);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setObjectName(QStringLiteral("ctl1"));
     m_pOk->setDefault(true);

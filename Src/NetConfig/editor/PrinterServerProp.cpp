@@ -24,6 +24,9 @@ constexpr int kStrPhysicalBg = 10800, kStrPhysicalB = 10806;
 constexpr int kStrModeBase = 10801;  // link modes 0, 1, 2
 constexpr int kStrNoChannel = 10804, kStrNotAvailable = 10805;
 constexpr int kPictureSize = 32;
+// What a screen reader says of each quality picture.
+constexpr int kStrLevelStrong = 10810, kStrLevelMedium = 10811, kStrLevelWeak = 10812, kStrLevelFailed = 10813,
+              kStrLevelUnknown = 10814;
 
 using kestrone::MessageAnswer;
 using kestrone::MessageButtons;
@@ -107,6 +110,17 @@ int CPrinterServerProp::QualityPicture(const NCF_WIFI_STATUS& status, bool readF
     return kQualityWeak;
 }
 
+int CPrinterServerProp::LevelEntry(int picture)
+{
+    switch (picture) {
+    case kQualityStrong: return kStrLevelStrong;
+    case kQualityMedium: return kStrLevelMedium;
+    case kQualityWeak: return kStrLevelWeak;
+    case kQualityFailed: return kStrLevelFailed;
+    default: return kStrLevelUnknown;
+    }
+}
+
 void CPrinterServerProp::RefreshWirelessStatus()
 {
     if (!Sheet() || !StringTable() || !StringTable()->IsLoaded())
@@ -134,6 +148,10 @@ void CPrinterServerProp::RefreshWirelessStatus()
     m_nQualityPicture = QualityPicture(status, failed, Sheet()->m_wDeviceFlags);
     const QIcon picture(QStringLiteral(":/res/%1.svg").arg(m_nQualityPicture));
     m_ui->ctl1126->setPixmap(picture.pixmap(kPictureSize, kPictureSize));
+    const QString level = String(LevelEntry(m_nQualityPicture));
+    m_ui->ctl1126->setAccessibleName(level);
+    m_ui->ctl1126->setAccessibleDescription(m_ui->ctl1118->text());
+    m_ui->ctl1126->setToolTip(level);
     ReadControls();
 }
 

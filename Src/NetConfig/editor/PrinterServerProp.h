@@ -49,6 +49,9 @@ public:
     static int QualityPicture(const NCF_WIFI_STATUS& status, bool readFailed, uint16_t deviceFlags);
     // The id of the picture shown, 0 before the first status read.
     int ShownQualityPicture() const { return m_nQualityPicture; }
+    // The "String Table" entry of a quality picture's level, which the picture's accessible
+    // name reads (the picture alone says nothing to a screen reader).
+    static int LevelEntry(int picture);
 
     QPushButton* RefreshButton() const;
     QPushButton* ResetButton() const;

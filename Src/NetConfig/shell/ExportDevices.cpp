@@ -18,6 +18,7 @@ constexpr int kDialogTitleEntry = 20050;
 constexpr int kCsvFilterEntry = 20051;
 constexpr int kJsonFilterEntry = 20052;
 constexpr int kSaveFailedEntry = 20053;
+constexpr int kSavedEntry = 20054;
 
 void AppendPath(std::vector<ExportedDevice>& devices, int path)
 {
@@ -81,7 +82,12 @@ bool WriteFileWhole(const QString& path, const QByteArray& content, QString& err
     return false;  // the file's destructor removes the temporary file it did not commit
 }
 
-void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope)
+QString ProposedExportName(const QDate& day)
+{
+    return QStringLiteral("kestrone-devices-%1.csv").arg(day.toString(Qt::ISODate));
+}
+
+void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope, const QDate& today)
 {
     const QString csvFilter = Filter(table, kCsvFilterEntry, "*.csv");
     const QString jsonFilter = Filter(table, kJsonFilterEntry, "*.json");
@@ -94,6 +100,8 @@ void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope
     dialog.setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
     dialog.setNameFilters({csvFilter, jsonFilter});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // The dialog swaps the proposed name's suffix when the user picks the other type.
+    dialog.selectFile(ProposedExportName(today));
     // A name typed without a suffix gets the chosen type's, before the dialog asks about
     // replacing an existing file.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
@@ -109,8 +117,12 @@ void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope
     // The store is read after the dialog, so the file holds what the list shows now.
     const std::vector<ExportedDevice> devices = DevicesToExport(scope);
     QString error;
-    if (!WriteFileWhole(path, json ? DevicesJson(devices) : DevicesCsv(devices), error))
+    if (!WriteFileWhole(path, json ? DevicesJson(devices) : DevicesCsv(devices), error)) {
         ShowMessageBox(parent, FormatEntry(table.GetString(kSaveFailedEntry), {path, error}), MessageIcon::Exclamation);
+        return;
+    }
+    ShowMessageBox(parent, FormatEntry(table.GetString(kSavedEntry), {QDir::toNativeSeparators(path)}),
+                   MessageIcon::Information);
 }
 
 }  // namespace kestrone

@@ -60,6 +60,7 @@ namespace {
 constexpr int kTitleEntry = 128;
 constexpr int kConflictTitleEntry = 129;
 constexpr int kFirstHeaderEntry = 10100;
+constexpr int kListNameEntry = 10105, kTreeNameEntry = 10205;  // what a screen reader calls them
 constexpr int kWebPageFailedEntry = 20017;
 constexpr int kAlreadyRunningEntry = 20035;
 constexpr int kOpenWebPageEntry = 20039;
@@ -426,6 +427,7 @@ void CMainFrame::RebuildPathTree()
         }
     }
     m_statusPanes[1]->setText(m_stringTable.GetString(pathnames::StatusPaneEntry(chosenPath)));
+    m_pLeftView->setAccessibleName(m_stringTable.GetString(kTreeNameEntry));
     m_pLeftView->SelectItem(chosen);
 }
 
@@ -435,6 +437,7 @@ void CMainFrame::SetColumnHeaders()
     for (int column = 0; column < CNetConfigView::kColumnCount; ++column)
         headers << m_stringTable.GetString(kFirstHeaderEntry + column).left(kMaxHeaderLength);
     m_pListView->setHeaderLabels(headers);
+    m_pListView->setAccessibleName(m_stringTable.GetString(kListNameEntry));
     // The columns take fixed shares of the list's width: a header longer than its column ends
     // in "…", and its tip shows it whole.
     m_pListView->header()->setTextElideMode(Qt::ElideRight);

@@ -15,6 +15,12 @@
 
 using namespace kestrone;
 
+namespace {
+
+constexpr int kMoreCommandsEntry = 10106;  // what a screen reader calls the button for the rest
+
+}  // namespace
+
 const std::array<CMyToolBar::Button, 3> CMyToolBar::kButtons{{
     {ID_REFRESH, ":/res/197.svg"},
     {ID_DEVICE_CONFIGURATION, ":/res/199.svg"},
@@ -54,6 +60,9 @@ void CMyToolBar::SetButtonTexts(const CStringTable* table)
     for (const Button& button : kButtons)
         if (QAction* action = CommandAction(button.command))
             action->setText(table ? table->GetDlgString(QLatin1String(sections::kToolBar), button.command) : QString());
+    // Qt's button for the commands that do not fit a narrow window shows only an arrow.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(table ? table->GetString(kMoreCommandsEntry) : QString());
 }
 
 QString CMyToolBar::TipText(int command) const

@@ -13,6 +13,9 @@ constexpr NumberedEntry kNumbered[] = {
     // Column headers: IP address, MAC address, status, printer model (device list) and
     // subnet mask (IP search options).
     {10100, ""}, {10101, ""}, {10102, ""}, {10103, ""}, {10104, ""},
+    // What a screen reader calls the device list, the tool bar's button for the commands that
+    // do not fit, and the path tree.
+    {10105, ""}, {10106, ""}, {10205, ""},
     // Path tree: root, wireless LAN, USB, wired LAN, serial port.
     {10200, ""}, {10201, ""}, {10202, ""}, {10203, ""}, {10204, ""},
     // Address cell of a device not found again after a write; a value that is not known.
@@ -30,6 +33,9 @@ constexpr NumberedEntry kNumbered[] = {
     {10700, "d"}, {10701, "d"}, {10702, ""}, {10703, ""},
     // Wireless link status: radio standards, link modes, no channel, no value.
     {10800, ""}, {10801, ""}, {10802, ""}, {10803, ""}, {10804, ""}, {10805, ""}, {10806, ""},
+    // The signal-quality picture's levels for a screen reader: strong, medium, weak, no status,
+    // unknown.
+    {10810, ""}, {10811, ""}, {10812, ""}, {10813, ""}, {10814, ""},
     // Messages.
     {20000, ""},      // address or mask to add is not valid
     {20001, ""},      // network already listed
@@ -66,6 +72,7 @@ constexpr NumberedEntry kNumbered[] = {
     {20051, ""},      // export: name of the CSV type
     {20052, ""},      // export: name of the JSON type
     {20053, "ss"},    // export: the file could not be saved (the file, the reason)
+    {20054, "s"},     // export: where the file was saved (the file)
     {20060, "s"},     // no program opens the manual (its file)
     {20061, "s"},     // the settings cannot be saved (the places tried)
     // The command line's texts in place of window texts that point at the window.

@@ -99,6 +99,8 @@ void CSearchOptions::OnInitDialog()
     CaptionFrom(kestrone::sections::kSearchOptions);
     m_ui->ctl1002->SetAccessibleBaseName(m_ui->ctl1133->text());
     m_ui->ctl1003->SetAccessibleBaseName(m_ui->ctl1134->text());
+    // The list has no label of its own: a screen reader names it by its group's title.
+    List()->setAccessibleName(m_ui->ctl1132->title());
     if (Strings().IsLoaded()) {
         List()->headerItem()->setText(0, Strings().GetString(kHeaderAddress));
         List()->headerItem()->setText(1, Strings().GetString(kHeaderMask));
