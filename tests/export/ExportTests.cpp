@@ -384,8 +384,10 @@ TEST_F(ExportWindow, TheListAndBothFilesReadDeviceTextsByOneRule)
         g_printerList.AddPrinter(Record(d), PATH_WIRED_LAN);
     }
     Frame().RefreshList(PATH_WIRED_LAN);
+    RecordedBoxes saved;  // where each file went
     ExportThroughMenu(ID_DEVICE_EXPORT_LIST, 0, QString::fromStdString(m_folder.File("texts.csv")));
     ExportThroughMenu(ID_DEVICE_EXPORT_LIST, 1, QString::fromStdString(m_folder.File("texts.json")));
+    EXPECT_EQ(saved.shown.size(), 2u);
     QString error;
     const std::vector<QStringList> csv =
         ParseCsv(QString::fromUtf8(ReadFile(QString::fromStdString(m_folder.File("texts.csv")))), error);
