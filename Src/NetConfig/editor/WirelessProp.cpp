@@ -1,5 +1,6 @@
 #include "WirelessProp.h"
 
+#include <QButtonGroup>
 #include <QHideEvent>
 
 #include <algorithm>
@@ -44,8 +45,14 @@ CWirelessProp::CWirelessProp(const NCF_WIRELESS_SETTINGS& fetched, QWidget* pare
     m_ui->setupUi(Body());
     for (QRadioButton* mode : {m_ui->ctl1028, m_ui->ctl1029})
         connect(mode, &QRadioButton::clicked, this, [this, mode] { OnModeClicked(kestrone::ControlId(mode)); });
-    for (QRadioButton* security : {m_ui->ctl1031, m_ui->ctl1032, m_ui->ctl1033})
+    // The security radios are a choice of their own. Left to themselves they would share it
+    // with every radio inside their group box, the hidden key format radios too, and a click
+    // on the chosen one would then clear it and leave no security chosen.
+    auto* securityChoice = new QButtonGroup(this);
+    for (QRadioButton* security : {m_ui->ctl1031, m_ui->ctl1032, m_ui->ctl1033}) {
+        securityChoice->addButton(security);
         connect(security, &QRadioButton::clicked, this, [this] { ArrangeSecurity(true); });
+    }
     connect(m_ui->ctl1027, &QComboBox::activated, this, &CWirelessProp::KeyLengthChanged);
     connect(m_ui->ctl1101, &QCheckBox::clicked, this, &CWirelessProp::OnHexKeyClicked);
     connect(m_ui->ctl1060, &QPushButton::clicked, this, &CWirelessProp::OnDetailSetting);
