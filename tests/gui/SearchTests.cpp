@@ -283,6 +283,9 @@ TEST_F(Search, IpOptionChangeRestartsTheNetworkSearchAndLeavesAnotherPathsListAl
     g_printerList.AddPrinter(usb, PATH_USB);
     ClickPath(PATH_USB);
     ASSERT_EQ(Frame().ListView()->RowCount(), 1);
+    QTreeWidgetItem* shownRow = Frame().ListView()->topLevelItem(0);
+    Frame().ListView()->setCurrentItem(shownRow);
+    const int rebuilt = Frame().RefreshListFigures().nRuns;
 
     struct Case {
         bool changed;
@@ -304,6 +307,9 @@ TEST_F(Search, IpOptionChangeRestartsTheNetworkSearchAndLeavesAnotherPathsListAl
                   c.networkDevicesAfter);
         EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), 1);
         EXPECT_EQ(Frame().ListView()->RowCount(), 1) << "the USB list stays";
+        EXPECT_EQ(Frame().ListView()->topLevelItem(0), shownRow) << "the same row, not one made again";
+        EXPECT_EQ(Frame().ListView()->currentItem(), shownRow) << "still chosen";
+        EXPECT_EQ(Frame().RefreshListFigures().nRuns, rebuilt) << "the list was not built again";
         EXPECT_EQ(Pane(2), English(40000));
     }
 }

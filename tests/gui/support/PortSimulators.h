@@ -28,6 +28,7 @@ public:
     // COM `port` and its simulator.
     bool ServeSerial(int port, std::unique_ptr<sim::SimDevice> device);
     sim::SimPtyServer& Server(size_t i) { return *m_servers.at(i); }
+    const testsupport::FixtureTree& Tree() const { return m_tree; }
 
 private:
     bool Serve(std::unique_ptr<sim::SimDevice> device, const std::string& link);
