@@ -272,6 +272,7 @@ fi
 
 # ---- Namespaces and links ----------------------------------------------------------
 work=$LAB_GUARD_WORK
+unset LAB_GUARD_WORK  # a lab started by the command guards itself
 [[ -z $logs ]] && logs=$work/logs
 mkdir -p "$logs" || die "cannot make $logs"
 
