@@ -1,5 +1,7 @@
 #include "CliSetResult.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +39,17 @@ JsonObject SetResultJson(const SetResult& r)
         o.Add("foundAt", r.foundAt).Add("reachable", r.reachable);
     else
         o.Raw("foundAt", "null").Raw("reachable", "null");
+    if (r.verified.empty()) {
+        o.Raw("verified", "null");
+    } else {
+        // By name, as reading them back orders them, so a result read back prints the same.
+        std::vector<std::pair<std::string, bool>> sorted = r.verified;
+        std::sort(sorted.begin(), sorted.end());
+        JsonObject fields;
+        for (const auto& [field, same] : sorted)
+            fields.Add(field, same);
+        o.Add("verified", fields);
+    }
     o.Add("message", r.message);
     if (r.dryRun) {
         std::string lines = "[";
@@ -64,6 +77,10 @@ bool ParseSetResultJson(const QByteArray& json, SetResult& r)
     r.lookedForAgain = o.value("lookedForAgain").toBool();
     r.foundAt = Bytes(o.value("foundAt"));
     r.reachable = o.value("reachable").toBool();
+    r.verified.clear();
+    const QJsonObject fields = o.value("verified").toObject();
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+        r.verified.emplace_back(field.key().toStdString(), field.value().toBool());
     r.message = Bytes(o.value("message"));
     r.plan.clear();
     for (const QJsonValue& line : o.value("plan").toArray())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -21,6 +22,9 @@ struct SetResult {
     bool lookedForAgain = false;  // the change restarted the device and it was looked for
     std::string foundAt;  // where it answered after its restart (address or port); empty otherwise
     bool reachable = false;  // found again answering at its own address
+    // Each written value the device was asked for after its restart (its field name, as
+    // "ipAddress"), and whether it reported the value written. Empty when it was not asked.
+    std::vector<std::pair<std::string, bool>> verified;
     std::string message;     // the result message, or the error
     std::vector<std::string> plan;  // --dry-run: the planned changes and calls, one per line
 
@@ -30,8 +34,9 @@ struct SetResult {
 };
 
 // Keys in this order: index, target, mac, result, status, written, lookedForAgain, foundAt,
-// reachable, message, and plan for a dry run. foundAt and reachable are null when the device
-// was not looked for again (a change that needs no restart, a failure before the write).
+// reachable, verified, message, and plan for a dry run. foundAt and reachable are null when
+// the device was not looked for again (a change that needs no restart, a failure before the
+// write); verified is an object of field names and booleans, null when nothing was read back.
 JsonObject SetResultJson(const SetResult& result);
 
 // Reads back what kestrone set --json printed (a list of results; the first is taken).

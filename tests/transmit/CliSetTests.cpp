@@ -15,6 +15,7 @@
 
 #include "Cli.h"
 #include "CliRun.h"
+#include "CliSetResult.h"
 #include "TempFolder.h"
 #include "TransmitFixture.h"
 
@@ -308,4 +309,26 @@ TEST_F(CliSet, ProgramPutsNoSecretAnywhere)
         EXPECT_EQ(cmdline.find(secret), std::string::npos) << secret;
     }
     EXPECT_EQ(server().device("dev0").State().settings.password, kNewPassword);
+}
+
+// What the device reported of each written value survives the round through --json that a
+// run over many devices makes, so the fleet's result says the same as the device's.
+TEST(CliSetResultJson, VerifiedFieldsReadBackAsWritten)
+{
+    cli::SetResult written;
+    written.target = "10.0.0.5";
+    written.status = 0;
+    written.lookedForAgain = true;
+    written.verified = {{"ipAddress", true}, {"gateway", false}};
+    const std::string json = cli::JsonArray({cli::SetResultJson(written)});
+    EXPECT_NE(json.find("\"verified\":{\"gateway\":false,\"ipAddress\":true}"), std::string::npos) << json;
+
+    cli::SetResult read;
+    ASSERT_TRUE(cli::ParseSetResultJson(QByteArray::fromStdString(json), read)) << json;
+    EXPECT_EQ(read.verified, (std::vector<std::pair<std::string, bool>>{{"gateway", false}, {"ipAddress", true}}));
+    EXPECT_EQ(cli::JsonArray({cli::SetResultJson(read)}), json);
+
+    cli::SetResult notAsked;
+    notAsked.target = "10.0.0.6";
+    EXPECT_NE(cli::JsonArray({cli::SetResultJson(notAsked)}).find("\"verified\":null"), std::string::npos);
 }
