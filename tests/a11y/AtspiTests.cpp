@@ -2,7 +2,9 @@
 // bus of the test's own (the window tests' main, built for X), by atspi_read.py, which asks the
 // program's accessibility tree what Orca would ask. Every focusable control that is shown has a
 // name and a role, in English and in German; the device list and the path tree have their names;
-// the list's cells read the devices' values, also while the list is refreshed under the reader.
+// the list's cells read the devices' values, also while devices arrive under the reader. And the
+// frames that dialogs and message boxes ask the window manager for carry no minimise or maximise
+// button.
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,11 +24,16 @@
 
 #include "FitWindows.h"
 #include "LeftView.h"
+#include "MessageBox.h"
 #include "NetConfigView.h"
 #include "PrinterList.h"
 #include "ShellFixture.h"
 #include "StringTable.h"
 #include "WindowDriving.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 using namespace kestrone::testing;
 
@@ -229,4 +236,73 @@ TEST_F(MainWindowReading, ReadingTheListWhileDevicesArriveFindsNoInvalidIndex)
     ASSERT_FALSE(reading.table.isEmpty());
     for (const QString& warning : QtWarnings::Taken())
         EXPECT_FALSE(warning.contains(QLatin1String("invalid index"), Qt::CaseInsensitive)) << warning.toStdString();
+}
+
+// The buttons each dialog and message box asks the window manager for on its frame (Motif
+// window-manager hints): no minimise and no maximise button, either by the decorations it asks
+// for or, where it leaves those to the window manager (a frame with a title and no button at
+// all, the transmit dialog), by the functions it allows.
+namespace {
+
+constexpr unsigned long kHintsFunctions = 1ul << 0, kHintsDecorations = 1ul << 1;
+constexpr unsigned long kFuncAll = 1ul << 0, kFuncMinimize = 1ul << 3, kFuncMaximize = 1ul << 4;
+constexpr unsigned long kDecorAll = 1ul << 0, kDecorMinimize = 1ul << 5, kDecorMaximize = 1ul << 6;
+
+// The window's hints: flags, functions, decorations; empty when it has none.
+std::vector<unsigned long> MotifHints(QWidget& window)
+{
+    std::vector<unsigned long> hints;
+    Display* display = ::XOpenDisplay(nullptr);
+    if (!display)
+        return hints;
+    const Atom property = ::XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (::XGetWindowProperty(display, Window(window.winId()), property, 0, 5, False, AnyPropertyType, &type, &format,
+                             &count, &after, &data) == Success && data) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32 && count >= 3)
+            hints.assign(values, values + 3);
+        ::XFree(data);
+    }
+    ::XCloseDisplay(display);
+    return hints;
+}
+
+void ExpectNoMinimiseOrMaximiseButton(QWidget& window, const std::string& name)
+{
+    const std::vector<unsigned long> hints = MotifHints(window);
+    ASSERT_EQ(hints.size(), 3u) << name << " leaves its frame to the window manager";
+    const bool decorationsWithout = (hints[0] & kHintsDecorations) &&
+                                    !(hints[2] & (kDecorAll | kDecorMinimize | kDecorMaximize));
+    const bool functionsWithout = (hints[0] & kHintsFunctions) && !(hints[1] & (kFuncAll | kFuncMinimize | kFuncMaximize));
+    EXPECT_TRUE(decorationsWithout || (!(hints[0] & kHintsDecorations) && functionsWithout))
+        << name << std::hex << ": hints 0x" << hints[0] << ", functions 0x" << hints[1] << ", decorations 0x" << hints[2];
+}
+
+}  // namespace
+
+TEST(WindowFrames, DialogsAndMessageBoxesAskForNoMinimiseOrMaximiseButton)
+{
+    const CStringTable table = LoadLanguage(KESTRONE_RESOURCES_DIR, "EN");
+    for (const FitWindow& each : WindowsToFit()) {
+        std::unique_ptr<QWidget> window = each.open(table);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << each.name;
+        ExpectNoMinimiseOrMaximiseButton(*window, each.name);
+    }
+    // A real message box of the program, not the tests' answerer.
+    kestrone::IMessageBoxAnswerer* strict = kestrone::SetMessageBoxAnswerer(nullptr);
+    bool shown = false;
+    WhenModalOpens([&](QWidget& box) {
+        shown = true;
+        if (QTest::qWaitForWindowExposed(&box))
+            ExpectNoMinimiseOrMaximiseButton(box, "message box");
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    kestrone::ShowMessageBox(nullptr, table.GetString(20039), kestrone::MessageIcon::Question,
+                             kestrone::MessageButtons::OkCancel);
+    kestrone::SetMessageBoxAnswerer(strict);
+    EXPECT_TRUE(shown);
 }
