@@ -1,9 +1,11 @@
-// Tab follows reading order in every dialog and settings page: a window opens with the focus on
+// Tab follows reading order in every dialog and settings page, the export file dialog among them: a window opens with the focus on
 // its first field (the tabs, in the settings sheet), Tab walks its fields as a person reads them
 // and then OK and Cancel, and comes round to where it started; Shift+Tab walks the same way
 // back. The walk is made with real key events on whatever holds the focus.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWidget>
@@ -15,7 +17,9 @@
 
 #include "ControlIds.h"
 #include "DialogTestSupport.h"
+#include "ExportDevices.h"
 #include "FitWindows.h"
+#include "ShellFixture.h"
 #include "StringTable.h"
 #include "WindowDriving.h"
 
@@ -37,8 +41,11 @@ std::string Stop(QWidget* w)
         if (p->isWindow())
             break;
     }
-    return w->objectName().isEmpty() ? std::string("unnamed ") + w->metaObject()->className()
-                                     : w->objectName().toStdString();
+    if (!w->objectName().isEmpty())
+        return w->objectName().toStdString();
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        return "button " + button->text().remove(QLatin1Char('&')).toStdString();
+    return std::string("unnamed ") + w->metaObject()->className();
 }
 
 // The stops from the window's first focus on, pressing `key` until the walk comes back to
@@ -131,4 +138,37 @@ TEST_F(TabOrder, TypingAfterOneTabOnAChosenPageGoesIntoItsFirstField)
         EXPECT_TRUE(sheet->isVisible()) << "typing closed the sheet";
         EXPECT_EQ(testsupport::Control<QLineEdit>(sheet.get(), 1074)->text(), QStringLiteral("Desk 2"));
     }
+}
+
+// The export file dialog is Qt's own. It opens on the file name, the field a person types into,
+// and from the folder at its top Tab runs in reading order: the folder and its buttons, the
+// places, the files, the name and the type, then Save and Cancel (the forward button is
+// disabled until one goes back).
+TEST_F(TabOrder, ExportFileDialogOpensOnTheNameAndRunsInReadingOrder)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    bool shown = false;
+    WhenModalOpens([&](QWidget& dialog) {
+        shown = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(Joined(Walk(dialog, Qt::NoModifier)),
+                  "fileNameEdit fileTypeCombo button Save button Cancel lookInCombo backButton toParentButton "
+                  "newFolderButton listModeButton detailModeButton sidebar treeView");
+        static_cast<QDialog&>(dialog).reject();
+    });
+    kestrone::ExportDevices(nullptr, table, kestrone::ExportScope::ShownPath, QDate(2027, 1, 4));
+    EXPECT_TRUE(shown);
+}
+
+// The main window: Tab and Shift+Tab move between its two panes, the path tree on the left and
+// the device list on the right (the tool bar's buttons are reached with the mouse and the menu's
+// commands, as a tool bar's are).
+class MainWindowTabs : public ShellTest {};
+
+TEST_F(MainWindowTabs, TabMovesBetweenThePathTreeAndTheDeviceList)
+{
+    ASSERT_TRUE(Start());
+    testsupport::ShowActive(Frame());
+    EXPECT_EQ(Joined(Walk(Frame(), Qt::NoModifier)), "leftView netConfigView");
+    EXPECT_EQ(Joined(Walk(Frame(), Qt::ShiftModifier)), "leftView netConfigView");
 }
