@@ -5,6 +5,7 @@
 
 #include "CliDiscover.h"
 #include "CliDoctor.h"
+#include "CliExporter.h"
 #include "CliHelp.h"
 #include "CliInfo.h"
 #include "CliPorts.h"
@@ -52,6 +53,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return RunPasswd(rest, out, err);
     } else if (command == "doctor") {
         return RunDoctor(rest, out, err);
+    } else if (command == "exporter") {
+        return RunExporter(rest, out, err);
     }
     err << "kestrone: unknown command \"" << helpOf << "\" (try kestrone --help)\n";
     return 2;

@@ -7,8 +7,8 @@
 namespace cli {
 namespace {
 
-const char kCommonOptions[] =
-    "  --json              print the result as JSON\n"
+const char kJsonOption[] = "  --json              print the result as JSON\n";
+const char kLibraryOptions[] =
     "  --timeout S         seconds to wait for each answer, 1 to 600 (default 6)\n"
     "  --retry N           times each request is sent, 1 to 100 (default 2)\n"
     "  --trace             write the protocol trace to standard error\n"
@@ -71,6 +71,35 @@ const char kDiscoverHelp[] =
     "\n"
     "options:\n";
 
+const char kExporterHelp[] =
+    "usage: kestrone exporter [--listen ADDR:PORT] [--interval S] [--forget-after S]\n"
+    "                         [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N]\n"
+    "                         [--usb] [--serial com:N [--baud B] [--parity P] [--flow F]]\n"
+    "                         [--config FILE] [OPTIONS]\n"
+    "\n"
+    "Runs until it is ended: every interval it searches as kestrone discover does, reads the\n"
+    "link status of each wireless board found, and serves what the last completed round\n"
+    "found to Prometheus on http://ADDR:PORT/metrics (names and labels: man kestrone).\n"
+    "\n"
+    "  --listen ADDR:PORT  where to serve, a dotted IPv4 address (default 127.0.0.1:9733;\n"
+    "                      every address only when named as 0.0.0.0; port 0 takes a free one)\n"
+    "  --interval S        start a round every S seconds, 1 to 86400 (default 60)\n"
+    "  --forget-after S    a device not found for S seconds loses its series, 0 to 2678400\n"
+    "                      (default 3600); until then its kestrone_device_up is 0\n"
+    "  --subnet NETWORK/MASK, --wait S, --settle MS, --count N\n"
+    "                      where to search and how long, as for kestrone discover\n"
+    "  --usb               also examine the USB interfaces, as the window's search does\n"
+    "  --serial com:N      also examine serial port N, with --baud, --parity and --flow as\n"
+    "                      for kestrone info com:N\n"
+    "  --config FILE       the same options from FILE, one a line without the dashes\n"
+    "                      (\"listen 0.0.0.0:9733\"); the command line wins\n"
+    "\n"
+    "options:\n";
+
+const char kExporterExitStatus[] =
+    "\n"
+    "exit status: runs until ended; 1 it cannot listen, 2 the command line is wrong\n";
+
 }  // namespace
 
 void PrintOverview(std::ostream& out)
@@ -102,22 +131,29 @@ void PrintOverview(std::ostream& out)
            "                      (TARGET as for info; see kestrone set --help)\n"
            "  doctor              check this machine for what keeps the search from finding\n"
            "                      devices, with the command that mends each fault\n"
+           "  exporter [--listen ADDR:PORT] [--interval S]\n"
+           "                      search every interval and serve what was found to\n"
+           "                      Prometheus (default http://127.0.0.1:9733/metrics)\n"
            "\n"
            "  --version           show the version and stop\n"
            "\n"
            "options of every command:\n"
-        << kCommonOptions << kExitStatus
+        << kJsonOption << kLibraryOptions << kExitStatus
         << "set, reset and passwd also: 3 written, but the device was not found again after its\n"
            "restart, 4 the device refused the password (nothing written)\n";
 }
 
 bool PrintCommandHelp(const std::string& command, std::ostream& out)
 {
+    if (command == "exporter") {
+        out << kExporterHelp << kLibraryOptions << kExporterExitStatus;
+        return true;
+    }
     const char* text = command == "info" ? kInfoHelp : command == "ports" ? kPortsHelp
                      : command == "discover" ? kDiscoverHelp : nullptr;
     if (!text)
         return false;
-    out << text << kCommonOptions << kExitStatus;
+    out << text << kJsonOption << kLibraryOptions << kExitStatus;
     return true;
 }
 

@@ -56,10 +56,10 @@ expect() {  # WHY EXPECTED BREAKS WORD...
 
 split=$' \t\n"\'><=;|&(:'  # bash's default: ':' splits words
 whole=$' \t\n"\'><=;|&('
-expect "commands" "discover doctor help info passwd ports reset set" "$split" ""
+expect "commands" "discover doctor exporter help info passwd ports reset set" "$split" ""
 expect "program options" "--help --version" "$split" "-"
 expect "one command" "discover" "$split" "di"
-expect "help's commands" "discover doctor info passwd ports reset set" "$split" help ""
+expect "help's commands" "discover doctor exporter info passwd ports reset set" "$split" help ""
 expect "info options" "--baud --flow --help --json --mac --parity --retry --timeout --trace --via" "$split" info --
 expect "discover option by prefix" "--wait" "$split" discover --w
 expect "ports kinds" "com usb" "$split" ports ""
@@ -90,7 +90,7 @@ expect "a value of the user's for set" "" "$split" set --location ""
 expect "a file for the discover output" "$work/devices.ini" "$split" set --from-discover "$work/devices"
 
 # The options offered are those each command's help names.
-for command in info ports discover doctor set reset passwd; do
+for command in info ports discover doctor exporter set reset passwd; do
   from_help=$("$kestrone" "$command" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u | paste -sd ' ')
   expect "$command options against its help" "$from_help" "$split" "$command" --
 done

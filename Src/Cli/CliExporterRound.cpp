@@ -1,0 +1,77 @@
+#include "CliExporterRound.h"
+
+#include <memory>
+
+#include "CPHFunc.h"
+#include "CPortSupport.h"
+#include "CliNetworkSearch.h"
+#include "NCFFunc.h"
+#include "PortSearch.h"
+#include "PrinterList.h"
+
+namespace cli {
+namespace {
+
+constexpr unsigned kPortPaths = (1u << PATH_USB) | (1u << PATH_SERIAL);
+
+// A reachable board is asked at its address, any other by its MAC through the broadcast
+// destination that found it.
+bool ReadLink(const STPRINTER_INFO& record, LinkReading& reading)
+{
+    CNCFFunc ncf;
+    NCF_WIFI_STATUS status{};
+    const bool reachable = (record.wFlags & PIF_REACHABLE) != 0;
+    const int result = reachable ? ncf.GetWiFiStatus(nullptr, record.NicInfo.dwIPAddress, &status)
+                                 : ncf.GetWiFiStatus(record.NicInfo.abMACAddress, record.NicInfo.dwReserved, &status);
+    if (result != 0)
+        return false;
+    reading = MakeLinkReading(status);
+    return true;
+}
+
+void SearchPorts(const ExporterOptions& options, std::vector<ObservedDevice>& devices)
+{
+    if (!options.usb && !options.serial)
+        return;
+    g_printerList.RemoveAll(kPortPaths);
+    std::unique_ptr<CPortSupport> currentPort;
+    CPortSearch search(currentPort, &g_phFunc);
+    if (options.usb)
+        search.SearchUsbPorts(search.ListUsbPorts());
+    if (options.serial)
+        search.SearchSerialPort(options.serial->com);
+    for (int path : {PATH_USB, PATH_SERIAL})
+        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+            ObservedDevice device;
+            device.found.path = path;
+            g_printerList.GetPrinter(i, path, &device.found.record);
+            devices.push_back(std::move(device));
+        }
+    g_printerList.RemoveAll(kPortPaths);
+}
+
+}  // namespace
+
+RoundResult RunRound(const ExporterOptions& options, std::ostream& err)
+{
+    RoundResult round;
+    NetworkSearchResult found = SearchNetwork(options.discover, "kestrone exporter", err);
+    round.searched = found.started;
+    round.droppedDatagrams = found.droppedDatagrams;
+    for (FoundDevice& device : found.devices) {
+        ObservedDevice observed;
+        observed.found = std::move(device);
+        if (observed.found.record.NicInfo.bWireless) {
+            LinkReading reading;
+            if (ReadLink(observed.found.record, reading))
+                observed.link = reading;
+            else
+                ++round.failedReads;
+        }
+        round.devices.push_back(std::move(observed));
+    }
+    SearchPorts(options, round.devices);
+    return round;
+}
+
+}  // namespace cli

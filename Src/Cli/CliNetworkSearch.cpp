@@ -1,0 +1,92 @@
+#include "CliNetworkSearch.h"
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "Clock.h"
+#include "PrinterList.h"
+#include "SearchPrnPos.h"
+
+namespace cli {
+namespace {
+
+constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
+
+size_t StoredDeviceCount()
+{
+    return size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
+}
+
+// Runs the event loop until the end rule says that no more answers are to be taken.
+void CollectAnswers(const DiscoverEndOptions& options, const std::vector<std::unique_ptr<CSearchPrnPos>>& searches)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    DiscoverEnd end(options, clock.NowMs());
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        size_t answers = 0;
+        for (const auto& search : searches)
+            answers += search->AnswersTaken();
+        if (end.Reached(clock.NowMs(), answers, StoredDeviceCount()))
+            loop.quit();
+    });
+    check.start(end.CheckIntervalMs());
+    loop.exec();
+}
+
+std::vector<FoundDevice> StoredDevices()
+{
+    std::vector<FoundDevice> devices;
+    for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
+        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+            FoundDevice d;
+            d.path = path;
+            g_printerList.GetPrinter(i, path, &d.record);
+            devices.push_back(d);
+        }
+    return devices;
+}
+
+}  // namespace
+
+NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* who, std::ostream& err)
+{
+    NetworkSearchResult result;
+    g_printerList.RemoveAll(kNetworkPaths);
+    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+    std::vector<std::unique_ptr<CSearchPrnPos>> searches;
+    for (uint32_t destination : options.destinations) {
+        auto search = std::make_unique<CSearchPrnPos>();
+        if (search->StartSearch(destination))
+            searches.push_back(std::move(search));
+        else
+            err << who << ": cannot search through " << AddressText(destination) << ": "
+                << (search->LastError() ? std::strerror(search->LastError()) : "the search thread did not start")
+                << '\n';
+    }
+    if (searches.empty())
+        return result;
+    result.started = true;
+    CollectAnswers(options.end, searches);
+    // No answer is taken after the wait, but every answer taken is seen through: its
+    // follow-up queries run to their end, side by side on all searches, and the listing
+    // follows as soon as the last one is done.
+    for (const auto& search : searches)
+        search->FinishAnswers();
+    for (const auto& search : searches) {
+        search->WaitForWorker();
+        result.droppedDatagrams += search->DroppedDatagrams();
+    }
+    searches.clear();
+
+    result.devices = StoredDevices();
+    g_printerList.RemoveAll(kNetworkPaths);
+    return result;
+}
+
+}  // namespace cli

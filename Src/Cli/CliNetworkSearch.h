@@ -1,0 +1,28 @@
+// One network search as kestrone discover runs it: the search engine toward each broadcast
+// destination of the options, the answers taken until the end rule says so, every answer
+// seen through, and the stored devices taken out of the store again.
+//
+// Runs on the calling thread, which needs the Qt application object (the search sockets'
+// notifications) and the main-window link that gives the engine its timeout and texts.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "CliDiscoverFormat.h"
+#include "CliDiscoverOptions.h"
+
+namespace cli {
+
+struct NetworkSearchResult {
+    bool started = false;             // at least one destination could be searched
+    std::vector<FoundDevice> devices;  // wired first, then wireless, in the store's order
+    uint64_t droppedDatagrams = 0;     // answers the system dropped (full receive buffers)
+};
+
+// Searches; a destination that cannot be searched is named on `err` after `who`
+// ("kestrone discover").
+NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* who, std::ostream& err);
+
+}  // namespace cli
