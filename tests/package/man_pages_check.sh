@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The man pages against the programs: every option that a program's --help names (and for
 # kestrone every command's help) is in its page, and each page has the sections a reader
-# looks for.
-#   man_pages_check.sh KESTRONE NVCP_SIM MAN_DIR
+# looks for, is dated with the release day, and hyphenates no word at any width man shows
+# it in (a program's name broken as "Ke-stroneCfg" is no longer one to type).
+#   man_pages_check.sh KESTRONE NVCP_SIM MAN_DIR RELEASE_DATE
 set -euo pipefail
-kestrone=$1 sim=$2 man_dir=$3
+kestrone=$1 sim=$2 man_dir=$3 release_date=$4
 failures=0
 
 page_text() { groff -man -Tascii -P-cbou "$man_dir/$1" 2>/dev/null; }
@@ -38,6 +39,15 @@ for page in kestrone.1 KestroneCfg.1; do
 done
 page_text KestroneCfg.1 | grep -qF 'NORVA/Kestrone V3/KestroneCfg.ini' ||
   { echo "FAIL: KestroneCfg.1 does not name the settings file"; failures=$((failures + 1)); }
+
+for page in kestrone.1 nvcp-sim.1 KestroneCfg.1; do
+  date=$(sed -n 's/^\.TH "[^"]*" "1" "\([^"]*\)".*/\1/p' "$man_dir/$page")
+  [ "$date" = "$release_date" ] || { echo "FAIL: $page is dated \"$date\", not $release_date"; failures=$((failures + 1)); }
+  for width in 40 47 53 60 67 74 80 91 100; do
+    broken=$(LANG=C.UTF-8 MANWIDTH=$width man -l "$man_dir/$page" 2>/dev/null | grep -- '‐$' | head -3 || true)
+    [ -z "$broken" ] || { echo "FAIL: $page at $width columns breaks words: $broken"; failures=$((failures + 1)); }
+  done
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures problems in the man pages"
