@@ -1,7 +1,7 @@
 # The Debian packages of the installed tree, built by CPack (scripts/package.sh): their
 # dependencies come from the shared libraries the programs link (dpkg-shlibdeps), their
 # copyright and changelog lie where Debian keeps them.
-set(KESTRONE_MAINTAINER "Kestrone maintainers <kestrone@norva.example>" CACHE STRING "Maintainer of the Debian package")
+set(KESTRONE_MAINTAINER "Kestrone maintainers <${KESTRONE_BUG_ADDRESS}>" CACHE STRING "Maintainer of the Debian package")
 set(KESTRONE_DEBIAN_REVISION 1)
 set(KESTRONE_DEBIAN_VERSION ${PROJECT_VERSION}-${KESTRONE_DEBIAN_REVISION})
 

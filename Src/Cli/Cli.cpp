@@ -8,13 +8,22 @@
 #include "CliExporter.h"
 #include "CliHelp.h"
 #include "CliInfo.h"
+#include "CliOptions.h"
 #include "CliPorts.h"
 #include "CliSet.h"
+#include "KestroneVersion.h"
 
 namespace cli {
 namespace {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+// Help asked for ends, as GNU programs' does, with where to report bugs.
+int HelpShown(std::ostream& out)
+{
+    out << "\nReport bugs to: " << kestrone::kBugReportAddress << '\n';
+    return 0;
+}
 
 }  // namespace
 
@@ -27,7 +36,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::string& command = args[0];
     if (IsHelp(command) || (command == "help" && args.size() == 1)) {
         PrintOverview(out);
-        return 0;
+        return HelpShown(out);
     }
     if (command == "--version") {
         PrintVersion(out);
@@ -36,9 +45,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     // "kestrone help COMMAND" and "kestrone COMMAND ... --help" show that command's help.
     const std::string& helpOf = command == "help" ? rest[0] : command;
-    if (command == "help" || std::any_of(rest.begin(), rest.end(), IsHelp)) {
+    if (command == "help" || std::any_of(rest.begin(), rest.begin() + long(OptionsEnd(rest)), IsHelp)) {
         if (PrintCommandHelp(helpOf, out) || PrintTransmitCommandHelp(helpOf, out) || PrintDoctorHelp(helpOf, out))
-            return 0;
+            return HelpShown(out);
     } else if (command == "info") {
         return RunInfo(rest, out, err);
     } else if (command == "ports") {

@@ -84,16 +84,21 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
     bool waitGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const ValueOption* valueOption = FindValueOption(a);
-        if (a != "--subnet" && !valueOption) {
+        if (a == "--") {  // the end of the options: the rest is for ParseCommonOptions
+            rest.insert(rest.end(), args.begin() + long(i), args.end());
+            break;
+        }
+        const std::string name = OptionName(a);
+        const ValueOption* valueOption = FindValueOption(name);
+        if (name != "--subnet" && !valueOption) {
             rest.push_back(a);
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
+        std::string value;
+        if (!TakeValueAt(args, i, value)) {
+            error = name + " needs a value";
             return false;
         }
-        const std::string& value = args[++i];
         if (valueOption) {
             if (!ParsePositive(value, valueOption->digits, options.end.*(valueOption->field))) {
                 error = valueOption->error;

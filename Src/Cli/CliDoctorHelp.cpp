@@ -8,7 +8,7 @@ bool PrintDoctorHelp(const std::string& command, std::ostream& out)
 {
     if (command != "doctor")
         return false;
-    out << "usage: kestrone doctor [--json]\n"
+    out << "Usage: kestrone doctor [--json]\n"
            "\n"
            "Answers \"why does the search find nothing?\": checks this machine as the search\n"
            "needs it and prints one line per fault, with the command that mends it:\n"

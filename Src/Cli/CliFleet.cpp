@@ -9,6 +9,7 @@
 
 #include "BoundedFile.h"
 #include "CliExitStatus.h"
+#include "InputFile.h"
 #include "CliFleetReport.h"
 #include "CliFleetWorkers.h"
 #include "CliSetResult.h"
@@ -31,17 +32,24 @@ bool TakeCommandTargets(std::vector<std::string>& args, FleetCommandLine& l, std
     std::vector<std::string> via, line, rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        const bool valued = word == "--mac" || word == "--via" || IsLineOption(word);
-        if (valued && i + 1 >= args.size()) {
-            error = word + " needs a value";
+        if (word == "--") {  // every word after it is a target
+            for (++i; i < args.size(); ++i)
+                targets.push_back({args[i]});
+            break;
+        }
+        const std::string name = OptionName(word);
+        const bool valued = name == "--mac" || name == "--via" || IsLineOption(name);
+        std::string value;
+        if (valued && !TakeValueAt(args, i, value)) {
+            error = name + " needs a value";
             return false;
         }
-        if (word == "--mac") targets.push_back({word, args[++i]});
-        else if (word == "--via") via = {word, args[++i]};
-        else if (valued) line.insert(line.end(), {word, args[++i]});
-        else if (word == "--timeout" || word == "--retry") {
+        if (name == "--mac") targets.push_back({name, value});
+        else if (name == "--via") via = {name, value};
+        else if (valued) line.insert(line.end(), {name, value});
+        else if (name == "--timeout" || name == "--retry") {
             rest.push_back(word);
-            if (i + 1 < args.size())
+            if (name == word && i + 1 < args.size())
                 rest.push_back(args[++i]);
         } else if (!word.empty() && word[0] == '-') rest.push_back(word);
         else targets.push_back({word});
@@ -80,22 +88,22 @@ bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets
     targets = l.targets;
     std::string text;
     if (!l.targetsFile.empty()) {
-        if (!ReadBoundedFile(l.targetsFile, kListFileLimit, text, error))
+        if (!ReadInputFile(l.targetsFile, kListFileLimit, text, error))
             return false;
         std::istringstream in(text);
-        if (!ReadTargetsFile(in, l.targetsFile, targets, error))
+        if (!ReadTargetsFile(in, InputName(l.targetsFile), targets, error))
             return false;
     }
     if (!l.discoverFile.empty()) {
         std::vector<FleetTarget> found;
-        if (!ReadBoundedFile(l.discoverFile, kListFileLimit, text, error) ||
-            !ReadDiscoverFile(QByteArray::fromStdString(text), l.discoverFile, found, error))
+        if (!ReadInputFile(l.discoverFile, kListFileLimit, text, error) ||
+            !ReadDiscoverFile(QByteArray::fromStdString(text), InputName(l.discoverFile), found, error))
             return false;
         for (FleetTarget& target : found)
             if (l.filter.Matches(target))
                 targets.push_back(std::move(target));
         if (targets.empty()) {
-            error = "no device of " + l.discoverFile + (l.filter.Empty() ? "" : " matches --model and --subnet");
+            error = "no device of " + InputName(l.discoverFile) + (l.filter.Empty() ? "" : " matches --model and --subnet");
             return false;
         }
     } else if (!l.filter.Empty()) {
@@ -245,9 +253,17 @@ bool ParseFleetCommandLine(const std::vector<std::string>& args, FleetCommandLin
         }
         l.jobs = n;
     }
-    return TakeFleetFilter(a, l.filter, error) && TakeFindVia(a, l.findVia, error) &&
-           TakeSetDeviceInputs(a, l.inputs, error) && TakeSecretOptions(a, l.sources, error) &&
-           TakeSetOptions(a, l.setOptions, error, &l.setWords) && TakeCommandTargets(a, l, error);
+    if (!TakeFleetFilter(a, l.filter, error) || !TakeFindVia(a, l.findVia, error) ||
+        !TakeSetDeviceInputs(a, l.inputs, error) || !TakeSecretOptions(a, l.sources, error) ||
+        !TakeSetOptions(a, l.setOptions, error, &l.setWords) || !TakeCommandTargets(a, l, error))
+        return false;
+    std::vector<std::string> readers = StandardInputReaders(l.sources);
+    for (const auto& [option, path] : {std::pair{"--targets", &l.targetsFile}, std::pair{"--from-discover", &l.discoverFile},
+                                       std::pair{"--address-plan", &l.inputs.addressPlanFile},
+                                       std::pair{"--password-map", &l.inputs.passwordMapFile}})
+        if (IsStandardInput(*path))
+            readers.push_back(std::string(option) + " -");
+    return OneReaderOfStandardInput(readers, error);
 }
 
 int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
@@ -272,6 +288,11 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
                       "--address-plan FILE");
     if (l.sources.passwordStdin && l.sources.secretsFile == "-")
         return refuse("--password-stdin and --secrets-file - both read standard input");
+    // Each device's run reads the plan itself; its standard input carries its secrets.
+    if (IsStandardInput(l.inputs.addressPlanFile))
+        return refuse("--address-plan needs a file when many devices are set: each device's run reads it");
+    if (!LoadSetDeviceInputs(l.inputs, error))
+        return refuse(error);
 
     CommandStrings strings;
     Secrets secrets;

@@ -19,10 +19,10 @@ const char kExitStatus[] =
     "exit status: 0 done, 1 a device or port failed, 2 the command line is wrong\n";
 
 const char kInfoHelp[] =
-    "usage: kestrone info ADDRESS [OPTIONS]\n"
-    "       kestrone info --mac MAC [--via ADDRESS] [OPTIONS]\n"
-    "       kestrone info usb:NAME [OPTIONS]\n"
-    "       kestrone info com:N [--baud B] [--parity P] [--flow F] [OPTIONS]\n"
+    "Usage: kestrone info ADDRESS [OPTION]...\n"
+    "       kestrone info --mac MAC [--via ADDRESS] [OPTION]...\n"
+    "       kestrone info usb:NAME [OPTION]...\n"
+    "       kestrone info com:N [--baud B] [--parity P] [--flow F] [OPTION]...\n"
     "\n"
     "Shows the interface's identity (model, MAC address, versions, wireless or not), its\n"
     "TCP/IP settings, the wireless settings and link status of a wireless interface, the\n"
@@ -45,7 +45,7 @@ const char kInfoHelp[] =
     "options:\n";
 
 const char kPortsHelp[] =
-    "usage: kestrone ports [usb|com] [OPTIONS]\n"
+    "Usage: kestrone ports [usb|com] [OPTION]...\n"
     "\n"
     "Lists the USB interfaces and the serial ports that may lead to a device, both kinds\n"
     "when none is given: each port's name (usb:NAME and com:N of kestrone info) and the\n"
@@ -54,7 +54,7 @@ const char kPortsHelp[] =
     "options:\n";
 
 const char kDiscoverHelp[] =
-    "usage: kestrone discover [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N] [OPTIONS]\n"
+    "Usage: kestrone discover [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N] [OPTION]...\n"
     "\n"
     "Broadcasts a search to 255.255.255.255 and to the directed broadcast of each subnet\n"
     "given, and lists every interface that answers: path, address, MAC address, status,\n"
@@ -104,7 +104,7 @@ const char kExporterExitStatus[] =
 
 void PrintOverview(std::ostream& out)
 {
-    out << "usage: kestrone COMMAND [OPTIONS]\n"
+    out << "Usage: kestrone COMMAND [OPTION]...\n"
            "       kestrone COMMAND --help\n"
            "       kestrone --version\n"
            "\n"

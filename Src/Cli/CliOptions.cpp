@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -29,25 +30,54 @@ void TraceToStderr(const char* text, size_t length, void*) { fwrite(text, 1, len
 
 }  // namespace
 
+size_t OptionsEnd(const std::vector<std::string>& args)
+{
+    return size_t(std::find(args.begin(), args.end(), "--") - args.begin());
+}
+
+std::string OptionName(const std::string& word)
+{
+    const size_t equals = word.find('=');
+    return word.rfind("--", 0) == 0 && equals != std::string::npos ? word.substr(0, equals) : word;
+}
+
+bool TakeValueAt(const std::vector<std::string>& args, size_t& i, std::string& value)
+{
+    const std::string& word = args[i];
+    if (OptionName(word).size() < word.size()) {
+        value = word.substr(OptionName(word).size() + 1);
+        return true;
+    }
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
 bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& options, std::string& error)
 {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name, int low, int high, std::optional<int>& into) {
+        if (a == "--") {
+            options.positional.insert(options.positional.end(), args.begin() + long(i) + 1, args.end());
+            break;
+        }
+        const std::string name = OptionName(a);
+        auto value = [&](int low, int high, std::optional<int>& into) {
+            std::string text;
             int v = 0;
-            if (i + 1 >= args.size() || !ParseInt(args[i + 1], low, high, v)) {
-                error = std::string(name) + " needs a whole number from " + std::to_string(low) + " to " +
-                        std::to_string(high);
+            if (!TakeValueAt(args, i, text) || !ParseInt(text, low, high, v)) {
+                error = name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high);
                 return false;
             }
             into = v;
-            ++i;
             return true;
         };
         if (a == "--json") options.json = true;
         else if (a == "--trace") options.trace = true;
-        else if (a == "--timeout") { if (!value("--timeout", 1, 600, options.timeout)) return false; }
-        else if (a == "--retry") { if (!value("--retry", 1, 100, options.retry)) return false; }
+        else if (name == "--timeout") { if (!value(1, 600, options.timeout)) return false; }
+        else if (name == "--retry") { if (!value(1, 100, options.retry)) return false; }
+        else if (name == "--json" || name == "--trace") { error = name + " takes no value"; return false; }
         else if (a.size() > 1 && a[0] == '-') { error = "unknown option " + a; return false; }
         else options.positional.push_back(a);
     }
@@ -56,14 +86,14 @@ bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& opt
 
 bool TakeOptionValue(std::vector<std::string>& args, const std::string& name, std::string& value, bool* given)
 {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == name) {
-            if (i + 1 >= args.size())
+    for (size_t i = 0; i < OptionsEnd(args); ++i)
+        if (OptionName(args[i]) == name) {
+            size_t last = i;
+            if (!TakeValueAt(args, last, value))
                 return false;
-            value = args[i + 1];
             if (given)
                 *given = true;
-            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            args.erase(args.begin() + long(i), args.begin() + long(last) + 1);
             return true;
         }
     return true;

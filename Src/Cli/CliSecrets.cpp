@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "BoundedFile.h"
+#include "InputFile.h"
 #include "CliOptions.h"
 #include "SecretMemory.h"
 #include "TerminalText.h"
@@ -79,7 +80,7 @@ bool ReadNamedLines(const std::string& text, const std::string& name, Secrets& s
 bool ReadSecretFile(const std::string& path, std::string& text, std::ostream& err, std::string& error)
 {
     bool othersMayRead = false;
-    if (!ReadBoundedFile(path, kSecretFileLimit, text, error, &othersMayRead))
+    if (!ReadInputFile(path, kSecretFileLimit, text, error, &othersMayRead))
         return false;
     if (othersMayRead)
         err << SharedSecretFileWarning(path) << '\n';
@@ -94,7 +95,7 @@ bool ReadFirstLine(const std::string& path, std::string& line, std::ostream& err
         return false;
     const size_t end = text.value.find('\n');
     if (text.value.empty()) {
-        error = "cannot read " + path + ": it is empty";
+        error = "cannot read " + InputName(path) + ": it is empty";
         return false;
     }
     WipeSecret(line);
@@ -165,7 +166,7 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
             break;
         sources.askWepKey[askKey[0] - '1'] = true;
     }
-    for (size_t i = 0; i < args.size();) {
+    for (size_t i = 0; i < OptionsEnd(args);) {
         bool* flag = args[i] == "--password-stdin"     ? &sources.passwordStdin
                    : args[i] == "--ask-new-password" ? &sources.askNewPassword
                    : args[i] == "--ask-passphrase"   ? &sources.askPassphrase
@@ -191,7 +192,20 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
         error = "give the password one way: --password-file or --password-stdin";
         return false;
     }
-    return true;
+    return OneReaderOfStandardInput(StandardInputReaders(sources), error);
+}
+
+std::vector<std::string> StandardInputReaders(const SecretSources& sources)
+{
+    std::vector<std::string> readers;
+    if (sources.passwordStdin)
+        readers.push_back("--password-stdin");
+    for (const auto& [option, path] : {std::pair{"--password-file", &sources.passwordFile},
+                                       std::pair{"--new-password-file", &sources.newPasswordFile},
+                                       std::pair{"--secrets-file", &sources.secretsFile}})
+        if (IsStandardInput(*path))
+            readers.push_back(std::string(option) + " -");
+    return readers;
 }
 
 bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secrets, std::ostream& err,

@@ -62,6 +62,9 @@ struct Secrets {
 // that says how to pass it instead. False with a one-line message in `error`.
 bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, std::string& error);
 
+// The options of `sources` that read standard input ("--password-stdin", "--secrets-file -", ...).
+std::vector<std::string> StandardInputReaders(const SecretSources& sources);
+
 // Reads the secrets from their sources; `needPassword` asks for the current password when
 // no source gives it. Prompts go to `err` (the terminal's standard error). The new password
 // asked on the terminal must be typed twice alike (else `mismatch` is set).

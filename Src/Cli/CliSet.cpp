@@ -150,7 +150,7 @@ int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::os
     std::vector<std::string> args = arguments;
     const bool json = TakeFlag(args, "--json");
     SetDeviceInputs inputs;
-    if (!TakeSetDeviceInputs(args, inputs, error)) {
+    if (!TakeSetDeviceInputs(args, inputs, error) || !LoadSetDeviceInputs(inputs, error)) {
         err << "kestrone set: " << error << '\n';
         return 2;
     }

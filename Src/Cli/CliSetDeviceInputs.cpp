@@ -2,6 +2,7 @@
 
 #include "CliOptions.h"
 #include "CliSetTemplate.h"
+#include "InputFile.h"
 
 namespace cli {
 
@@ -19,6 +20,11 @@ bool TakeSetDeviceInputs(std::vector<std::string>& args, SetDeviceInputs& in, st
         error = "--index needs a whole number from 0 to " + std::to_string(kMaxIndex);
         return false;
     }
+    return true;
+}
+
+bool LoadSetDeviceInputs(SetDeviceInputs& in, std::string& error)
+{
     return (in.addressPlanFile.empty() || LoadAddressPlan(in.addressPlanFile, in.plan, error)) &&
            (in.passwordMapFile.empty() || LoadPasswordMap(in.passwordMapFile, in.passwords, error, &in.warning));
 }
@@ -32,7 +38,7 @@ bool ApplySetDeviceInputs(const SetDeviceInputs& in, const NCF_NIC_INFO& nic, Se
     if (!in.addressPlanFile.empty()) {
         const auto planned = in.plan.find(values.mac);
         if (planned == in.plan.end()) {
-            error = values.mac + " is not in the address plan " + in.addressPlanFile;
+            error = values.mac + " is not in the address plan " + InputName(in.addressPlanFile);
             return false;
         }
         options.ip = AddressText(planned->second);

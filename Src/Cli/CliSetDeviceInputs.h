@@ -25,9 +25,13 @@ struct SetDeviceInputs {
 
 constexpr int kMaxIndex = 99999;
 
-// Takes --index, --address-plan and --password-map out of `args` and reads the two files.
-// False with a message in `error`.
+// Takes --index, --address-plan and --password-map out of `args`. False with a message in
+// `error`.
 bool TakeSetDeviceInputs(std::vector<std::string>& args, SetDeviceInputs& inputs, std::string& error);
+
+// Reads the address plan and the password map named ("-": standard input). False with a
+// message in `error`.
+bool LoadSetDeviceInputs(SetDeviceInputs& inputs, std::string& error);
 
 // Fills in the options for the device read (`nic`): the placeholders expanded, --ip from
 // the address plan (an error when the plan lacks the device), and `password` from the

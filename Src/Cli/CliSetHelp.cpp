@@ -24,8 +24,8 @@ const char kSecrets[] =
     "  --password-stdin           the current password is the first line of standard input\n"
     "  --new-password-file FILE   the new password is the file's first line\n"
     "  --ask-new-password         ask the new password on the terminal, twice\n"
-    "  --secrets-file FILE        named lines (FILE - for standard input): password=,\n"
-    "                             new-password=, passphrase=, wep-key1= to wep-key4=\n"
+    "  --secrets-file FILE        named lines: password=, new-password=, passphrase=,\n"
+    "                             wep-key1= to wep-key4=\n"
     "  --ask-wep-key N            ask WEP key N (1-4) on the terminal\n"
     "  --ask-passphrase           ask the pre-shared key on the terminal\n"
     "\n"
@@ -33,6 +33,7 @@ const char kSecrets[] =
     "                      nothing is written\n"
     "  --quiet             no progress on standard error: neither the bar nor the lines\n"
     "  --timeout S, --retry N, --trace, -h/--help as for every command\n"
+    "  FILE - is standard input, for one option at a time\n"
     "\n"
     "exit status: 0 done, 1 the device or port failed, 2 the command line or a value is wrong,\n"
     "3 written, but the device was not found again after its restart, 4 the device refused\n"
@@ -40,7 +41,7 @@ const char kSecrets[] =
     "under way was finished\n";
 
 const char kSetHelp[] =
-    "usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json] [--quiet]\n"
+    "Usage: kestrone set TARGET [SETTINGS] [SECRETS] [--dry-run] [--json] [--quiet]\n"
     "       kestrone set TARGET... | --targets FILE | --from-discover FILE [--jobs N] ...\n"
     "\n"
     "Reads the device, changes only the settings given, checks them as the settings pages do,\n"
@@ -70,7 +71,8 @@ const char kSetHelp[] =
     "  --index N           what {index} is for the first device, counting up (default 1):\n"
     "                      the targets of the command line and of --targets in their order,\n"
     "                      then those of --from-discover sorted by address, then MAC\n"
-    "  --address-plan FILE lines \"MAC ADDRESS\": each device's new fixed address\n"
+    "  --address-plan FILE lines \"MAC ADDRESS\": each device's new fixed address (a file,\n"
+    "                      not -, for many devices: each device's run reads it)\n"
     "  --password-map FILE lines \"MAC=PASSWORD\" and \"*=PASSWORD\" for the others: each\n"
     "                      device's current password\n"
     "  --json              one result per device as JSON\n"
@@ -94,14 +96,14 @@ const char kSetHelp[] =
     "\n";
 
 const char kResetHelp[] =
-    "usage: kestrone reset TARGET [SECRETS] [--dry-run] [--quiet]\n"
+    "Usage: kestrone reset TARGET [SECRETS] [--dry-run] [--quiet]\n"
     "\n"
     "Resets the interface to its factory defaults (its password and network settings\n"
     "included), waits 40 seconds for its restart and looks for it again.\n"
     "\n";
 
 const char kPasswdHelp[] =
-    "usage: kestrone passwd TARGET [SECRETS] [--dry-run] [--quiet]\n"
+    "Usage: kestrone passwd TARGET [SECRETS] [--dry-run] [--quiet]\n"
     "\n"
     "Changes the administrator password. Without another source the new password is asked\n"
     "twice on the terminal.\n"

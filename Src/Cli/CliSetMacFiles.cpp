@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "BoundedFile.h"
+#include "InputFile.h"
 #include "CliOptions.h"
 #include "CliSecrets.h"
 #include "CliTarget.h"
@@ -116,7 +117,8 @@ bool ReadPasswordMap(std::istream& in, const std::string& name, PasswordMap& map
 bool LoadAddressPlan(const std::string& path, AddressPlan& plan, std::string& error)
 {
     kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
-    return ReadBoundedFile(path, kListFileLimit, lines.value, error) && ParseAddressPlan(lines.value, path, plan, error);
+    return ReadInputFile(path, kListFileLimit, lines.value, error) &&
+           ParseAddressPlan(lines.value, InputName(path), plan, error);
 }
 
 bool LoadPasswordMap(const std::string& path, PasswordMap& map, std::string& error, std::string* warning)
@@ -124,11 +126,11 @@ bool LoadPasswordMap(const std::string& path, PasswordMap& map, std::string& err
     kestrone::KeepSecretsOutOfDumps();
     kestrone::WipedString lines;  // wiped once parsed: a password map's lines hold passwords
     bool othersMayRead = false;
-    if (!ReadBoundedFile(path, kListFileLimit, lines.value, error, &othersMayRead))
+    if (!ReadInputFile(path, kListFileLimit, lines.value, error, &othersMayRead))
         return false;
     if (othersMayRead && warning)
         *warning = SharedSecretFileWarning(path);
-    return ParsePasswordMap(lines.value, path, map, error);
+    return ParsePasswordMap(lines.value, InputName(path), map, error);
 }
 
 void WipePasswordMap(PasswordMap& map)

@@ -104,7 +104,7 @@ bool ParseWholeNumber(const std::string& text, int low, int high, int& value)
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
 {
     bool found = false;
-    for (size_t i = 0; i < args.size();)
+    for (size_t i = 0; i < OptionsEnd(args);)
         if (args[i] == name) {
             found = true;
             args.erase(args.begin() + long(i));

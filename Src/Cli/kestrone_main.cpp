@@ -1,8 +1,25 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "Cli.h"
 
 int main(int argc, char** argv)
 {
-    return cli::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    int status = cli::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // A result that did not reach standard output (a full disk, a closed pipe, /dev/full)
+    // is a failure, said on standard error: what reads the output would take it as whole.
+    errno = 0;
+    std::cout.flush();
+    const bool written = !std::cout.fail() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int writeError = errno;
+    if (std::fclose(stdout) != 0 || !written) {
+        const int error = writeError ? writeError : errno;
+        std::cerr << "kestrone: cannot write standard output" << (error ? std::string(": ") + std::strerror(error) : "")
+                  << '\n';
+        if (status == 0)
+            status = 1;
+    }
+    return status;
 }

@@ -33,21 +33,25 @@ export KESTRONE_SYSFS_ROOT=$work/sys KESTRONE_DEV_ROOT=$work/dev XDG_CONFIG_HOME
 source "$completion"
 failures=0
 
+# compopt works only while bash completes; here it notes the options the completion asks for.
+compopt() { completion_options+="$* "; }
+
 # complete BREAKS WORD... : the sorted replies of the completion for those words, the last
-# one being completed.
+# one being completed, and after them the compopt options it asked for, if any.
 complete_words() {
   local COMP_WORDBREAKS=$1
   shift
   local -a COMP_WORDS=("$kestrone" "$@")
-  local COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMPREPLY=()
+  local COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMPREPLY=() completion_options=""
   _kestrone
   printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd ' '
+  [[ -z $completion_options ]] || echo "(${completion_options% })"
 }
 
 expect() {  # WHY EXPECTED BREAKS WORD...
   local why=$1 expected=$2 got
   shift 2
-  got=$(complete_words "$@")
+  got=$(complete_words "$@" | paste -sd ' ')
   if [[ $got != "$expected" ]]; then
     echo "FAIL: $why: kestrone ${*:2} gave \"$got\", expected \"$expected\""
     failures=$((failures + 1))
@@ -87,7 +91,12 @@ expect "set's method values" "manual" "$split" set --method ma
 expect "on and off" "off on" "$split" set --apipa ""
 expect "a WEP key's number" "1 2 3 4" "$split" passwd --ask-wep-key ""
 expect "a value of the user's for set" "" "$split" set --location ""
-expect "a file for the discover output" "$work/devices.ini" "$split" set --from-discover "$work/devices"
+expect "a file for the discover output, as a file name" "$work/devices.ini (-o filenames)" "$split" set --from-discover "$work/devices"
+mkdir -p "$work/lists of tills"
+touch "$work/lists of tills/north.txt"
+expect "a folder, which bash ends with a slash" "$work/lists of tills (-o filenames)" "$split" set --targets "$work/lists"
+expect "a name with a blank, which bash escapes" "$work/lists of tills/north.txt (-o filenames)" "$split" \
+  set --targets "$work/lists of tills/n"
 
 # The options offered are those each command's help names.
 for command in info ports discover doctor exporter set reset passwd; do

@@ -402,7 +402,7 @@ TEST(DoctorCommandLine, UsageErrorsAndHelp)
         std::ostringstream out, err;
         EXPECT_EQ(cli::Run(c.args, out, err), c.status) << c.why << ": " << err.str();
         if (c.status == 0) {
-            EXPECT_EQ(out.str().rfind("usage: kestrone doctor", 0), 0u) << c.why;
+            EXPECT_EQ(out.str().rfind("Usage: kestrone doctor", 0), 0u) << c.why;
         }
     }
 }
