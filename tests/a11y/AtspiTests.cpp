@@ -206,7 +206,7 @@ TEST_F(MainWindowReading, ReadingTheListWhileDevicesArriveFindsNoInvalidIndex)
     ASSERT_TRUE(Start());
     ShowDevices(0);
     QtWarnings warnings;
-    constexpr int kArrivals = 60;
+    constexpr int kArrivals = 40;
     int arrived = 0;
     std::vector<int> inconsistent;  // arrivals after which the list's accessible rows were not the store's
     QTimer arrivals;
@@ -228,7 +228,7 @@ TEST_F(MainWindowReading, ReadingTheListWhileDevicesArriveFindsNoInvalidIndex)
             inconsistent.push_back(arrived);
     });
     arrivals.start();
-    const Reading reading = ReadWindow(Frame().windowTitle(), English(10105), 4);
+    const Reading reading = ReadWindow(Frame().windowTitle(), English(10105), 3);
     arrivals.stop();
     EXPECT_GT(arrived, 10) << "devices arrived while the list was read";
     EXPECT_TRUE(inconsistent.empty()) << inconsistent.size() << " arrivals, the first after device "

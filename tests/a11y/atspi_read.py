@@ -21,7 +21,7 @@ import time
 
 import pyatspi
 
-WAIT_SECONDS = 20
+WAIT_SECONDS = 60  # a loaded machine starts the accessibility bus slowly
 BUTTON_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
                 pyatspi.ROLE_RADIO_BUTTON)
 
