@@ -5,6 +5,7 @@
 
 #include "CliFleet.h"
 #include "CliSetChanges.h"
+#include "CliSetDifference.h"
 #include "CliSetDeviceInputs.h"
 #include "CliSetModelName.h"
 #include "CliSetOptions.h"
@@ -41,10 +42,10 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
         err << "kestrone set: give --ip or --address-plan, not both\n";
         return 2;
     }
-    const bool newPassword = command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
+    const bool newPasswordAsked = command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
                              !command.sources.secretsFile.empty();
     if (!options.TcpipGiven() && inputs.addressPlanFile.empty() && !options.WirelessGiven() && !options.location &&
-        !options.admin && !options.modelName && !newPassword) {
+        !options.admin && !options.modelName && !newPasswordAsked) {
         err << "kestrone set: nothing to change (see kestrone set --help)\n";
         return 2;
     }
@@ -66,16 +67,28 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
 
     CTransmitSequence sequence;
     std::vector<std::string> changes;
-    if (!BuildSetChanges(options, secrets, command, device, strings, sequence, changes, error) ||
+    SetDifferences& differences = outcome.differences;
+    if (!BuildSetChanges(options, secrets, command, device, strings, sequence, changes, differences, error) ||
         !SetPasswords(secrets, sequence, error)) {
         err << "kestrone set: " << command.target.text << ": " << error << '\n';
         return 2;
     }
+    const bool newPassword = sequence.m_strPassword != sequence.m_strNewPassword;
     if (secrets.newPassword)
+        AddSecretDifference("password", newPassword, differences);
+    if (newPassword)
         changes.push_back("password: " + MaskedSecret());
-    if (sequence.m_nChangeMask == 0 && sequence.m_strPassword == sequence.m_strNewPassword) {
-        err << "kestrone set: nothing to change\n";
-        return 2;
+    outcome.wouldChange = sequence.m_nChangeMask != 0 || newPassword;
+    if (!outcome.wouldChange) {
+        if (differences.empty()) {
+            err << "kestrone set: nothing to change\n";
+            return 2;
+        }
+        // Nothing is written and the configuration window is not opened: the password is
+        // not tried either.
+        outcome.message = "nothing to change: the device holds every value asked already";
+        out << (command.dryRun ? "dry run: " : "") << outcome.message << '\n';
+        return 0;
     }
     AddressDevice(command, device, sequence);
     TransmitOutcome ended;
@@ -126,7 +139,8 @@ int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs
     result.index = inputs.index;
     result.status = SetOneDevice(args, inputs, said, errorsToo, result);
     const std::vector<std::string> lines = LinesOf(said.str());
-    result.written = result.written || (!result.dryRun && (result.status == 0 || result.status == 3));
+    result.written =
+        result.written || (!result.dryRun && result.wouldChange && (result.status == 0 || result.status == 3));
     if (result.dryRun && result.status == 0)
         result.plan = lines;
     else if (result.message.empty())  // refused before the write

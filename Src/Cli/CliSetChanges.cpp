@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CliOptions.h"
+#include "CliSetDifference.h"
 #include "SettingsRecords.h"
 #include "SettingsValidation.h"
 
@@ -11,17 +12,6 @@ namespace {
 
 constexpr int kTextLimit = 255;   // location and administrator
 constexpr int kModelLimit = 128;  // model name
-
-const char* ModeName(int mode)
-{
-    switch (mode) {
-    case IP_MODE_AUTO: return "auto";
-    case IP_MODE_DHCP: return "dhcp";
-    case IP_MODE_BOOTP: return "bootp";
-    case IP_MODE_RARP: return "rarp";
-    default: return "manual";
-    }
-}
 
 // The method bits a mode needs in the interface's capabilities.
 bool ModeSupported(int mode, uint16_t caps)
@@ -45,8 +35,9 @@ class Builder {
 public:
     Builder(const SetOptions& o, const Secrets& s, const TransmitCommand& c, const TransmitDevice& d,
             const CommandStrings& strings, CTransmitSequence& seq, std::vector<std::string>& changes,
-            std::string& fault)
-        : o(o), s(s), c(c), d(d), strings(strings), seq(seq), changes(changes), fault(fault)
+            SetDifferences& differences, std::string& fault)
+        : o(o), s(s), c(c), d(d), strings(strings), seq(seq), changes(changes), differences(differences),
+          fault(fault)
     {
     }
 
@@ -61,7 +52,8 @@ private:
         return false;
     }
     bool FailWith(int messageId) { return Fail(strings.Message(messageId)); }
-    bool Text(const std::optional<std::string>& given, int bit, int limit, const char* what, QString& into);
+    bool Text(const std::optional<std::string>& given, const QString& held, int bit, int limit, const char* name,
+              const char* what, QString& into);
     bool Address(const std::optional<std::string>& given, uint32_t fetched, const char* what, uint32_t& into);
     bool Security(NCF_WIRELESS_SETTINGS& w, uint8_t commMode);
     bool Details(NCF_WIRELESS_SETTINGS& w);
@@ -73,10 +65,12 @@ private:
     const CommandStrings& strings;
     CTransmitSequence& seq;
     std::vector<std::string>& changes;
+    SetDifferences& differences;
     std::string& fault;
 };
 
-bool Builder::Text(const std::optional<std::string>& given, int bit, int limit, const char* what, QString& into)
+bool Builder::Text(const std::optional<std::string>& given, const QString& held, int bit, int limit,
+                   const char* name, const char* what, QString& into)
 {
     if (!given)
         return true;
@@ -86,6 +80,9 @@ bool Builder::Text(const std::optional<std::string>& given, int bit, int limit, 
     if (text.size() > limit)
         return Fail(std::string(what) + " has at most " + std::to_string(limit) + " characters");
     into = text;
+    AddDifference(name, held, text, differences);
+    if (held == text)
+        return true;
     seq.m_nChangeMask |= bit;
     changes.push_back(std::string(what) + ": \"" + *given + "\"");
     return true;
@@ -96,9 +93,11 @@ bool Builder::Texts()
     // What the device cannot take this way is refused before anything is sent.
     if ((o.location || o.admin) && c.target.byMac)
         return Fail(strings.Message(20024) + " (--location and --admin need the device's address or port)");
-    return Text(o.location, CHG_LOCATION, kTextLimit, "location", seq.m_strLocation) &&
-           Text(o.admin, CHG_ADMIN, kTextLimit, "administrator", seq.m_strAdminName) &&
-           Text(o.modelName, CHG_MODEL_NAME, kModelLimit, "model name", seq.m_strModelName);
+    const char* model = d.record.NicInfo.szModelName;
+    const QString modelName = QString::fromLocal8Bit(model, qsizetype(strnlen(model, sizeof d.record.NicInfo.szModelName)));
+    return Text(o.location, d.location, CHG_LOCATION, kTextLimit, "location", "location", seq.m_strLocation) &&
+           Text(o.admin, d.admin, CHG_ADMIN, kTextLimit, "admin", "administrator", seq.m_strAdminName) &&
+           Text(o.modelName, modelName, CHG_MODEL_NAME, kModelLimit, "model-name", "model name", seq.m_strModelName);
 }
 
 bool Builder::Address(const std::optional<std::string>& given, uint32_t fetched, const char* what, uint32_t& into)
@@ -124,7 +123,7 @@ bool Builder::Tcpip()
     // As on the page, a mode the interface does not offer cannot be chosen; the one it is in
     // stays selected.
     if (mode != modeAtOpen && !ModeSupported(mode, caps))
-        return Fail(std::string("the interface does not offer --method ") + ModeName(mode));
+        return Fail(std::string("the interface does not offer --method ") + IpMethodName(mode));
     if (o.ip && mode != IP_MODE_MANUAL)
         return Fail("--ip needs --method manual");
     if ((o.mask || o.gateway) && mode == IP_MODE_DHCP)
@@ -157,8 +156,12 @@ bool Builder::Tcpip()
     if (const int message = CheckTcpip(mode, FieldsOf(tcp.dwIPAddress), FieldsOf(tcp.dwSubnetMask),
                                        FieldsOf(tcp.dwGateway), rules))
         return FailWith(message);
+    const size_t first = differences.size();
+    AddTcpipDifferences(fetched, tcp, differences);
+    if (!AnyDiffers(differences, first))
+        return true;  // the device holds these already
     seq.m_nChangeMask |= CHG_TCPIP;
-    changes.push_back(std::string("TCP/IP: method ") + ModeName(mode) + ", address " + AddressText(tcp.dwIPAddress) +
+    changes.push_back(std::string("TCP/IP: method ") + IpMethodName(mode) + ", address " + AddressText(tcp.dwIPAddress) +
                       ", mask " + AddressText(tcp.dwSubnetMask) + ", gateway " + AddressText(tcp.dwGateway) +
                       ", APIPA " + (apipa ? "on" : "off") + ", set by ping " + (ping ? "on" : "off"));
     return true;
@@ -289,6 +292,7 @@ bool Builder::Wireless()
         return true;
     if (!d.wirelessRead)
         return Fail("the interface is not wireless");
+    const size_t lines = changes.size();
     const NCF_WIRELESS_SETTINGS& fetched = d.wireless;
     NCF_WIRELESS_SETTINGS& w = seq.m_wireless;
     w = fetched;
@@ -323,6 +327,17 @@ bool Builder::Wireless()
     }
     if (!Security(w, commMode) || !Details(w))
         return false;
+    const size_t first = differences.size();
+    AddWirelessDifferences(fetched, w, differences);
+    for (int slot = 0; slot < kWepSlots; ++slot)
+        if (s.wepKeys[slot] && !s.wepKeys[slot]->empty())
+            AddSecretDifference("wep-key" + std::to_string(slot + 1), true, differences);
+    if (s.passphrase && !s.passphrase->empty())
+        AddSecretDifference("passphrase", true, differences);
+    if (!AnyDiffers(differences, first)) {
+        changes.resize(lines);  // the device holds these already
+        return true;
+    }
     seq.m_nChangeMask |= CHG_WIRELESS;
     changes.push_back(std::string("wireless: ") + (commMode ? "infrastructure" : "ad hoc") + ", SSID \"" +
                       ssidBytes.toStdString() + "\"" +
@@ -339,9 +354,9 @@ bool HasWirelessSecrets(const Secrets& secrets)
 
 bool BuildSetChanges(const SetOptions& options, const Secrets& secrets, const TransmitCommand& command,
                      const TransmitDevice& device, const CommandStrings& strings, CTransmitSequence& sequence,
-                     std::vector<std::string>& changes, std::string& fault)
+                     std::vector<std::string>& changes, SetDifferences& differences, std::string& fault)
 {
-    Builder build(options, secrets, command, device, strings, sequence, changes, fault);
+    Builder build(options, secrets, command, device, strings, sequence, changes, differences, fault);
     return build.Texts() && build.Tcpip() && build.Wireless();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CliSecrets.h"
+#include "CliSetDifference.h"
 #include "CliSetOptions.h"
 #include "CliTransmit.h"
 #include "TransmitSequence.h"
@@ -14,11 +15,13 @@ namespace cli {
 
 // Fills the sequence's change mask, texts and records from what was given, starting from
 // what the device holds. `changes` gets one line per changed value for --dry-run, with the
-// secrets masked. False with the page's message (or, for what no page can be asked, a
+// secrets masked, and `differences` every setting a given option touches, before and after.
+// A record (TCP/IP, wireless, each text) that would stay as the device holds it gets
+// neither a change bit nor a line. False with the page's message (or, for what no page can be asked, a
 // message of the command line's own) in `fault`.
 bool BuildSetChanges(const SetOptions& options, const Secrets& secrets, const TransmitCommand& command,
                      const TransmitDevice& device, const CommandStrings& strings, CTransmitSequence& sequence,
-                     std::vector<std::string>& changes, std::string& fault);
+                     std::vector<std::string>& changes, SetDifferences& differences, std::string& fault);
 
 // True when `secrets` ask for a WEP key or a passphrase.
 bool HasWirelessSecrets(const Secrets& secrets);

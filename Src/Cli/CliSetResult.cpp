@@ -50,7 +50,19 @@ JsonObject SetResultJson(const SetResult& r)
             fields.Add(field, same);
         o.Add("verified", fields);
     }
-    o.Add("message", r.message);
+    o.Add("message", r.message).Add("changed", r.Changed());
+    // By name, as reading them back orders them (see verified).
+    SetDifferences sorted = r.differences;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SettingDifference& a, const SettingDifference& b) { return a.name < b.name; });
+    JsonObject before, after, secrets;
+    for (const SettingDifference& d : sorted) {
+        before.Add(d.name, d.before);
+        after.Add(d.name, d.after);
+        if (d.secret)
+            secrets.Add(d.name, d.differs);
+    }
+    o.Add("before", before).Add("after", after).Add("secretsChanged", secrets);
     if (r.dryRun) {
         std::string lines = "[";
         for (size_t i = 0; i < r.plan.size(); ++i)
@@ -82,6 +94,16 @@ bool ParseSetResultJson(const QByteArray& json, SetResult& r)
     for (auto field = fields.begin(); field != fields.end(); ++field)
         r.verified.emplace_back(field.key().toStdString(), field.value().toBool());
     r.message = Bytes(o.value("message"));
+    const QJsonObject before = o.value("before").toObject(), after = o.value("after").toObject();
+    const QJsonObject secrets = o.value("secretsChanged").toObject();
+    r.differences.clear();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        SettingDifference d{it.key().toStdString(), it.value().toString(), after.value(it.key()).toString()};
+        d.secret = secrets.contains(it.key());
+        d.differs = d.secret ? secrets.value(it.key()).toBool() : d.before != d.after;
+        r.differences.push_back(d);
+    }
+    r.wouldChange = r.dryRun ? o.value("changed").toBool() : AnyDiffers(r.differences);
     r.plan.clear();
     for (const QJsonValue& line : o.value("plan").toArray())
         r.plan.push_back(Bytes(line));

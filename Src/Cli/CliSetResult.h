@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "CliSetDifference.h"
 #include "JsonWriter.h"
 
 namespace cli {
@@ -27,6 +28,11 @@ struct SetResult {
     std::vector<std::pair<std::string, bool>> verified;
     std::string message;     // the result message, or the error
     std::vector<std::string> plan;  // --dry-run: the planned changes and calls, one per line
+    bool wouldChange = false;       // what was asked differs from what the device holds
+    SetDifferences differences;     // each setting the options touch, before and after
+
+    // True when something was written, or for a dry run when something would be.
+    bool Changed() const { return dryRun ? wouldChange : written; }
 
     // "planned" (dry run), "done", "not-found-again" (written, not found after the restart)
     // or "failed" (a refused password included: its status tells).
@@ -34,9 +40,12 @@ struct SetResult {
 };
 
 // Keys in this order: index, target, mac, result, status, written, lookedForAgain, foundAt,
-// reachable, verified, message, and plan for a dry run. foundAt and reachable are null when
-// the device was not looked for again (a change that needs no restart, a failure before the
-// write); verified is an object of field names and booleans, null when nothing was read back.
+// reachable, verified, message, changed, before, after, secretsChanged, and plan for a dry
+// run. foundAt and reachable are null when the device was not looked for again (a change
+// that needs no restart, a failure before the write); verified is an object of field names
+// and booleans, null when nothing was read back. before and after map each setting touched
+// (by name) to its value (secrets to the fixed mask), secretsChanged each secret touched to
+// whether it is written; all three are empty when the device was not read.
 JsonObject SetResultJson(const SetResult& result);
 
 // Reads back what kestrone set --json printed (a list of results; the first is taken).

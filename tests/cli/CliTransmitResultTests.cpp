@@ -31,6 +31,7 @@ sim::DeviceConfig Board(int index = 0)
 {
     sim::DeviceConfig c = Device(index);
     c.settings.password = kPassword;
+    c.settings.gateway = 0x0A000001;  // 10.0.0.1: --gateway 0.0.0.0 is a change (also after a reset)
     c.restartMs = 200;
     return c;
 }

@@ -71,15 +71,16 @@ TEST_F(FleetSignal, EachDeviceGetsTheSignalOnceAndNoOtherIsBegun)
         int signo;
         bool toGroup;  // as Ctrl-C on the terminal: to the whole job
         int status;
+        const char* location;  // one of its own: a text a device holds already is not written
     } cases[] = {
-        {"SIGTERM to the program only is passed on", SIGTERM, false, 143},
-        {"Ctrl-C to the job reaches each device's process once", SIGINT, true, 130},
+        {"SIGTERM to the program only is passed on", SIGTERM, false, 143, "Till {index}"},
+        {"Ctrl-C to the job reaches each device's process once", SIGINT, true, 130, "Desk {index}"},
     };
     const std::vector<sim::DeviceConfig> boards = Boards(3);
     for (const auto& c : cases) {
         server().ClearLog();
         KestroneProcess program({"set", boards[0].address, boards[1].address, boards[2].address, "--location",
-                                 "Till {index}", "--jobs", "2", "--password-stdin", "--json", "--timeout", "3"},
+                                 c.location, "--jobs", "2", "--password-stdin", "--json", "--timeout", "3"},
                                 std::string(kPassword) + "\n", c.toGroup);
         ProgramRun run;
         {
