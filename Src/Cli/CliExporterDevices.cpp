@@ -38,7 +38,7 @@ LinkReading MakeLinkReading(const NCF_WIFI_STATUS& status)
     reading.noise = status.bNoiseLevel;
     // The reply's two bytes, high byte first, count half Mbit/s.
     const auto* rate = reinterpret_cast<const uint8_t*>(&status.wDataRate);
-    reading.dataRateBitsPerSecond = uint64_t(unsigned(rate[0]) << 8 | rate[1]) * 500'000u;
+    reading.dataRateBytesPerSecond = uint64_t(unsigned(rate[0]) << 8 | rate[1]) * 62'500u;
     return reading;
 }
 

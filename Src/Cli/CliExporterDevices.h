@@ -30,7 +30,7 @@ struct LinkReading {
     uint8_t linkMode = 0;
     uint8_t signal = 0;
     uint8_t noise = 0;
-    uint64_t dataRateBitsPerSecond = 0;
+    uint64_t dataRateBytesPerSecond = 0;
 };
 
 LinkReading MakeLinkReading(const NCF_WIFI_STATUS& status);

@@ -38,9 +38,9 @@ const DeviceGauge kDeviceGauges[] = {
      [](const DeviceSeries& s) { return s.link ? std::optional<double>(s.link->signal) : std::nullopt; }},
     {"kestrone_device_wireless_noise_level", "noise level a wireless board reports",
      [](const DeviceSeries& s) { return s.link ? std::optional<double>(s.link->noise) : std::nullopt; }},
-    {"kestrone_device_wireless_data_rate_bits_per_second", "data rate of a wireless board's link",
+    {"kestrone_device_wireless_data_rate_bytes_per_second", "data rate of a wireless board's link",
      [](const DeviceSeries& s) {
-         return s.link ? std::optional<double>(double(s.link->dataRateBitsPerSecond)) : std::nullopt;
+         return s.link ? std::optional<double>(double(s.link->dataRateBytesPerSecond)) : std::nullopt;
      }},
 };
 

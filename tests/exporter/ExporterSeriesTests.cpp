@@ -67,6 +67,21 @@ TEST(ExporterSeries, ModelLabelTakesOnlyABoundedName)
     EXPECT_EQ(cli::ModelLabel(unterminated, sizeof unterminated), "unknown");
 }
 
+TEST(ExporterSeries, LinkReadingTakesTheRateHighByteFirstInHalfMegabits)
+{
+    NCF_WIFI_STATUS status{};
+    const uint8_t rate[2] = {0x01, 0x02};  // 258 half Mbit/s: 129 Mbit/s
+    std::memcpy(&status.wDataRate, rate, 2);
+    status.bLinkMode = 2;
+    status.bSignalLevel = 70;
+    status.bNoiseLevel = 5;
+    const cli::LinkReading reading = cli::MakeLinkReading(status);
+    EXPECT_EQ(reading.dataRateBytesPerSecond, 16'125'000u);
+    EXPECT_EQ(reading.linkMode, 2);
+    EXPECT_EQ(reading.signal, 70);
+    EXPECT_EQ(reading.noise, 5);
+}
+
 TEST(ExporterSeries, SilentDeviceKeepsItsSeriesWithUpZeroUntilForgotten)
 {
     DeviceTable table;
@@ -103,7 +118,7 @@ TEST(ExporterSeries, ScrapeText)
 {
     DeviceTable table;
     ObservedDevice wireless = Board(7, "198.18.1.8", "QL-W100", true, PATH_WIRELESS_LAN);
-    wireless.link = cli::LinkReading{1, 80, 12, 108'000'000};
+    wireless.link = cli::LinkReading{1, 80, 12, 13'500'000};
     ObservedDevice hostile = Board(9, "198.18.1.10", "QL\"} 1\nkestrone_device_up{mac=\"x\"} 1", false);
     std::strcpy(hostile.found.record.IfbStatus.szPrinterModel, "\"}\n# TYPE evil gauge\n");
     table.Update({Board(1, "198.18.1.2", "QL-N100", true), wireless, hostile}, 1'700'000'000, 300);
@@ -119,8 +134,8 @@ TEST(ExporterSeries, ScrapeText)
         "model=\"QL-N100\",path=\"wired\"} 1700000000\n",
         "kestrone_device_wireless_signal_level{kind=\"board\",ip=\"198.18.1.8\",mac=\"02:00:5E:01:00:07\","
         "model=\"QL-W100\",path=\"wireless\"} 80\n",
-        "kestrone_device_wireless_data_rate_bits_per_second{kind=\"board\",ip=\"198.18.1.8\","
-        "mac=\"02:00:5E:01:00:07\",model=\"QL-W100\",path=\"wireless\"} 108000000\n",
+        "kestrone_device_wireless_data_rate_bytes_per_second{kind=\"board\",ip=\"198.18.1.8\","
+        "mac=\"02:00:5E:01:00:07\",model=\"QL-W100\",path=\"wireless\"} 13500000\n",
         "# TYPE kestrone_exporter_failed_reads_total counter\n",
     };
     for (const char* line : expected)
