@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "BoundedFile.h"
+#include "CliOptions.h"
 
 namespace cli {
 namespace {
@@ -41,11 +42,16 @@ bool ExpandConfig(const std::vector<std::string>& args, std::vector<std::string>
     std::vector<std::string> fromFile, rest;
     bool configSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--config") {
+        if (args[i] == "--") {  // the end of the options
+            rest.insert(rest.end(), args.begin() + long(i), args.end());
+            break;
+        }
+        if (OptionName(args[i]) != "--config") {
             rest.push_back(args[i]);
             continue;
         }
-        if (i + 1 >= args.size()) {
+        std::string path;
+        if (!TakeValueAt(args, i, path)) {
             error = "--config needs a value";
             return false;
         }
@@ -54,7 +60,6 @@ bool ExpandConfig(const std::vector<std::string>& args, std::vector<std::string>
             return false;
         }
         configSeen = true;
-        const std::string& path = args[++i];
         std::string text;
         if (!ReadBoundedFile(path, kExporterConfigLimit, text, error))
             return false;
@@ -135,20 +140,24 @@ bool ParseExporterOptions(const std::vector<std::string>& args, ExporterOptions&
     std::vector<std::string> rest;
     std::optional<std::string> serialText;
     for (size_t i = 0; i < all.size(); ++i) {
-        const std::string& a = all[i];
-        if (a == "--usb") {
+        if (all[i] == "--") {  // the end of the options: the rest is for ParseDiscoverOptions
+            rest.insert(rest.end(), all.begin() + long(i), all.end());
+            break;
+        }
+        const std::string a = OptionName(all[i]);
+        if (all[i] == "--usb") {
             options.usb = true;
             continue;
         }
         if (!TakesValue(a)) {
-            rest.push_back(a);
+            rest.push_back(all[i]);
             continue;
         }
-        if (i + 1 >= all.size()) {
+        std::string value;
+        if (!TakeValueAt(all, i, value)) {
             error = a + " needs a value";
             return false;
         }
-        const std::string& value = all[++i];
         if (a == "--listen") {
             if (!ParseListen(value, options.listenAddress, options.listenPort, error))
                 return false;

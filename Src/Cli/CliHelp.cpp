@@ -72,10 +72,10 @@ const char kDiscoverHelp[] =
     "options:\n";
 
 const char kExporterHelp[] =
-    "usage: kestrone exporter [--listen ADDR:PORT] [--interval S] [--forget-after S]\n"
+    "Usage: kestrone exporter [--listen ADDR:PORT] [--interval S] [--forget-after S]\n"
     "                         [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N]\n"
     "                         [--usb] [--serial com:N [--baud B] [--parity P] [--flow F]]\n"
-    "                         [--config FILE] [OPTIONS]\n"
+    "                         [--config FILE] [OPTION]...\n"
     "\n"
     "Runs until it is ended: every interval it searches as kestrone discover does, reads the\n"
     "link status of each wireless board found, and serves what the last completed round\n"

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Cli.h"
+#include "CliExporterOptions.h"
 #include "CliOptions.h"
 #include "SimFixture.h"
 #include "TempFolder.h"
@@ -85,9 +86,31 @@ TEST(CliOptionWords, OptionValuesAreTakenBeforeTheEndOfOptionsOnly)
     }
 }
 
+TEST(CliOptionWords, TheExporterReadsItsOwnOptionsAlike)
+{
+    testsupport::TempFolder folder;
+    const std::string config = folder.path() + "/exporter.conf";
+    std::ofstream(config) << "interval 30\n";
+    cli::ExporterOptions options;
+    std::string error;
+    ASSERT_TRUE(cli::ParseExporterOptions({"--listen=0.0.0.0:9100", "--forget-after=0", "--config=" + config,
+                                           "--wait=2", "--serial=com:2", "--baud=19200"},
+                                          options, error))
+        << error;
+    EXPECT_EQ(options.listenPort, 9100);
+    EXPECT_EQ(options.forgetAfterSeconds, 0);
+    EXPECT_EQ(options.intervalSeconds, 30) << "from the file --config= names";
+    EXPECT_EQ(options.discover.end.waitSeconds, 2);
+    ASSERT_TRUE(options.serial);
+    EXPECT_FALSE(cli::ParseExporterOptions({"--", "--usb"}, options, error)) << "--usb after -- is an argument";
+    EXPECT_NE(error.find("unexpected argument \"--usb\""), std::string::npos) << error;
+    EXPECT_FALSE(cli::ParseExporterOptions({"--interval="}, options, error));
+    EXPECT_NE(error.find("--interval needs a whole number"), std::string::npos) << error;
+}
+
 TEST(CliHelpText, UsageLinesAndWhereToReportBugs)
 {
-    for (const char* command : {"", "info", "ports", "discover", "set", "reset", "passwd", "doctor"}) {
+    for (const char* command : {"", "info", "ports", "discover", "set", "reset", "passwd", "doctor", "exporter"}) {
         std::vector<std::string> args = {"--help"};
         if (*command)
             args.insert(args.begin(), command);

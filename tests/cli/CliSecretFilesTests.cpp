@@ -171,7 +171,8 @@ TEST(ListFiles, BoundedAtSixtyFourMebibytes)
             std::vector<std::string> args = {option, file};
             cli::SetDeviceInputs inputs;
             std::string error;
-            EXPECT_FALSE(cli::TakeSetDeviceInputs(args, inputs, error)) << option << " " << file;
+            EXPECT_TRUE(cli::TakeSetDeviceInputs(args, inputs, error)) << option << " " << file << ": " << error;
+            EXPECT_FALSE(cli::LoadSetDeviceInputs(inputs, error)) << option << " " << file;
             EXPECT_NE(error.find(file + " is longer than 64 MiB"), std::string::npos) << error;
         }
 }
