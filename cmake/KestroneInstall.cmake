@@ -6,6 +6,8 @@
 #   share/man/man1/                   the man pages
 #   share/bash-completion/completions/
 #                                     kestrone's bash completion
+#   lib/systemd/system/               kestrone-exporter.service
+#   share/doc/kestrone/examples/      the exporter's example alert rules
 # and the Debian packages built from it with CPack (scripts/package.sh). Each file belongs to
 # the install component of the package that carries it: cli (kestrone: the command line and
 # the string files every program reads), gui (kestrone-gui: the window program, its desktop
@@ -60,5 +62,13 @@ foreach(page IN LISTS KESTRONE_MAN_PAGES)
           COMPONENT ${KESTRONE_COMPONENT_${program}})
 endforeach()
 install(FILES ${packaging}/bash-completion/kestrone DESTINATION ${datadir}/bash-completion/completions
+        COMPONENT cli)
+
+# kestrone exporter as a service, and example Prometheus alert rules for it.
+set(KESTRONE_EXPORTER_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}/kestrone)
+configure_file(${packaging}/systemd/kestrone-exporter.service.in
+               ${PROJECT_BINARY_DIR}/packaging/kestrone-exporter.service @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/kestrone-exporter.service DESTINATION lib/systemd/system COMPONENT cli)
+install(FILES ${packaging}/prometheus/kestrone-exporter.rules.yml DESTINATION ${datadir}/doc/kestrone/examples
         COMPONENT cli)
 include(${CMAKE_CURRENT_LIST_DIR}/KestronePackage.cmake)

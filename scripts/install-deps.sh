@@ -24,7 +24,7 @@ packages=(
   dpkg-dev file                             # the Debian package: dpkg-shlibdeps, dpkg-buildflags, CPack's ELF check
   weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
   prometheus-cpp-dev                        # kestrone exporter: Prometheus text format and its HTTP server
-  prometheus jq curl                        # the exporter's lab test: a Prometheus server, promtool, its API
+  prometheus jq curl systemd                # the exporter's tests: Prometheus, promtool, its API, systemd-analyze
 )
 
 missing=()

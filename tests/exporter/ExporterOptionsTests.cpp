@@ -48,6 +48,8 @@ TEST(ExporterOptions, CommandLine)
         {{"--subnet", "10.0.0.0/33"}, false, 0, 0, 0, 0, "discover's own checks"},
         {{"--serial", "usb:USB0"}, false, 0, 0, 0, 0, "--serial takes a serial port"},
         {{"stray"}, false, 0, 0, 0, 0, "no positional arguments"},
+        {{"--listen=0.0.0.0:9100", "--interval=5"}, true, Address("0.0.0.0"), 9100, 5, 3600, "values after '='"},
+        {{"--", "--listen", "0.0.0.0:1"}, false, 0, 0, 0, 0, "after -- no word is an option"},
     };
     for (const OptionCase& c : cases) {
         ExporterOptions options;

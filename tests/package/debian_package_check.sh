@@ -64,7 +64,9 @@ names <<<"$(field kestrone-sim Depends)" | grep '^libqt6' && fail "kestrone-sim 
 contents() { dpkg-deb --contents "$debs/$1.deb" | awk '{print $6}'; }
 declare -A holds=(
   [kestrone]="./usr/bin/kestrone ./usr/share/kestrone/Resources/EN/String.ini ./usr/share/kestrone/Resources/JA/String.ini
-              ./usr/share/man/man1/kestrone.1.gz ./usr/share/bash-completion/completions/kestrone"
+              ./usr/share/man/man1/kestrone.1.gz ./usr/share/bash-completion/completions/kestrone
+              ./usr/lib/systemd/system/kestrone-exporter.service
+              ./usr/share/doc/kestrone/examples/kestrone-exporter.rules.yml"
   [kestrone-gui]="./usr/bin/KestroneCfg ./usr/share/kestrone/Resources/EN/manual.pdf ./usr/share/kestrone/Resources/RU/manual.pdf
                   ./usr/share/man/man1/KestroneCfg.1.gz ./usr/share/applications/com.norva.kestrone.desktop
                   ./usr/share/metainfo/com.norva.kestrone.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/com.norva.kestrone.svg"
