@@ -78,3 +78,12 @@ set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk, 
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)
+
+# Every file installed belongs to one of the three packages: one installed without a
+# component (or with another) would reach none of them.
+get_cmake_property(install_components COMPONENTS)
+list(REMOVE_ITEM install_components cli gui sim)
+if(install_components)
+  message(FATAL_ERROR "install() rules of the component(s) ${install_components} reach no Debian package: "
+                      "give them COMPONENT cli, gui or sim (cmake/KestroneInstall.cmake)")
+endif()
