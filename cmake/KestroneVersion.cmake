@@ -8,7 +8,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.h.in ${PROJECT_BINARY_D
 add_library(kestrone_version INTERFACE)
 target_include_directories(kestrone_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
-foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg)
+foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg kestrone_window_program)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE kestrone_version)
   endif()

@@ -22,8 +22,8 @@
 
 namespace {
 
-const char kUsage[] = "usage: nvcp-sim --config FILE [--log FILE] [--state-dir DIR]\n"
-                      "       nvcp-sim --help | --version\n";
+const char kUsage[] = "Usage: nvcp-sim --config FILE [--log FILE] [--state-dir DIR]\n"
+                      "  or:  nvcp-sim --help | --version\n";
 
 int Usage()
 {
@@ -44,9 +44,11 @@ int Help()
            "  -h, --help          show this help\n"
            "  --version           show the version and stop\n"
            "\n"
-           "exit status: 0 stopped by a signal, 1 the config or a device failed, 2 the command\n"
-           "line is wrong\n",
-           kUsage);
+           "Exit status: 0 stopped by a signal, 1 the config or a device failed, 2 the command\n"
+           "line is wrong.\n"
+           "\n"
+           "Report bugs to: %s\n",
+           kUsage, kestrone::kBugReportAddress);
     return 0;
 }
 

@@ -3,9 +3,11 @@
 # kestrone every command's help) is in its page, and each page has the sections a reader
 # looks for, is dated with the release day, and hyphenates no word at any width man shows
 # it in (a program's name broken as "Ke-stroneCfg" is no longer one to type).
-#   man_pages_check.sh KESTRONE NVCP_SIM MAN_DIR RELEASE_DATE
+# Each program's help starts with its usage line and ends with where to report bugs, as GNU
+# programs' help does.
+#   man_pages_check.sh KESTRONE NVCP_SIM MAN_DIR RELEASE_DATE KESTRONECFG
 set -euo pipefail
-kestrone=$1 sim=$2 man_dir=$3 release_date=$4
+kestrone=$1 sim=$2 man_dir=$3 release_date=$4 window=$5
 failures=0
 
 page_text() { groff -man -Tascii -P-cbou "$man_dir/$1" 2>/dev/null; }
@@ -31,7 +33,12 @@ for command in info ports discover doctor set reset passwd; do
 done
 check_page kestrone.1 "$kestrone_help"
 check_page nvcp-sim.1 "$("$sim" --help)"
-check_page KestroneCfg.1 "--version"
+window_help=$(QT_QPA_PLATFORM=offscreen "$window" --help)
+check_page KestroneCfg.1 "$window_help"
+for help in "$kestrone_help" "$("$sim" --help)" "$window_help"; do
+  [[ $(head -n 1 <<<"$help") == "Usage: "* ]] || { echo "FAIL: a help starts with: $(head -n 1 <<<"$help")"; failures=$((failures + 1)); }
+  [[ $(tail -n 1 <<<"$help") == "Report bugs to: "* ]] || { echo "FAIL: a help ends with: $(tail -n 1 <<<"$help")"; failures=$((failures + 1)); }
+done
 for page in kestrone.1 KestroneCfg.1; do
   for variable in KESTRONE_SYSFS_ROOT KESTRONE_DEV_ROOT XDG_CONFIG_HOME; do
     page_text "$page" | grep -q "$variable" || { echo "FAIL: $page lacks $variable"; failures=$((failures + 1)); }

@@ -51,6 +51,11 @@ stray|2||unexpected argument 'stray'
 -platform|2||option '-platform' requires an argument
 TABLE
 
+# The help ends as GNU programs' help does, with where to report bugs.
+"${quiet_env[@]}" "$program" --help >"$work/out" 2>/dev/null </dev/null
+tail -n 1 "$work/out" | grep -qx 'Report bugs to: kestrone@norva.example' ||
+  fail "KestroneCfg --help does not end with where to report bugs: $(tail -n 2 "$work/out")"
+
 "${quiet_env[@]}" "$program" --trace "$work/no/such/folder/trace" >/dev/null 2>"$work/err" </dev/null
 [ $? = 1 ] || fail "an unopenable trace file gives status 1"
 grep -qF "cannot open the trace file" "$work/err" || fail "an unopenable trace file is named: $(cat "$work/err")"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "KestroneVersion.h"
 #include "TerminalText.h"
 
 namespace {
@@ -101,5 +102,8 @@ std::string WindowProgramHelp()
            "-display NAME (X11), -style NAME, -reverse and -qwindowgeometry WxH+X+Y.\n"
            "\n"
            "Exit status: 0 when the window was closed or the start refused with a message,\n"
-           "1 when the trace file cannot be opened, 2 for a wrong option.\n";
+           "1 when the trace file cannot be opened, 2 for a wrong option.\n"
+           "\n"
+           "Report bugs to: " +
+           std::string(kestrone::kBugReportAddress) + "\n";
 }
