@@ -12,6 +12,9 @@
 #   --devices N   boards, 1 to 2000 (default 1000); more than 504 on two /22 subnets
 #   --rounds R    exporter rounds measured (default 5)
 #   --timeout S   the search timeout, for discover and the exporter (default 2)
+#
+# The exporter runs with MALLOC_ARENA_MAX=2, as its service does; EXPORTER_MALLOC_ARENA_MAX
+# sets another number (0: the C library's default).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 devices=1000 rounds=5 timeout=2 sim="" kestrone=""
