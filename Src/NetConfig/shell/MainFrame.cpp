@@ -43,6 +43,7 @@
 #include "PrinterList.h"
 #include "QtTranslations.h"
 #include "SearchPrnPos.h"
+#include "StringEntries.h"
 #include "StringFormat.h"
 #include "StringKeys.h"
 #include "UpdateDeviceListEvent.h"
@@ -58,16 +59,16 @@ namespace {
 
 // "String Table" entries the frame shows.
 constexpr int kTitleEntry = 128;
-constexpr int kConflictTitleEntry = 129;
-constexpr int kFirstHeaderEntry = 10100;
+constexpr int kConflictTitleEntry = entries::kConflictTitle;
+constexpr int kFirstHeaderEntry = entries::kListHeaderAddress;
 constexpr int kListNameEntry = 10105, kTreeNameEntry = 10205;  // what a screen reader calls them
 constexpr int kWebPageFailedEntry = 20017;
-constexpr int kAlreadyRunningEntry = 20035;
+constexpr int kAlreadyRunningEntry = entries::kAlreadyRunning;
 constexpr int kOpenWebPageEntry = 20039;
 constexpr int kFirewallEntry = 20040;
 constexpr int kManualNotOpenedEntry = 20060;
 constexpr int kSettingsNotSavedEntry = 20061;
-constexpr int kReadyEntry = 40000;
+constexpr int kReadyEntry = entries::kReady;
 
 // Icons of the shared icon list, by index: 0 root, 1-4 the paths, 5 a device row.
 constexpr const char* kIconPictures[] = {":/res/134.svg", ":/res/137.svg", ":/res/166.svg",

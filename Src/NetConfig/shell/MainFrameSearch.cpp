@@ -16,13 +16,14 @@
 #include "PortSearch.h"
 #include "PrinterList.h"
 #include "SearchPrnPos.h"
+#include "StringEntries.h"
 
 using namespace kestrone;
 
 namespace {
 
 constexpr int kNoDeviceEntry = 20036;
-constexpr int kReadyEntry = 40000;
+constexpr int kReadyEntry = entries::kReady;
 constexpr int kSearchingEntry = 40001;
 
 constexpr uint32_t kLimitedBroadcast = 0xFFFFFFFF;

@@ -13,6 +13,7 @@
 #include "Pictures.h"
 #include "QtTranslations.h"
 #include "ResourceFolder.h"
+#include "StringEntries.h"
 
 using namespace kestrone;
 
@@ -20,8 +21,8 @@ namespace {
 
 CNetConfigApp* g_app = nullptr;
 
-constexpr int kAlreadyRunningEntry = 20035;
-constexpr int kConflictTitleEntry = 129;
+constexpr int kAlreadyRunningEntry = entries::kAlreadyRunning;
+constexpr int kConflictTitleEntry = entries::kConflictTitle;
 
 std::string RunningExecutable()
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kComNameEntry = 10700;                         // "COM%d"
+using ports::kComNameEntry;                                  // "COM%d"
 constexpr int kParityEntries[] = {10600, 10601, 10602};      // none, odd, even
 constexpr int kFlowEntries[] = {10610, 10611, 10612};        // none, RTS/CTS, DTR/DSR
 

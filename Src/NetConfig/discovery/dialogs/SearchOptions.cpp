@@ -12,6 +12,7 @@
 
 #include "IPAddressCtrlEx.h"
 #include "MessageBox.h"
+#include "StringEntries.h"
 #include "StringFormat.h"
 #include "StringKeys.h"
 #include "StringTable.h"
@@ -26,8 +27,8 @@ using kestrone::ShowMessageBox;
 namespace {
 
 // "String Table" entries of this dialog.
-constexpr int kHeaderAddress = 10100;
-constexpr int kHeaderMask = 10104;
+constexpr int kHeaderAddress = kestrone::entries::kListHeaderAddress;
+constexpr int kHeaderMask = kestrone::entries::kListHeaderMask;
 constexpr int kMsgNotValid = 20000;        // address or mask to add is not valid
 constexpr int kMsgListed = 20001;          // network already listed
 constexpr int kMsgHostAddress = 20002;     // the typed address and its network ("dddds")
