@@ -1,6 +1,7 @@
-// The command line's stand-in for the main window while the search engine runs: it gives
-// the engine the search timeout and the string table's texts, and collects the device-list
-// refreshes the engine posts. Registered for its lifetime.
+// The command line's stand-in for the main window while the search engine runs (kestrone
+// discover, and the search kestrone set --model-name makes before it writes): the engine
+// takes the search timeout and the string table's texts from the main window and posts its
+// device-list refreshes there. Registered for its lifetime. Writes never use it.
 //
 // Thread contract: read by the search workers; everything it holds is fixed at
 // construction except the atomic count of refreshes.
@@ -11,13 +12,14 @@
 
 #include <QString>
 
+#include "CliStrings.h"
 #include "MainWindowLink.h"
 
 namespace cli {
 
 class CliMainWindowLink : public IMainWindowLink {
 public:
-    using Strings = std::function<QString(int id)>;
+    using Strings = StringLookup;
     CliMainWindowLink(int timeoutSeconds, Strings strings);
     ~CliMainWindowLink() override;
     CliMainWindowLink(const CliMainWindowLink&) = delete;

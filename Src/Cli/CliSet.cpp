@@ -101,6 +101,8 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
         const bool onPort = device.pathType == PATH_USB || device.pathType == PATH_SERIAL;
         outcome.foundAt = onPort ? found.strPortName.toStdString() : AddressText(found.NicInfo.dwIPAddress);
         outcome.reachable = onPort || (found.wFlags & PIF_REACHABLE) != 0;
+        for (const FIELD_CHECK& check : sequence.m_verified)
+            outcome.verified.emplace_back(check.szField, check.bSame);
     }
     return status;
 }

@@ -8,6 +8,7 @@
 
 #include "CliApplication.h"
 #include "CliMainWindowLink.h"
+#include "PrinterList.h"
 #include "Clock.h"
 #include "ModelNameRule.h"
 #include "NCFFunc.h"

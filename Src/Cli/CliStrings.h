@@ -4,15 +4,19 @@
 // flags, the COM port name format).
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "CliMainWindowLink.h"
+#include <QString>
 
 namespace cli {
 
+// An entry's text by its number; empty for an entry the file lacks.
+using StringLookup = std::function<QString(int id)>;
+
 struct EnglishStrings {
-    CliMainWindowLink::Strings lookup;  // always set; empty texts when the file was not read
-    std::string error;                  // empty when the file was read, else what went wrong
+    StringLookup lookup;  // always set; empty texts when the file was not read
+    std::string error;    // empty when the file was read, else what went wrong
 };
 
 // Loads EN/String.ini from the Resources folder found beside the executable or in the

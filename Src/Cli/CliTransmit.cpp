@@ -11,7 +11,6 @@
 #include "ComPortNaming.h"
 #include "NCFFunc.h"
 #include "NCFLib.h"
-#include "PrinterList.h"
 #include "SecretMemory.h"
 #include "StringFormat.h"
 #include "TerminalText.h"
@@ -37,29 +36,6 @@ QString PortNameOf(const DeviceTarget& t)
 }
 
 bool OldWired(const NCF_NIC_INFO& nic) { return !nic.bWireless && (nic.wHardwareVersion >> 8) == 0x01; }
-
-// The library's wait and retry count around the reads over a port, as the settings sheet
-// sets them (unless the user chose them), put back afterwards.
-class PortReadLimits {
-public:
-    PortReadLimits(int pathType, const CommonOptions& options)
-        : m_timeout(m_ncf.GetMaxTimeout()), m_retry(m_ncf.GetMaxRetry())
-    {
-        if (!options.timeout)
-            m_ncf.SetMaxTimeout(pathType == PATH_USB ? 15 : 3);
-        if (!options.retry)
-            m_ncf.SetMaxRetry(pathType == PATH_USB ? 1 : 2);
-    }
-    ~PortReadLimits()
-    {
-        m_ncf.SetMaxTimeout(m_timeout);
-        m_ncf.SetMaxRetry(m_retry);
-    }
-
-private:
-    CNCFFunc m_ncf;
-    int m_timeout, m_retry;
-};
 
 }  // namespace
 
@@ -129,7 +105,13 @@ int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, s
         device.pathType = PortPathType(t);
         device.com = t.port.com;
         record.strPortName = PortNameOf(t);
-        PortReadLimits limits(device.pathType, command.options);
+        // The port's own limits, as the settings sheet reads, unless the user chose them.
+        CNCFFunc::Limits limits = CNCFFunc::PortLimits(device.pathType == PATH_USB);
+        if (command.options.timeout)
+            limits.waitSeconds = ncf.GetMaxTimeout();
+        if (command.options.retry)
+            limits.retries = ncf.GetMaxRetry();
+        const CNCFFunc::ScopedLimits portLimits(limits);
         std::unique_ptr<CPortSupport> port = OpenDevicePort(device.pathType, record.strPortName, &device.com);
         if (!port) {
             error = "cannot open " + t.text + " (see kestrone ports)";
@@ -271,10 +253,11 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
     const DeviceTarget& t = command.target;
     if (!IsPort(t) && !t.byMac && !command.findVia)
         device.record.NicInfo.dwReserved = FindAgainDestination(device, sequence);
-    g_printerList.RemoveAll(15);
-    g_printerList.AddPrinter(device.record, device.pathType);
-    g_printerList.m_nSelPathType = device.pathType;
-    g_printerList.m_nSelIndex = 0;
+    sequence.m_target.nPathType = device.pathType;
+    sequence.m_target.record = device.record;
+    sequence.m_target.bBeforeKnown = true;
+    sequence.m_target.tcpipBefore = device.tcpip;
+    sequence.m_target.wirelessBefore = device.wireless;
     sequence.m_dwAddress = t.address;
     sequence.m_pMacAddress = t.byMac ? device.record.NicInfo.abMACAddress : nullptr;
     sequence.m_strPortName = device.record.strPortName;
@@ -347,6 +330,12 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
         out << where << '\n';
         if (form == ProgressForm::Phases)  // the last phase
             err << prefix << where << '\n';
+        std::string notVerified;
+        for (const FIELD_CHECK& check : sequence.m_verified)
+            if (!check.bSame)
+                notVerified += (notVerified.empty() ? "" : ", ") + std::string(check.szField);
+        if (!notVerified.empty())
+            out << "not verified (the device reports another value): " << notVerified << '\n';
     }
     return 0;
 }

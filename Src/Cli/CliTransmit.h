@@ -60,7 +60,7 @@ public:
     CommandStrings(const CommandStrings&) = delete;
     CommandStrings& operator=(const CommandStrings&) = delete;
     const std::string& error() const { return m_strings.error; }
-    const CliMainWindowLink::Strings& lookup() const { return m_strings.lookup; }
+    const StringLookup& lookup() const { return m_strings.lookup; }
     // A message of the string table on one line. A window text that points at the window
     // (a menu, a dialog's boxes) gives the command line's own text in its place.
     std::string Message(int id) const;
@@ -93,8 +93,8 @@ int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& s
 // False with a message in `error` for a password longer than the device takes.
 bool SetPasswords(const Secrets& secrets, CTransmitSequence& sequence, std::string& error);
 
-// Fills the addressing inputs of `sequence` (address or MAC, port, line settings) from the
-// target and makes the device's record the store's selected one.
+// Fills the addressing inputs of `sequence` (address or MAC, port, line settings) and its
+// target (the device's path, record and settings as read) from the command's target.
 void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTransmitSequence& sequence);
 
 // How a run ended, beyond its exit status.

@@ -377,8 +377,8 @@ TEST_F(LabWindowTransmit, NewAddressOfABoardOnTheSecondSubnetThroughTheSheetAndT
     EXPECT_EQ(m_prompts, 1) << "the transmit dialog asked for the password once";
     EXPECT_TRUE(m_transmitDialogSeen);
     EXPECT_TRUE(m_boxes.AllShown());
-    EXPECT_EQ(m_clock.LongSleeps(), (std::vector<uint32_t>{5000, 20000}))
-        << "the library's wait after the write, then the restart wait";
+    EXPECT_EQ(m_clock.LongSleeps(), (std::vector<uint32_t>{5000}))
+        << "the library's wait after the write; the board, looked for at once, was back with its new values";
 
     // The board restarted at its new address with the new key.
     std::map<std::string, std::string> state = e2e::FarBoardState();
@@ -408,7 +408,7 @@ TEST_F(LabWindowTransmit, NewAddressOfABoardOnTheSecondSubnetThroughTheSheetAndT
     m_texts.unite(ScreenTexts());
     m_screenWatch.stop();
     Stop();
-    std::printf("window run: %.1f s in real time; the waits of 5 s and 20 s passed on the injected clock\n",
+    std::printf("window run: %.1f s in real time; the library's 5 s passed on the injected clock\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
     // Nothing the program put out shows a secret.

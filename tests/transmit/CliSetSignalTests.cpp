@@ -5,6 +5,9 @@
 // device was written but not yet found again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -82,25 +85,26 @@ TEST_F(CliSetSignal, DuringTheRestartWaitEndsTheWaitAtOnce)
 {
     const sim::DeviceConfig c = Board();
     StartDevices({c});
-    int longSleeps = 0;
-    size_t nicInfoBeforeTheWait = 0;
-    // The library's 5 s after the write, then the sequence's 20 s restart wait.
+    // The library's 5 s after the write; then the sequence looks for the device through a
+    // destination where nothing answers, each look waiting a second: a signal meanwhile.
+    std::thread signal;
     clock.onLongSleep = [&] {
         WaitForRestartsOf("dev0", 1);
-        if (++longSleeps == 2) {
-            nicInfoBeforeTheWait = Count("dev0", kNicInfo);
+        signal = std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             kill(getpid(), SIGINT);
-        }
+        });
     };
-    EXPECT_EQ(Run({"set", c.address, "--method", "manual", "--ip", TestAddress(1), "--find-via", TestAddress(1),
+    EXPECT_EQ(Run({"set", c.address, "--method", "manual", "--ip", TestAddress(1), "--find-via", TestAddress(2),
                    "--password-stdin", "--timeout", "2"}),
               130)
         << err.str();
+    signal.join();
     EXPECT_NE(err.str().find("stopped by SIGINT after the write: the device closed its configuration window and "
                              "restarts with the new settings, but was not yet found again"),
               std::string::npos)
         << err.str();
-    EXPECT_EQ(clock.longSleeps(), (std::vector<uint32_t>{5000, 20000}));
-    EXPECT_EQ(Count("dev0", kNicInfo), nicInfoBeforeTheWait) << "not looked for after the wait";
-    EXPECT_TRUE(Selected().wFlags & PIF_MARKED) << "marked as written but not found again";
+    EXPECT_EQ(clock.longSleeps(), (std::vector<uint32_t>{5000}));
+    EXPECT_LT(clock.NowMs(), 5000u + 3000u) << "the wait ended with the look under way, not after 20 s";
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 0) << "the command line keeps no store";
 }

@@ -65,7 +65,11 @@ TEST_F(CliSet, NewAddressWithThePasswordOnStandardInput)
     EXPECT_TRUE(Says("found again at " + moved + " (00:80:92:10:20:30)")) << out.str();
     EXPECT_EQ(server().device("dev0").RunningAddress(), ntohl(ToNetwork(moved)));
     EXPECT_EQ(Count("dev0", kTcpIp, 'S'), 1u);
-    EXPECT_EQ(clock.longSleeps().back(), 20000u);
+    // Back with the new address when first looked for after the library's 5 s: confirmed
+    // then, without the sequence's 20 s.
+    EXPECT_EQ(clock.longSleeps(), (std::vector<uint32_t>{5000}));
+    EXPECT_FALSE(Says("not verified")) << out.str();
+    EXPECT_EQ(g_printerList.GetPrinterCount(PATH_WIRED_LAN), 0) << "the command line keeps no store";
     EXPECT_FALSE(Says(kPassword));
 }
 
@@ -331,4 +335,24 @@ TEST(CliSetResultJson, VerifiedFieldsReadBackAsWritten)
     cli::SetResult notAsked;
     notAsked.target = "10.0.0.6";
     EXPECT_NE(cli::JsonArray({cli::SetResultJson(notAsked)}).find("\"verified\":null"), std::string::npos);
+}
+
+// --json says of each written value whether the device, found again after its restart,
+// reports it.
+TEST_F(CliSet, JsonSaysWhichWrittenValuesTheDeviceReports)
+{
+    const auto c = Board();
+    const std::string moved = TestAddress(1);
+    StartDevices({c});
+    clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
+    ASSERT_EQ(Run({"set", c.address, "--json", "--method", "manual", "--ip", moved, "--find-via", moved,
+                   "--password-stdin", "--timeout", "2"},
+                  std::string(kPassword) + "\n"),
+              0)
+        << err.str();
+    cli::SetResult result;
+    ASSERT_TRUE(cli::ParseSetResultJson(QByteArray::fromStdString(out.str()), result)) << out.str();
+    EXPECT_EQ(result.verified, (std::vector<std::pair<std::string, bool>>{
+                                   {"gateway", true}, {"ip", true}, {"mask", true}, {"method", true}}))
+        << out.str();
 }

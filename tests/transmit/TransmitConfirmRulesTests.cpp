@@ -62,7 +62,7 @@ TEST_F(TransmitConfirm, OnlyTheDevicesOwnMacAtItsNewAddressMakesItReachable)
         SelectRecord(record, PATH_WIRED_LAN);
 
         CTransmitSequence t;
-        ASSERT_EQ(t.ConfirmDevice(), NCF_OK);
+        ASSERT_EQ(Confirm(t), NCF_OK);
         const STPRINTER_INFO stored = Selected();
         EXPECT_EQ(stored.NicInfo.dwIPAddress, ToNetwork(newAddress));
         EXPECT_EQ(bool(stored.wFlags & PIF_REACHABLE), row.reachable);
@@ -106,7 +106,7 @@ TEST_F(TransmitConfirm, PortTriesStopOnceMoreThanTwelveSecondsHavePassed)
 
         CTransmitSequence t;
         t.m_strPortName = "USB0";
-        EXPECT_EQ(t.ConfirmDevice(), TRANSMIT_NOT_FOUND_AGAIN);
+        EXPECT_EQ(Confirm(t), TRANSMIT_NOT_FOUND_AGAIN);
         EXPECT_EQ(scripted->Readings(), row.tries);
         EXPECT_TRUE(Selected().wFlags & PIF_MARKED);
     }

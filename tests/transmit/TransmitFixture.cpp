@@ -2,15 +2,25 @@
 
 #include <cstring>
 
+#include "TransmitStore.h"
+
 namespace transmittest {
 
 void RestartClock::SleepMs(uint32_t ms)
 {
+    if (onSleep)
+        onSleep(ms);
     if (ms >= 1000 && onLongSleep)
         onLongSleep();
     std::lock_guard<std::mutex> hold(m_lock);
     m_sleeps.push_back({ms, pos ? pos->load() : 0, target ? target->load() : 0});
     m_nowMs += ms;
+}
+
+uint64_t RestartClock::NowMs()
+{
+    const auto real = std::chrono::steady_clock::now() - m_started;
+    return m_nowMs + uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(real).count());
 }
 
 std::vector<RestartClock::Sleep> RestartClock::sleeps() const
@@ -55,6 +65,22 @@ STPRINTER_INFO TransmitFixture::Selected()
     STPRINTER_INFO out;
     g_printerList.GetSelectedPrinter(&out);
     return out;
+}
+
+int TransmitFixture::Run(CTransmitSequence& sequence)
+{
+    TakeSelectedTarget(g_printerList, sequence.m_target);
+    const int result = sequence.RunTransmit();
+    StoreTransmitOutcome(sequence, g_printerList);
+    return result;
+}
+
+int TransmitFixture::Confirm(CTransmitSequence& sequence)
+{
+    TakeSelectedTarget(g_printerList, sequence.m_target);
+    sequence.m_nResult = sequence.ConfirmDevice();
+    StoreTransmitOutcome(sequence, g_printerList);
+    return sequence.m_nResult;
 }
 
 STPRINTER_INFO TransmitFixture::NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia)

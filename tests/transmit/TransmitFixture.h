@@ -1,12 +1,14 @@
 // Simulated devices, the store's selected record and a clock for the transmit sequence.
 //
-// The clock's sleeps pass at once, but a long one (the library's 5 s after a write, the
+// The clock's sleeps pass at once (its time is what they add up to, plus the real time that
+// passed), but a long one (the library's 5 s after a write, the
 // sequence's restart wait) first waits, in real time, until the simulated device has
 // finished the restart it started, as the real wait gives a device time to do. Every sleep
 // is recorded with the progress values at that moment.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -17,6 +19,7 @@
 #include "NCFLib.h"
 #include "PrinterList.h"
 #include "SimFixture.h"
+#include "TransmitSequence.h"
 #include "TraceCapture.h"
 
 namespace transmittest {
@@ -37,11 +40,15 @@ public:
     RestartClock() : m_previous(kestrone::SetClock(this)) {}
     ~RestartClock() override { kestrone::SetClock(m_previous); }
 
-    uint64_t NowMs() override { return m_nowMs; }
+    // The sleeps so far plus the real time that passed: the library's waits for a reply take
+    // real time on a socket, and the sequence spaces its looks by this clock.
+    uint64_t NowMs() override;
     void SleepMs(uint32_t ms) override;
 
     // Runs before a sleep of at least a second (waits for a restart).
     std::function<void()> onLongSleep;
+    // Runs before every sleep, with its length.
+    std::function<void(uint32_t ms)> onSleep;
     // Read for the record of each sleep.
     const std::atomic<uint32_t>* pos = nullptr;
     const std::atomic<uint32_t>* target = nullptr;
@@ -53,6 +60,7 @@ public:
 private:
     kestrone::IClock* m_previous;
     std::atomic<uint64_t> m_nowMs{0};
+    const std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
     mutable std::mutex m_lock;
     std::vector<Sleep> m_sleeps;
 };
@@ -65,6 +73,11 @@ protected:
     // Puts `record` into the store as the only record of `pathType` and selects it.
     static void SelectRecord(const STPRINTER_INFO& record, int pathType);
     static STPRINTER_INFO Selected();
+    // The sequence run on the selected record as the window runs it: the record and its path
+    // as the target, the store brought up to date (or marked) afterwards.
+    static int Run(CTransmitSequence& sequence);
+    // The same for the confirmation alone.
+    static int Confirm(CTransmitSequence& sequence);
     // A record as the network search makes it of `config`: reachable, found through
     // `foundVia` (its broadcast destination, network order).
     static STPRINTER_INFO NetworkRecord(const sim::DeviceConfig& config, uint32_t foundVia);

@@ -60,7 +60,7 @@ TEST_F(TransmitNetwork, LocationOnlyIsOneWriteWithoutWaitOrConfirmation)
     Prepare(t, c, CHG_LOCATION);
     t.m_strLocation = "Back office";
 
-    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    ASSERT_EQ(Run(t), NCF_OK);
     EXPECT_EQ(TransmitMessageFor(t.m_nResult).nMessageId, 20018);
     EXPECT_FALSE(TransmitMessageFor(t.m_nResult).bError);
     EXPECT_EQ(Count("dev0", kLocation, 'S'), 1u);
@@ -86,17 +86,28 @@ TEST_F(TransmitNetwork, TcpipChangeWaitsTwentySecondsAndStoresTheNewAddress)
     Prepare(t, c, CHG_TCPIP);
     t.m_tcpip = ManualAddress(moved);
 
-    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    // Without the settings before the write its values cannot tell a restart, and the device
+    // was never seen silent: it is looked for through the whole 20 s, then confirmed as ever.
+    ASSERT_EQ(Run(t), NCF_OK);
     EXPECT_EQ(Count("dev0", kTcpIp, 'S'), 1u) << "written by IP";
-    EXPECT_EQ(Count("dev0", kNicInfo, 'P'), 1u) << "confirmed by MAC";
+    EXPECT_GE(Count("dev0", kNicInfo, 'P'), 2u) << "looked for and confirmed by MAC";
 
     // The sequence's own wait comes after the library's 5 s, with the bar caught up at 100.
     const auto sleeps = clock.sleeps();
-    const auto wait = std::find_if(sleeps.begin(), sleeps.end(), [](const auto& s) { return s.ms == 20000; });
-    ASSERT_NE(wait, sleeps.end()) << "the 20 s restart wait";
-    EXPECT_EQ(wait->pos, 100u);
-    EXPECT_EQ(wait->target, 300u);
+    const auto library = std::find_if(sleeps.begin(), sleeps.end(), [](const auto& s) { return s.ms == 5000; });
+    ASSERT_NE(library, sleeps.end());
+    ASSERT_NE(library + 1, sleeps.end()) << "the restart wait";
+    EXPECT_EQ((library + 1)->pos, 100u);
+    EXPECT_EQ((library + 1)->target, 300u);
+    uint64_t waited = 0;
+    for (auto s = library + 1; s != sleeps.end(); ++s)
+        waited += s->ms;
+    // The looks' own time counts towards the 20 s, which the pauses fill up.
+    EXPECT_LE(waited, 20000u);
+    EXPECT_GE(waited, 19000u) << "the confirmation begins when it always did";
     EXPECT_EQ(t.m_nProgressTarget.load(), 420u) << "100 + 200 + 120";
+    EXPECT_EQ(t.m_verified.size(), 4u);
+    EXPECT_TRUE(AllSame(t.m_verified)) << "the device reports what was written";
 
     const STPRINTER_INFO stored = Selected();
     EXPECT_EQ(stored.NicInfo.dwIPAddress, ToNetwork(moved));
@@ -117,7 +128,7 @@ TEST_F(TransmitNetwork, WrongPasswordIs20026AndLeavesDeviceAndStoreAlone)
     t.m_strLocation = "Back office";
     t.m_tcpip = ManualAddress(TestAddress(1));
 
-    EXPECT_EQ(t.RunTransmit(), NCF_ERR_PASSWORD);
+    EXPECT_EQ(Run(t), NCF_ERR_PASSWORD);
     EXPECT_EQ(TransmitMessageFor(t.m_nResult).nMessageId, 20026);
     EXPECT_TRUE(TransmitMessageFor(t.m_nResult).bError);
     EXPECT_EQ(Count("dev0", kLocation, 'S'), 0u);
@@ -150,15 +161,18 @@ TEST_F(TransmitNetwork, NewPasswordGoesAloneOrInsideTheSettingsWrite)
         t.m_strNewPassword = kNewPassword;
         t.m_tcpip = ManualAddress(c.address);
 
-        EXPECT_EQ(t.RunTransmit(), NCF_OK);
+        EXPECT_EQ(Run(t), NCF_OK);
         EXPECT_EQ(Count("dev0", kTcpIp, 'S'), row.settingsWrites);
         EXPECT_EQ(server().device("dev0").State().settings.password, kNewPassword);
         EXPECT_EQ(server().device("dev0").State().restarts, 1u);
-        const auto waits = clock.longSleeps();
-        EXPECT_EQ(waits.empty() ? 0u : *std::max_element(waits.begin(), waits.end()), row.longestWait);
+        uint32_t waited = 0;
+        for (const auto& sleep : clock.sleeps())
+            waited += sleep.ms < 5000 ? sleep.ms : 0;  // the restart wait after the library's 5 s
+        EXPECT_LE(waited, row.longestWait);
+        EXPECT_GE(waited + 1000, row.longestWait) << "the looks' own time counts towards the wait";
         // Without a wait the first asks may meet the device still restarting.
         EXPECT_GE(Count("dev0", kNicInfo, 'P'), 1u) << "confirmed by MAC";
-        EXPECT_EQ(Count("dev0", kNicInfo, 'Q'), 1u) << "and then at its address";
+        EXPECT_GE(Count("dev0", kNicInfo, 'Q'), 1u) << "and then at its address";
         EXPECT_FALSE(trace.Shows(kPassword));
         EXPECT_FALSE(trace.Shows(kNewPassword));
         server().Stop();
@@ -178,7 +192,7 @@ TEST_F(TransmitNetwork, ChangesThatCannotBeWrittenGiveMinusSixAndSendNothing)
         t.m_pMacAddress = c.mac;
         t.m_strLocation = "Back office";
         t.m_strAdminName = "Kim";
-        EXPECT_EQ(t.RunTransmit(), NCF_ERR_SHORT) << mask;
+        EXPECT_EQ(Run(t), NCF_ERR_SHORT) << mask;
         EXPECT_EQ(TransmitMessageFor(t.m_nResult).nMessageId, 20024);
         EXPECT_EQ(t.m_bAnimating.load(), 0);
     }
@@ -186,7 +200,7 @@ TEST_F(TransmitNetwork, ChangesThatCannotBeWrittenGiveMinusSixAndSendNothing)
     CTransmitSequence t;
     Prepare(t, c, CHG_MODEL_NAME);
     t.m_strModelName = "QX-210";
-    EXPECT_EQ(t.RunTransmit(), NCF_ERR_SHORT);
+    EXPECT_EQ(Run(t), NCF_ERR_SHORT);
     EXPECT_TRUE(Requests("dev0").empty()) << "nothing was sent";
     EXPECT_FALSE(Selected().wFlags & PIF_MARKED);
 }
@@ -213,7 +227,7 @@ TEST_F(TransmitNetwork, DeviceLostBetweenUnlockAndResetFailsThenASecondAttemptWo
 
         CTransmitSequence first;
         Prepare(first, c, CHG_FACTORY_DEFAULT);
-        const int failed = first.RunTransmit();
+        const int failed = Run(first);
         EXPECT_NE(failed, NCF_OK);
         EXPECT_NE(failed, TRANSMIT_NOT_FOUND_AGAIN);
         EXPECT_TRUE(TransmitMessageFor(failed).bError);
@@ -228,10 +242,11 @@ TEST_F(TransmitNetwork, DeviceLostBetweenUnlockAndResetFailsThenASecondAttemptWo
         CTransmitSequence second;
         Prepare(second, c, CHG_FACTORY_DEFAULT);
         EXPECT_EQ(second.m_nProgressMax, 620);
-        EXPECT_EQ(second.RunTransmit(), NCF_OK);
+        EXPECT_EQ(Run(second), NCF_OK);
         EXPECT_EQ(server().device("dev0").State().factoryResets, 1u);
-        EXPECT_EQ(clock.longSleeps().back(), 40000u);
-        EXPECT_EQ(second.m_nProgressTarget.load(), 100u + 400u + 120u);
+        // Nothing readable tells a factory default: the device was seen silent, then back.
+        EXPECT_LT(clock.NowMs(), 40000u) << "confirmed once it answered again, not after 40 s";
+        EXPECT_EQ(second.m_nProgressTarget.load(), 620u) << "the bar at its end";
         EXPECT_TRUE(Selected().wFlags & PIF_REACHABLE);
         EXPECT_FALSE(Selected().wFlags & PIF_MARKED);
         server().Stop();
@@ -249,7 +264,7 @@ TEST_F(TransmitNetwork, DeviceThatDoesNotComeBackIsMarked)
     CTransmitSequence t;
     Prepare(t, c, CHG_TCPIP);
     t.m_tcpip = ManualAddress(c.address);
-    ASSERT_EQ(t.RunTransmit(), TRANSMIT_NOT_FOUND_AGAIN);
+    ASSERT_EQ(Run(t), TRANSMIT_NOT_FOUND_AGAIN);
     EXPECT_EQ(TransmitMessageFor(t.m_nResult).nMessageId, 20029);
     EXPECT_FALSE(TransmitMessageFor(t.m_nResult).bError);
     EXPECT_TRUE(Selected().wFlags & PIF_MARKED);
@@ -294,7 +309,7 @@ TEST_F(TransmitNetwork, ProgressThreadFollowsTheTransmitThread)
     std::vector<int> shown;
     std::thread bar([&] { t.AnimateProgress([&](int pos, int max) { shown.push_back(pos); }, barClock); });
     int result = 1;
-    std::thread work([&] { result = t.RunTransmit(); });
+    std::thread work([&] { result = Run(t); });
     work.join();
     bar.join();
 
@@ -312,7 +327,7 @@ TEST_F(TransmitNetwork, TransmitThreadThatEndsAtOnceStillStopsTheBar)
     t.BeginProgress();
     std::atomic<int> reports{0};
     // The transmit thread is done before the progress thread starts.
-    std::thread work([&] { EXPECT_EQ(t.RunTransmit(), NCF_ERR_SHORT); });
+    std::thread work([&] { EXPECT_EQ(Run(t), NCF_ERR_SHORT); });
     work.join();
     struct FastClock : kestrone::IClock {
         uint64_t NowMs() override { return 0; }
@@ -334,7 +349,7 @@ TEST_F(TransmitNetwork, ModelNameIsWrittenForTheTargetsMacAndConfirmed)
     Prepare(t, c, CHG_MODEL_NAME);
     t.m_strModelName = "QX-210";
     t.m_pModelNameTarget = &record;
-    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    ASSERT_EQ(Run(t), NCF_OK);
     EXPECT_EQ(server().device("dev0").State().settings.board.printerModel, "QX-210");
     EXPECT_TRUE(clock.longSleeps().empty()) << "no restart after a model name";
     EXPECT_EQ(Count("dev0", kNicInfo, 'P'), 1u) << "but the device is confirmed";

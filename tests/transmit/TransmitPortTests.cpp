@@ -107,12 +107,13 @@ TEST_F(TransmitPort, FactoryResetOverUsbWaitsFortySecondsAndConfirmsOnTheFirstTr
     Prepare(t, CHG_FACTORY_DEFAULT, "USB0");
     EXPECT_EQ(t.m_nProgressMax, 620);
 
-    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    ASSERT_EQ(Run(t), NCF_OK);
     EXPECT_EQ(pty->device().State().factoryResets, 1u);
-    const auto waits = clock.longSleeps();
-    ASSERT_FALSE(waits.empty());
-    EXPECT_EQ(waits.front(), 40000u);
-    EXPECT_EQ(t.m_nProgressTarget.load(), 620u) << "100 + 400 + 30, and the three tries not needed";
+    // Nothing readable tells a factory default: the device is confirmed once it was seen
+    // silent and then answers, with the port try's stability check, not after the whole 40 s.
+    EXPECT_TRUE(clock.longSleeps().empty());
+    EXPECT_LT(clock.NowMs(), 40000u);
+    EXPECT_EQ(t.m_nProgressTarget.load(), 620u) << "the bar at its end";
     EXPECT_EQ(Tries(), 1u);
     EXPECT_EQ(PortCount(kTcpIp), 6u) << "a first reading, then five equal ones";
     EXPECT_TRUE(Selected().wFlags & PIF_REACHABLE);
@@ -130,8 +131,10 @@ TEST_F(TransmitPort, AnotherDeviceOnTheSamePortIsNotTakenForIt)
     CTransmitSequence t;
     Prepare(t, CHG_FACTORY_DEFAULT, "USB0");
 
-    ASSERT_EQ(t.RunTransmit(), TRANSMIT_NOT_FOUND_AGAIN);
-    EXPECT_EQ(Tries(), 4u);
+    ASSERT_EQ(Run(t), TRANSMIT_NOT_FOUND_AGAIN);
+    // Looked for through the whole 40 s (the other MAC is never taken for it), then the
+    // four tries.
+    EXPECT_GT(Tries(), 4u);
     const auto sleeps = clock.sleeps();
     std::vector<uint32_t> between;  // the waits that space the tries to 3 s each
     for (size_t i = 0; i < sleeps.size(); ++i)
@@ -153,7 +156,7 @@ TEST_F(TransmitPort, SerialPortIsFoundThroughItsComName)
     t.m_strLocation = "Till 3";
     t.m_strAdminName = "Sam";
 
-    ASSERT_EQ(t.RunTransmit(), NCF_OK);
+    ASSERT_EQ(Run(t), NCF_OK);
     EXPECT_EQ(pty->device().State().settings.location, "Till 3");
     EXPECT_EQ(pty->device().State().settings.admin, "Sam");
     EXPECT_TRUE(clock.longSleeps().empty());
@@ -180,7 +183,7 @@ TEST_F(TransmitPort, WhatCannotBeWrittenOverAPortGivesMinusSix)
         Prepare(t, row.mask, row.port);
         t.m_strModelName = "QL-X";
         t.m_strLocation = "Till 3";
-        EXPECT_EQ(t.RunTransmit(), NCF_ERR_SHORT) << row.why;
+        EXPECT_EQ(Run(t), NCF_ERR_SHORT) << row.why;
     }
     for (const auto& e : pty->log().Entries()) {
         const sim::Request r = sim::ParseRequest(e.datagram.data(), e.datagram.size());

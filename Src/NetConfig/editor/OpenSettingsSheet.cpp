@@ -140,6 +140,18 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
         sheet.AddPage(wireless.release());
     }
 
+    // The settings as read go with every request: the device still reporting them after the
+    // write has not restarted yet.
+    if (sheet.m_transmit)
+        sheet.m_transmit = [step = sheet.m_transmit, tcp = sheet.TcpipPage()->m_fetched,
+                            wl = sheet.WirelessPage() ? sheet.WirelessPage()->m_fetched : NCF_WIRELESS_SETTINGS{}](
+                               QWidget* parent, const TRANSMIT_REQUEST& request) {
+            TRANSMIT_REQUEST withBefore = request;
+            withBefore.bBeforeKnown = true;
+            withBefore.tcpipBefore = tcp;
+            withBefore.wirelessBefore = wl;
+            return step(parent, withBefore);
+        };
     sheet.exec();
     if (sheet.m_bTransmitted == 1 && context.refreshList)
         context.refreshList(g_printerList.m_nSelPathType);

@@ -20,6 +20,9 @@ TransmitStep TransmitDialogStep(const CStringTable* table)
         s.m_pComSettings = request.pComSettings;
         s.m_strModelName = request.strModelName;
         s.m_pModelNameTarget = request.pModelNameTarget;
+        s.m_target.bBeforeKnown = request.bBeforeKnown;
+        s.m_target.tcpipBefore = request.tcpipBefore;
+        s.m_target.wirelessBefore = request.wirelessBefore;
         return dialog.exec() == QDialog::Accepted;
     };
 }

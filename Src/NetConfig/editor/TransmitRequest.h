@@ -28,6 +28,11 @@ struct TRANSMIT_REQUEST {
     const COM_SETTINGS* pComSettings = nullptr;
     QString strModelName;
     const STPRINTER_INFO* pModelNameTarget = nullptr;  // null: the model name is not written
+    // The TCP/IP and wireless settings as read when the sheet opened (bBeforeKnown): a device
+    // that still reports them after the write has not restarted yet.
+    bool bBeforeKnown = false;
+    NCF_TCPIP_SETTINGS tcpipBefore{};
+    NCF_WIRELESS_SETTINGS wirelessBefore{};
 };
 
 using TransmitStep = std::function<bool(QWidget* parent, const TRANSMIT_REQUEST& request)>;

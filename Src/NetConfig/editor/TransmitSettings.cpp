@@ -10,9 +10,12 @@
 #include <QVBoxLayout>
 
 #include "ControlIds.h"
+#include "MainWindowLink.h"
 #include "MessageBox.h"
 #include "PasswordDialogs.h"
+#include "PrinterList.h"
 #include "StringTable.h"
+#include "TransmitStore.h"
 #include "WindowCaptions.h"
 
 namespace {
@@ -100,6 +103,10 @@ void CTransmitSettings::OnTransmitStart()
     }
     m_sequence.m_strPassword = prompt.m_strPassword;
     m_sequence.m_strNewPassword = prompt.m_strNewPassword;
+    // The device is the one whose sheet is open; the writes wait as long as a search does.
+    TakeSelectedTarget(g_printerList, m_sequence.m_target);
+    if (IMainWindowLink* main = MainWindowLink())
+        m_sequence.m_nMaxTimeout = main->GetSearchTimeout();
 
     // The progress thread first, then the transmit thread. Linux gives an unprivileged
     // program no priority above normal, so both run at the normal one.
@@ -132,6 +139,7 @@ void CTransmitSettings::OnTransmitDone()
 {
     JoinThreads();
     m_nResult = m_sequence.m_nResult;
+    StoreTransmitOutcome(m_sequence, g_printerList);
     m_progress->setValue(m_sequence.m_nProgressMax);
     const TRANSMIT_MESSAGE message = TransmitMessageFor(m_nResult);
     const QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();

@@ -6,10 +6,12 @@
 // (result 0 or -11) or, when the password prompt is cancelled, with Cancel.
 //
 // The caller sets the inputs of m_sequence (change mask, texts, records, address or MAC,
-// port name and line settings) and runs the dialog with exec().
+// port name and line settings, the device's settings before the write) and runs the dialog
+// with exec(). The device is the store's selected record; the dialog brings it up to date
+// (or marks it) once the transmit thread is done.
 //
 // Thread contract: the dialog and every Qt object live on the user-interface thread. The
-// transmit thread uses only m_sequence (and through it the library and the store) and sets
+// transmit thread uses only m_sequence (and through it the library) and sets
 // m_bFinished when it is done; the progress thread only the sequence's atomics. A timer of
 // the user-interface thread shows the bar's position every unit and, once m_bFinished is
 // set, queues WM_TRANSMIT_DONE to the dialog, so no Qt call is made off that thread. Both

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "MainWindowLink.h"
 #include "NCFLib.h"
 #include "SecretMemory.h"
 #include "TransmitPort.h"
@@ -23,6 +22,9 @@ constexpr int kConfirmTimeoutSeconds = 3;
 constexpr int kNetworkConfirmRetries = 4;
 constexpr int kPortConfirmRetries = 1;
 constexpr uint32_t kShownPollMs = 500;
+constexpr uint64_t kLookEveryMs = 500;       // looks for a restarting device begin this far apart
+constexpr int kLookWaitSeconds = 1;          // a look's wait for one reply, sent once
+constexpr uint64_t kLookWaitMs = 1000;
 
 bool IsNetworkPath(int pathType) { return pathType == PATH_WIRED_LAN || pathType == PATH_WIRELESS_LAN; }
 bool IsPortPath(int pathType) { return pathType == PATH_USB || pathType == PATH_SERIAL; }
@@ -36,27 +38,6 @@ void RaiseTo(std::atomic<uint32_t>& value, uint32_t floor)
     while (seen < floor && !value.compare_exchange_weak(seen, floor)) {
     }
 }
-
-// The library's wait and retry count around a port dialogue, put back when it ends.
-class SavedLibraryLimits {
-public:
-    explicit SavedLibraryLimits(CNCFFunc& adapter)
-        : m_adapter(adapter), m_timeout(adapter.GetMaxTimeout()), m_retry(adapter.GetMaxRetry())
-    {
-    }
-    ~SavedLibraryLimits()
-    {
-        m_adapter.SetMaxTimeout(m_timeout);
-        m_adapter.SetMaxRetry(m_retry);
-    }
-    SavedLibraryLimits(const SavedLibraryLimits&) = delete;
-    SavedLibraryLimits& operator=(const SavedLibraryLimits&) = delete;
-
-private:
-    CNCFFunc& m_adapter;
-    int m_timeout;
-    int m_retry;
-};
 
 // The interface-board status that a record without the extended NIC block shows while it
 // is not reachable at its own address.
@@ -73,7 +54,7 @@ bool HasBoardStatusFromSearch(const STPRINTER_INFO& record)
 
 }  // namespace
 
-CTransmitSequence::CTransmitSequence(CPrinterList& store) : m_store(store) {}
+CTransmitSequence::CTransmitSequence() = default;
 
 CTransmitSequence::~CTransmitSequence()
 {
@@ -107,8 +88,6 @@ void CTransmitSequence::AnimateProgress(const ProgressCallback& report, kestrone
 }
 
 void CTransmitSequence::CatchUpProgress() { RaiseTo(m_nProgressPos, m_nProgressTarget.load()); }
-
-int CTransmitSequence::SelectedPathType() const { return m_store.m_nSelPathType.load(); }
 
 std::vector<TRANSMIT_STEP> CTransmitSequence::PlanWrites(int pathType) const
 {
@@ -198,26 +177,25 @@ uint32_t CTransmitSequence::RestartWaitUnits() const
 
 int CTransmitSequence::RunTransmit()
 {
-    if (IMainWindowLink* main = MainWindowLink())
-        m_adapter.SetMaxTimeout(main->GetSearchTimeout());
-    const int pathType = SelectedPathType();
+    if (m_nMaxTimeout)
+        m_adapter.SetMaxTimeout(*m_nMaxTimeout);
+    const int pathType = m_target.nPathType;
     int result = NCF_ERR_SHORT;
     bool written = false;
     m_bStopped = false;
     m_nWritesDone = 0;
+    m_bConfirmed = false;
+    m_verified.clear();
 
     if (IsNetworkPath(pathType) || IsPortPath(pathType)) {
         std::unique_ptr<CPortSupport> port;
-        std::unique_ptr<SavedLibraryLimits> saved;
+        std::optional<CNCFFunc::ScopedLimits> limits;
         bool usable = true;
         if (IsPortPath(pathType)) {
             port = OpenDevicePort(pathType, m_strPortName, m_pComSettings);
             usable = port != nullptr;
-            if (usable) {
-                saved = std::make_unique<SavedLibraryLimits>(m_adapter);
-                m_adapter.SetMaxTimeout(pathType == PATH_USB ? 15 : 3);
-                m_adapter.SetMaxRetry(pathType == PATH_USB ? 1 : 2);
-            }
+            if (usable)
+                limits.emplace(CNCFFunc::PortLimits(pathType == PATH_USB));
         }
         if (usable) {
             for (const TRANSMIT_STEP& step : PlanWrites(pathType)) {
@@ -238,7 +216,7 @@ int CTransmitSequence::RunTransmit()
             m_bStopped = m_bStopped || StopRequested();
         }
         // The limits are put back before the port object goes.
-        saved.reset();
+        limits.reset();
         port.reset();
     }
 
@@ -246,12 +224,14 @@ int CTransmitSequence::RunTransmit()
         const uint32_t waitUnits = RestartWaitUnits();
         CatchUpProgress();
         RaiseTarget(waitUnits);
-        const auto stop = [this] { return StopRequested(); };
-        if (!m_bStopped && waitUnits && !kestrone::Clock().SleepUnlessMs(waitUnits * kUnitMs, stop))
+        RestartWait waited = m_bStopped ? RestartWait::Stopped : RestartWait::TimeOver;
+        if (!m_bStopped && waitUnits)
+            waited = AwaitRestart(waitUnits * kUnitMs);
+        if (waited == RestartWait::Stopped) {
             m_bStopped = true;
-        if (m_bStopped) {
-            m_store.MarkSelectedPrinter();
-            result = TRANSMIT_NOT_FOUND_AGAIN;
+            result = TRANSMIT_NOT_FOUND_AGAIN;  // written, not looked for again: the caller marks it
+        } else if (waited == RestartWait::Back) {
+            result = NCF_OK;
         } else {
             result = ConfirmDevice();
         }
@@ -265,28 +245,146 @@ int CTransmitSequence::RunTransmit()
     return result;
 }
 
+WRITTEN_VALUES CTransmitSequence::Written() const
+{
+    WRITTEN_VALUES w;
+    w.nChangeMask = m_nChangeMask;
+    w.pTcpip = &m_tcpip;
+    w.pWireless = &m_wireless;
+    // The texts are written by address or over a port only.
+    const bool texts = IsPortPath(m_target.nPathType) || !m_pMacAddress;
+    w.pLocation = texts ? &m_strLocation : nullptr;
+    w.pAdminName = texts ? &m_strAdminName : nullptr;
+    return w;
+}
+
+CTransmitSequence::RestartWait CTransmitSequence::AwaitRestart(uint32_t budgetMs)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    const WRITTEN_VALUES written = Written();
+    const bool valuesTell = m_target.bBeforeKnown && !(m_nChangeMask & CHG_FACTORY_DEFAULT) &&
+                            RestartShowsInValues(written, m_target.tcpipBefore, m_target.wirelessBefore);
+    const auto stop = [this] { return StopRequested(); };
+    bool silenceSeen = false;
+    const uint64_t start = clock.NowMs();
+    for (;;) {
+        const uint64_t lookStart = clock.NowMs();
+        STPRINTER_INFO record = m_target.record;
+        READ_BACK read;
+        const Look look = LookOnce(record, read);
+        if (look == Look::Answered) {
+            std::vector<FIELD_CHECK> checks = CompareWritten(written, read);
+            // Old values, or values that cannot tell a restart before one was seen: not yet.
+            if ((valuesTell || silenceSeen) && AllSame(checks)) {
+                if (!IsPortPath(m_target.nPathType))
+                    ReadBoardStatus(record);
+                // The limits as the confirmation leaves them.
+                m_adapter.SetMaxTimeout(kConfirmTimeoutSeconds);
+                m_adapter.SetMaxRetry(IsPortPath(m_target.nPathType) ? kPortConfirmRetries : kNetworkConfirmRetries);
+                m_confirmed = record;
+                m_bConfirmed = true;
+                m_verified = std::move(checks);
+                // The bar jumps to its end: the device is back.
+                RaiseTo(m_nProgressTarget, uint32_t(m_nProgressMax));
+                CatchUpProgress();
+                return RestartWait::Back;
+            }
+        } else if (look == Look::Silent) {
+            silenceSeen = true;
+        }
+        const uint64_t elapsed = clock.NowMs() - start;
+        if (elapsed >= budgetMs)
+            return RestartWait::TimeOver;
+        const uint64_t left = budgetMs - elapsed;
+        const uint64_t took = clock.NowMs() - lookStart;
+        uint64_t pause = took < kLookEveryMs ? kLookEveryMs - took : 0;
+        // A look begun now could end after the wait would have: the rest is waited out, so
+        // the confirmation begins when it always did.
+        const bool last = left < pause + kLookWaitMs;
+        if (last)
+            pause = left;
+        if (StopRequested() || (pause && !clock.SleepUnlessMs(uint32_t(pause), stop)))
+            return RestartWait::Stopped;
+        if (last)
+            return RestartWait::TimeOver;
+    }
+}
+
+CTransmitSequence::Look CTransmitSequence::LookOnce(STPRINTER_INFO& record, READ_BACK& read)
+{
+    const CNCFFunc::ScopedLimits limits({kLookWaitSeconds, 1});
+    if (IsPortPath(m_target.nPathType)) {
+        NCF_NIC_INFO nic{};
+        std::unique_ptr<CPortSupport> port = OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings);
+        if (!port || m_adapter.GetNICInfoByHndl(port.get(), &nic) != NCF_OK)
+            return Look::Silent;
+        // As a port try: five equal readings of its address, then its MAC.
+        if (!SameDeviceSettled(port.get(), nic, record))
+            return Look::Foreign;
+        ReadBack(record, port.get(), read);
+        return Look::Answered;
+    }
+    if (!FindOnNetwork(record))
+        return Look::Silent;
+    ReadBack(record, nullptr, read);
+    return Look::Answered;
+}
+
+void CTransmitSequence::ReadBack(const STPRINTER_INFO& record, CPortSupport* port, READ_BACK& read)
+{
+    const WRITTEN_VALUES w = Written();
+    if (port) {
+        if (w.nChangeMask & CHG_TCPIP)
+            read.bTcpipRead = m_adapter.GetSettingsByHndl(port, &read.tcpip, nullptr) == NCF_OK;
+        if (w.nChangeMask & CHG_WIRELESS)
+            read.bWirelessRead = m_adapter.GetSettingsByHndl(port, nullptr, &read.wireless) == NCF_OK;
+        if ((w.nChangeMask & CHG_LOCATION) && w.pLocation)
+            read.bLocationRead = m_adapter.GetLocationByHndl(port, read.strLocation) == NCF_OK;
+        if ((w.nChangeMask & CHG_ADMIN) && w.pAdminName)
+            read.bAdminRead = m_adapter.GetAdminByHndl(port, read.strAdminName) == NCF_OK;
+        return;
+    }
+    // At its own address when it answers there, else by MAC as it was found.
+    const bool direct = record.wFlags & PIF_REACHABLE;
+    const uint8_t* mac = direct ? nullptr : record.NicInfo.abMACAddress;
+    const uint32_t address = direct ? record.NicInfo.dwIPAddress : record.NicInfo.dwReserved;
+    if (w.nChangeMask & CHG_TCPIP)
+        read.bTcpipRead = m_adapter.GetSettings(mac, address, &read.tcpip, nullptr) == NCF_OK;
+    if (w.nChangeMask & CHG_WIRELESS)
+        read.bWirelessRead = m_adapter.GetSettings(mac, address, nullptr, &read.wireless) == NCF_OK;
+    if (direct && (w.nChangeMask & CHG_LOCATION) && w.pLocation)
+        read.bLocationRead = m_adapter.GetLocation(address, read.strLocation) == NCF_OK;
+    if (direct && (w.nChangeMask & CHG_ADMIN) && w.pAdminName)
+        read.bAdminRead = m_adapter.GetAdmin(address, read.strAdminName) == NCF_OK;
+}
+
+void CTransmitSequence::VerifyWritten(const STPRINTER_INFO& record, CPortSupport* port)
+{
+    if (CompareWritten(Written(), READ_BACK{}).empty())
+        return;  // nothing readable was written
+    READ_BACK read;
+    ReadBack(record, port, read);
+    m_verified = CompareWritten(Written(), read);
+}
+
 int CTransmitSequence::ConfirmDevice()
 {
     CatchUpProgress();
     m_adapter.SetMaxTimeout(kConfirmTimeoutSeconds);
-    STPRINTER_INFO record;
-    m_store.GetSelectedPrinter(&record);
-    const int pathType = SelectedPathType();
+    STPRINTER_INFO record = m_target.record;
+    const int pathType = m_target.nPathType;
     const int result = IsPortPath(pathType) ? ConfirmOnPort(pathType, record) : ConfirmOnNetwork(record);
-    if (result == NCF_OK)
+    m_bConfirmed = result == NCF_OK;
+    if (m_bConfirmed)
         m_confirmed = record;
-    else
-        m_store.MarkSelectedPrinter();
     return result;
 }
 
-int CTransmitSequence::ConfirmOnNetwork(STPRINTER_INFO& record)
+bool CTransmitSequence::FindOnNetwork(STPRINTER_INFO& record)
 {
-    m_adapter.SetMaxRetry(kNetworkConfirmRetries);
-    RaiseTarget(kNetworkConfirmUnits);
     NCF_NIC_INFO found{};
     if (m_adapter.GetNICInfoByMAC(record.NicInfo.abMACAddress, record.NicInfo.dwReserved, &found) != NCF_OK)
-        return TRANSMIT_NOT_FOUND_AGAIN;
+        return false;
     record.NicInfo.dwIPAddress = found.dwIPAddress;
     record.wFlags &= uint16_t(~PIF_REACHABLE);
     if (HasBoardStatusFromSearch(record))
@@ -294,12 +392,25 @@ int CTransmitSequence::ConfirmOnNetwork(STPRINTER_INFO& record)
     // Reachable again only when the device itself answers at its new address.
     NCF_NIC_INFO direct{};
     if (m_adapter.GetNICInfo(record.NicInfo.dwIPAddress, &direct) == NCF_OK &&
-        SameMac(direct.abMACAddress, record.NicInfo.abMACAddress)) {
+        SameMac(direct.abMACAddress, record.NicInfo.abMACAddress))
         record.wFlags |= PIF_REACHABLE;
-        if (HasBoardStatusFromSearch(record))
-            m_adapter.GetIFBStatusByIP(record.NicInfo.dwIPAddress, &record.IfbStatus);
-    }
-    m_store.UpdateSelectedPrinter(record);
+    return true;
+}
+
+void CTransmitSequence::ReadBoardStatus(STPRINTER_INFO& record)
+{
+    if ((record.wFlags & PIF_REACHABLE) && HasBoardStatusFromSearch(record))
+        m_adapter.GetIFBStatusByIP(record.NicInfo.dwIPAddress, &record.IfbStatus);
+}
+
+int CTransmitSequence::ConfirmOnNetwork(STPRINTER_INFO& record)
+{
+    m_adapter.SetMaxRetry(kNetworkConfirmRetries);
+    RaiseTarget(kNetworkConfirmUnits);
+    if (!FindOnNetwork(record))
+        return TRANSMIT_NOT_FOUND_AGAIN;
+    ReadBoardStatus(record);
+    VerifyWritten(record, nullptr);
     return NCF_OK;
 }
 
@@ -314,7 +425,7 @@ int CTransmitSequence::ConfirmOnPort(int pathType, STPRINTER_INFO& record)
         if (std::unique_ptr<CPortSupport> port = OpenDevicePort(pathType, m_strPortName, m_pComSettings)) {
             NCF_NIC_INFO nic{};
             if (m_adapter.GetNICInfoByHndl(port.get(), &nic) == NCF_OK && SameDeviceSettled(port.get(), nic, record)) {
-                m_store.UpdateSelectedPrinter(record);
+                VerifyWritten(record, port.get());
                 RaiseTarget(uint32_t(kPortTries - 1 - attempt) * kPortTryUnits);
                 return NCF_OK;
             }

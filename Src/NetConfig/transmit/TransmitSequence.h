@@ -3,16 +3,25 @@
 // budget that the bar follows. The transmit dialog and `kestrone set/reset/passwd` run the
 // same sequence; it has no window of its own.
 //
-// Use: set the inputs, BeginProgress(), then RunTransmit() on one thread and, if a bar is
-// shown, AnimateProgress() on another until RunTransmit has returned.
+// Use: set the inputs and the target, BeginProgress(), then RunTransmit() on one thread and,
+// if a bar is shown, AnimateProgress() on another until RunTransmit has returned.
 //
-// The device is the store's selected record (m_nSelPathType, m_nSelIndex): the path decides
-// between the network and the port branches, and the confirmation brings that record up to
-// date (UpdateSelectedPrinter) or marks it (MarkSelectedPrinter).
+// The device is given as its target (path, record as stored, its settings before the
+// write); the sequence returns what it confirmed (m_bConfirmed, m_confirmed) and leaves any
+// store to its caller (TransmitStore.h for the window's).
+//
+// After a write that restarts the device, the sequence looks for it at once and then about
+// every half second, as the confirmation does (by MAC, then at the address that answered),
+// and reads back what was written. It is confirmed as soon as it answers with its MAC and
+// reports the values written, provided that tells a restart (the old values differ from the
+// new ones); where it does not (a factory default, a key or password alone), only once the
+// device was seen silent and then answers again. Old values mean it has not restarted yet.
+// When the restart wait's time is over, ConfirmDevice decides as it always did, and the
+// values the device then reports differently are the ones not verified.
 //
 // Thread contract: the inputs are set before RunTransmit and not touched while it runs.
 // RunTransmit and ConfirmDevice use the library (one operation at a time: nothing else may
-// use it meanwhile) and the store (through its lock). The progress values are atomics:
+// use it meanwhile). The progress values are atomics:
 // m_nProgressTarget is raised only by the transmit thread; m_nProgressPos is advanced by the
 // progress thread and raised by the transmit thread, both only upwards by compare-exchange so
 // neither undoes the other; m_bAnimating is set by BeginProgress and cleared by the transmit
@@ -24,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -33,7 +43,7 @@
 #include "NCFFunc.h"
 #include "PortTypes.h"
 #include "PrinterInfo.h"
-#include "PrinterList.h"
+#include "TransmitReadBack.h"
 #include "TransmitResult.h"
 #include "TransmitSignals.h"
 
@@ -45,9 +55,20 @@ struct TRANSMIT_STEP {
     std::function<int(CNCFFunc& adapter, CPortSupport* port)> run;
 };
 
+// The device a transmission writes and looks for again.
+struct TRANSMIT_TARGET {
+    int nPathType = PATH_WIRED_LAN;  // decides between the network and the port writes
+    STPRINTER_INFO record;           // as stored: the confirmation starts from it
+    // The readable settings the device held before the write, when the caller read them:
+    // a device that still reports them has not restarted yet.
+    bool bBeforeKnown = false;
+    NCF_TCPIP_SETTINGS tcpipBefore{};
+    NCF_WIRELESS_SETTINGS wirelessBefore{};
+};
+
 class CTransmitSequence {
 public:
-    explicit CTransmitSequence(CPrinterList& store = g_printerList);
+    CTransmitSequence();
     ~CTransmitSequence();
     CTransmitSequence(const CTransmitSequence&) = delete;
     CTransmitSequence& operator=(const CTransmitSequence&) = delete;
@@ -66,6 +87,10 @@ public:
     const STPRINTER_INFO* m_pModelNameTarget = nullptr;  // its MAC goes into the model-name request
     QString m_strPassword;     // the current administrator password
     QString m_strNewPassword;  // the one the device keeps; equal to m_strPassword when unchanged
+    TRANSMIT_TARGET m_target;
+    // The library's maximum wait for the writes (the window's search timeout); none: the
+    // wait in force stays.
+    std::optional<int> m_nMaxTimeout;
 
     // The front end's hold of the signals that end the program (TransmitSignals.h); null:
     // none, the signals act as they always do.
@@ -91,7 +116,7 @@ public:
     std::atomic<int> m_bAnimating{0};
 
     // ---- The work ----
-    // The writes RunTransmit makes on the path of the selected record, in order; empty when
+    // The writes RunTransmit makes on the target's path, in order; empty when
     // no write can be made there (the result is then -6). For --dry-run and for RunTransmit.
     std::vector<TRANSMIT_STEP> PlanWrites(int pathType) const;
 
@@ -99,15 +124,16 @@ public:
     // default, 200 after a TCP/IP or wireless write, else 0.
     uint32_t RestartWaitUnits() const;
 
-    // The whole transmission: the writes, the restart wait (40 s after a factory default,
-    // 20 s after a TCP/IP or wireless write, none otherwise) and ConfirmDevice. Returns and
+    // The whole transmission: the writes, the restart wait (at most 40 s after a factory
+    // default, 20 s after a TCP/IP or wireless write, none otherwise; it ends once the device
+    // is back with the new values) and, when it ran out, ConfirmDevice. Returns and
     // keeps in m_nResult 0, a library code, -6 for a path, port or change that cannot be
     // used, or -11 when the device was written but not found again. Ends the animation.
     // When m_pSignals asks for a stop, the run ends at the next safe point with
     // m_bStopped set: no further write is begun, a restart wait ends at once, and a device
-    // written but not looked for again is marked and gives -11.
+    // written but not looked for again gives -11 (for its caller to mark).
     int RunTransmit();
-    // Finds the device again after the write: 0, or -11 with the record marked.
+    // Finds the device again after the write: 0 (m_bConfirmed, m_confirmed), or -11.
     int ConfirmDevice();
 
     int m_nResult = 0;
@@ -115,14 +141,35 @@ public:
     // (the device's window is closed in every case).
     bool m_bStopped = false;
     int m_nWritesDone = 0;
-    // Where the confirmation found the device (the record as stored); valid after a 0 from
-    // ConfirmDevice.
+    // Set when the device was found again; m_confirmed is then the target's record as it
+    // should now be stored (its address, reachability and board status).
+    bool m_bConfirmed = false;
     STPRINTER_INFO m_confirmed{};
+    // Each written readable value and whether the device reported it when it was found
+    // again; empty when it was not read back (not found, nothing readable written).
+    std::vector<FIELD_CHECK> m_verified;
 
 private:
-    int SelectedPathType() const;
-    int RunNetworkWrites();
-    int RunPortWrites(int pathType, bool& written);
+    enum class RestartWait { Back, TimeOver, Stopped };
+    // What one look found: nothing, another device on the port, or the device itself.
+    enum class Look { Silent, Foreign, Answered };
+
+    // The restart wait of `budgetMs`: looks for the device until it is back with the new
+    // values (m_confirmed, m_verified set), the time is over, or a stop is asked for.
+    RestartWait AwaitRestart(uint32_t budgetMs);
+    // One look, with a wait of a second for each reply: when the device answered with its MAC,
+    // `record` says where and `read` what it reported of the written values.
+    Look LookOnce(STPRINTER_INFO& record, READ_BACK& read);
+    // By MAC through the record's broadcast destination, then at the address that answered:
+    // the record's address and reachability; false when the MAC query found nothing.
+    bool FindOnNetwork(STPRINTER_INFO& record);
+    // The board status of a record whose search reply lacked the extended block.
+    void ReadBoardStatus(STPRINTER_INFO& record);
+    // What the device at `record` (or on `port`) reports of the written groups.
+    void ReadBack(const STPRINTER_INFO& record, CPortSupport* port, READ_BACK& read);
+    // After a confirmation: m_verified from a read-back, when something readable was written.
+    void VerifyWritten(const STPRINTER_INFO& record, CPortSupport* port);
+    WRITTEN_VALUES Written() const;
     int ConfirmOnNetwork(STPRINTER_INFO& record);
     int ConfirmOnPort(int pathType, STPRINTER_INFO& record);
     bool StopRequested() const { return m_pSignals && m_pSignals->StopRequested(); }
@@ -133,6 +180,5 @@ private:
     void CatchUpProgress();
     void RaiseTarget(uint32_t units) { m_nProgressTarget.fetch_add(units); }
 
-    CPrinterList& m_store;
     CNCFFunc m_adapter;
 };

@@ -182,6 +182,33 @@ protected:
             return prompt.result();
         };
     }
+    // A move to TestAddress(1) through the dialog; how often the device was asked by MAC.
+    size_t RunAddressChange(bool beforeKnown)
+    {
+        StartBoard();
+        const std::string moved = TestAddress(1);
+        SelectRecord(NetworkRecord(config, ToNetwork(moved)), PATH_WIRED_LAN);
+        clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English().GetString(20018), MessageIcon::Information);
+        CTransmitSettings dialog(&English());
+        Address(dialog, CHG_TCPIP);
+        CTransmitSequence& s = dialog.m_sequence;
+        s.m_tcpip.wIPMethod = 0x8000;
+        s.m_tcpip.dwIPAddress = ToNetwork(moved);
+        s.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
+        s.m_target.bBeforeKnown = beforeKnown;
+        s.m_target.tcpipBefore = s.m_tcpip;
+        s.m_target.tcpipBefore.dwIPAddress = ToNetwork(config.address);
+        Answer(dialog, {QString(kPassword)});
+
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        EXPECT_TRUE(boxes.AllShown());
+        EXPECT_EQ(Selected().NicInfo.dwIPAddress, ToNetwork(moved));
+        EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->maximum(), 420);
+        EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->value(), 420);
+        return Count("dev0", kNicInfo, 'P');
+    }
     sim::DeviceConfig config;
     std::vector<int> prompts;  // m_bAllowChange of each prompt
 };
@@ -238,25 +265,18 @@ TEST_F(TransmitDialog, NoCloseBoxAndEnterAndEscapeDoNothing)
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
+// A new address: the device restarts and is found again there. Without the settings as
+// read before the write, its values cannot tell the restart, and it is looked for through
+// the whole 20 s; with them (as the sheet gives them), a device back with its new address
+// when first looked for ends the run there, and the bar jumps to its end.
 TEST_F(TransmitDialog, AddressChangeRestartsAndIsFoundAgain)
 {
-    StartBoard();
-    const std::string moved = TestAddress(1);
-    SelectRecord(NetworkRecord(config, ToNetwork(moved)), PATH_WIRED_LAN);
-    clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
-    ExpectedMessageBoxes boxes;
-    boxes.Expect(English().GetString(20018), MessageIcon::Information);
-    CTransmitSettings dialog(&English());
-    Address(dialog, CHG_TCPIP);
-    dialog.m_sequence.m_tcpip.wIPMethod = 0x8000;
-    dialog.m_sequence.m_tcpip.dwIPAddress = ToNetwork(moved);
-    dialog.m_sequence.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
-    Answer(dialog, {QString(kPassword)});
+    EXPECT_GT(RunAddressChange(false), 1u) << "looked for through the restart wait, then confirmed";
+}
 
-    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_EQ(Selected().NicInfo.dwIPAddress, ToNetwork(moved));
-    EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->maximum(), 420);
-    EXPECT_EQ(Control<QProgressBar>(&dialog, 1044)->value(), 420);
+TEST_F(TransmitDialog, BackWithTheNewValuesTheBarJumpsToItsEnd)
+{
+    EXPECT_EQ(RunAddressChange(true), 1u) << "confirmed at the first look after the library's 5 s";
 }
 
 namespace {
