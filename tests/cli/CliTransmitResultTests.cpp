@@ -3,6 +3,8 @@
 // run where no terminal shows the bar. Run in process against simulated devices.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -195,20 +197,23 @@ private:
 
 TEST_F(CliTransmitResult, WithJsonThePhaseLinesComeWhileTheRunWaits)
 {
-    const auto c = Board();
+    // A board that is still restarting, in real time, when the library's 5 s (on the clock)
+    // are over: the run looks for it for a second or two, and the line comes meanwhile.
+    auto c = Board();
+    c.restartMs = 1500;
     StartDevices({c});
     LockedText text;
     std::ostream errors(&text);
-    int longSleeps = 0;
-    bool toldDuringTheWait = false;
+    std::atomic<bool> running{true};
+    std::atomic<bool> toldDuringTheWait{false};
+    std::thread watch;
     clock.onLongSleep = [&] {
-        WaitForRestartsOf("dev0", 1);
-        if (++longSleeps != 2)  // the library's wait after the write, then the restart wait
-            return;
-        for (int i = 0; i < 300 && !toldDuringTheWait; ++i) {
-            toldDuringTheWait = text.Holds("written; waiting 20 s for the device to restart");
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        watch = std::thread([&] {
+            while (running && !toldDuringTheWait) {
+                toldDuringTheWait = text.Holds("written; waiting 20 s for the device to restart");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
     };
     std::istringstream password(std::string(kPassword) + "\n");
     std::streambuf* saved = std::cin.rdbuf(password.rdbuf());
@@ -216,9 +221,12 @@ TEST_F(CliTransmitResult, WithJsonThePhaseLinesComeWhileTheRunWaits)
     const int status = cli::Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address,
                                  "--password-stdin", "--json"},
                                 json, errors);
+    running = false;
+    if (watch.joinable())
+        watch.join();
     std::cin.rdbuf(saved);
     EXPECT_EQ(status, 0) << json.str();
-    EXPECT_EQ(longSleeps, 2);
+    EXPECT_EQ(clock.longSleeps(), (std::vector<uint32_t>{5000})) << "the library's wait after the write";
     EXPECT_TRUE(toldDuringTheWait) << "the line came only after the run";
     EXPECT_TRUE(text.Holds("found again at " + c.address));
 }
