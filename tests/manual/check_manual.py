@@ -2,8 +2,8 @@
 """Checks one built manual as a reader's PDF viewer meets it: it opens and has the pages of a
 real manual; no line runs into the page margin; every font is embedded and the body is set in the face made for its language (the
 Japanese, Simplified or Traditional Chinese forms of the shared characters), so no viewer draws
-boxes or the wrong forms; its first and last pages render; and its text holds the program's own
-words of the language whose source it was built from.
+boxes or the wrong forms; its first and last pages render; its text holds the program's own
+words of the language whose source it was built from; and it holds every picture its source names.
 
 Usage: check_manual.py --language XX --manual PDF --manual-dir docs/manual --resources-dir DIR
 """
@@ -32,6 +32,7 @@ SYNOPSIS_LINES = ["kestrone info ADDRESS", "kestrone ports [usb|com]", "kestrone
 EDGE_POINTS = 15 / 25.4 * 72
 WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>')
 PAGE_BOX = re.compile(r'<page width="([\d.]+)"')
+PICTURE = re.compile(r"\(picture:([a-z0-9-]+)\)")
 
 
 def run(*command):
@@ -87,7 +88,19 @@ def check(language, pdf, manual_dir, resources_dir):
     for command in SYNOPSIS_LINES:
         if not any(line.startswith(command) for line in lines):
             faults.append("no line starts with \"%s\": a code block lost its lines" % command)
+
+    with open(os.path.join(manual_dir, source + ".md"), encoding="utf-8") as f:
+        faults += check_pictures(f.read(), pdf)
     return faults
+
+
+def check_pictures(markdown_source, pdf):
+    """Every picture the source names is an image of the PDF."""
+    named = PICTURE.findall(markdown_source)
+    images = [line for line in run("pdfimages", "-list", pdf).splitlines()[2:] if line.split()[2:3] == ["image"]]
+    if len(images) != len(named):
+        return ["%d images in the PDF, the source names %d pictures (%s)" % (len(images), len(named), ", ".join(named))]
+    return []
 
 
 def main():

@@ -17,7 +17,8 @@ A text of the string file is taken from the language whose source is used. A nam
 string file does not hold stops the build, so the manual cannot refer to a text that is gone.
 
 Pictures are named, not linked: ![caption](picture:NAME) shows images/<LANG>/NAME.png of the
-manual folder, and is left out while that picture has not been made.
+manual folder. A picture that is not there stops the build with its name, so no manual goes out
+without one of its pictures (tools/manual/take_pictures.sh takes them).
 """
 
 import argparse
@@ -153,7 +154,8 @@ def place_pictures(source, manual_dir, language):
         caption, name = match.group(1), match.group(2)
         relative = "images/%s/%s.png" % (language, name)
         if not os.path.isfile(os.path.join(manual_dir, relative)):
-            return ""
+            raise ManualError("the picture %s is missing (take it with tools/manual/take_pictures.sh)"
+                              % relative)
         return '<figure><img src="%s" alt=""><figcaption>%s</figcaption></figure>' % (
             relative, caption)
 

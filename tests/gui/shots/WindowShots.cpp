@@ -1,12 +1,20 @@
-// kestrone-window-shots: takes the demo's pictures of a running KestroneCfg on an X display, as a
-// person would see them: the main window, its View menu with the language submenu open, the
-// About box, the IP search options (Tools > Search Options > IP Search) and the settings sheet's
-// TCP/IP page opened on the first device of the list. It finds the window by its title, drives it
-// with the mouse and the keyboard (events sent to the window, so no input extension is needed),
-// saves main.png, menu.png, about.png, ip-search.png and tcpip.png in the folder given, and closes
-// the window as its close button would, so the program saves its settings and ends.
+// kestrone-window-shots: takes pictures of a running KestroneCfg on an X display, as a person
+// would see them. By default the demo's: the main window, its View menu with the language submenu
+// open, the About box, the IP search options (Tools > Search Options > IP Search) and the settings
+// sheet's TCP/IP page opened on the first device of the list (main.png, menu.png, about.png,
+// ip-search.png, tcpip.png). With --manual also the rest of the manual's: the search paths and the
+// serial search (Tools menu; search-paths.png, serial-search.png) and, on the first device of the
+// wireless LAN, the sheet's printer, print-server and wireless pages, the wireless details, and the
+// password and change-password dialogs that OK after a changed location leads to
+// (page-printer.png, page-print-server.png, page-wireless.png, wireless-details.png, password.png,
+// change-password.png, the manual's names); those two are left with Cancel and the change is
+// taken back, so nothing is sent to the device.
 //
-//   kestrone-window-shots FOLDER [TITLE]      (TITLE defaults to "Kestrone Ver.3.30")
+// It finds the window by its title, drives it with the mouse and the keyboard (events sent to the
+// window, so no input extension is needed), saves the pictures in the folder given, and closes the
+// window as its close button would, so the program saves its settings and ends.
+//
+//   kestrone-window-shots [--manual] FOLDER [TITLE]      (TITLE defaults to "Kestrone Ver.3.30")
 //
 // Exit status 0 when all pictures were saved, 1 otherwise.
 #include <QGuiApplication>
@@ -22,6 +30,7 @@
 #include <X11/keysym.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "X11Windows.h"
@@ -155,17 +164,121 @@ bool Save(const QRect& area, const QString& file)
     return true;
 }
 
-// Saves the dialog that is active above the main window and closes it with Escape.
-bool SaveDialog(Driver& driver, Window main, const QString& file)
+// Saves the window that is active above the main window (a dialog, the settings sheet) and
+// gives it back, or 0 when the main window itself is active.
+Window SaveActive(Driver& driver, Window mainWindow, const QString& file)
 {
-    const Window dialog = driver.ActiveWindow();
-    if (!dialog || dialog == main) {
+    const Window active = driver.ActiveWindow();
+    if (!active || active == mainWindow) {
         std::fprintf(stderr, "kestrone-window-shots: no dialog open for %s\n", qPrintable(file));
+        return 0;
+    }
+    return Save(driver.Geometry(active), file) ? active : 0;
+}
+
+// Saves the dialog that is active above the main window and closes it with Escape.
+bool SaveDialog(Driver& driver, Window mainWindow, const QString& file)
+{
+    const Window dialog = SaveActive(driver, mainWindow, file);
+    if (dialog) {
+        Driver(driver.XDisplay(), dialog).Key(XK_Escape);
+        Settle();
+    }
+    return dialog != 0;
+}
+
+// Opens a command of the Tools menu with the keys a person uses: the menu bar's first title is
+// clicked, Right twice reaches Tools (opened on its first item, Timeout), then `keys`.
+void ToolsCommand(Driver& driver, std::initializer_list<KeySym> keys)
+{
+    driver.Click(20, 10);
+    Settle();
+    for (KeySym key : {XK_Right, XK_Right})
+        driver.Key(key);
+    for (KeySym key : keys)
+        driver.Key(key);
+    Settle();
+}
+
+// Opens the settings sheet of the first device in the list: a click below the rows gives the
+// device list the focus without selecting a row, Down and Home make the first row the current one
+// whether or not the list had one, Space selects it (a list of one row has not moved), and Enter
+// opens the sheet, which reads the device's settings first.
+// Gives back the sheet, or 0 when none opened.
+Window OpenFirstDevice(Driver& driver, Window mainWindow, const QRect& frame)
+{
+    driver.Click(frame.width() - 60, frame.height() - 80);
+    Settle();
+    driver.Key(XK_Down);
+    driver.Key(XK_Home);
+    driver.Key(XK_space);
+    driver.Key(XK_Return);
+    for (int i = 0; i < 4; ++i)
+        Settle();
+    const Window sheet = driver.ActiveWindow();
+    return sheet && sheet != mainWindow ? sheet : 0;
+}
+
+// The manual's pictures of the wireless device's sheet. The path tree gets the focus from a click
+// below its items; Home, Down, Down choose Wireless LAN (under Connections, after Wired LAN).
+bool SaveWirelessSheet(Driver& driver, Window mainWindow, const QRect& frame, const QString& folder)
+{
+    driver.Click(40, frame.height() - 80);
+    Settle();
+    for (KeySym key : {XK_Home, XK_Down, XK_Down})
+        driver.Key(key);
+    Window sheet = OpenFirstDevice(driver, mainWindow, frame);
+    if (!sheet) {
+        std::fprintf(stderr, "kestrone-window-shots: no settings sheet for the wireless device\n");
         return false;
     }
-    const bool saved = Save(driver.Geometry(dialog), file);
-    Driver(driver.XDisplay(), dialog).Key(XK_Escape);
+    // The sheet opens on the printer page with the focus on the tabs; Ctrl+Tab turns the pages.
+    Driver pages(driver.XDisplay(), sheet);
+    bool saved = SaveActive(driver, mainWindow, folder + "/page-printer.png") != 0;
+    pages.Key(XK_Tab, ControlMask);
+    saved = SaveActive(driver, mainWindow, folder + "/page-print-server.png") != 0 && saved;
+    pages.Key(XK_Tab, ControlMask);
+    pages.Key(XK_Tab, ControlMask);
+    saved = SaveActive(driver, mainWindow, folder + "/page-wireless.png") != 0 && saved;
+    // Tab from the tabs: the communication mode, then Details, which Space presses.
+    pages.Key(XK_Tab);
+    pages.Key(XK_Tab);
+    pages.Key(XK_space);
     Settle();
+    saved = SaveDialog(driver, mainWindow, folder + "/wireless-details.png") && saved;
+
+    // The password dialogs: Shift+Tab twice from Details back to the tabs, Left to the printer
+    // page, Tab into the location, a letter typed at its end, Enter for OK and again for Yes to
+    // the question, so the password dialog asks.
+    for (int i = 0; i < 2; ++i)
+        pages.Key(XK_Tab, ShiftMask);
+    for (int i = 0; i < 3; ++i)
+        pages.Key(XK_Left);
+    Driver location(driver.XDisplay(), sheet);
+    for (KeySym key : {XK_Tab, XK_End, XK_x, XK_Return})
+        location.Key(key);
+    Driver(driver.XDisplay(), driver.ActiveWindow()).Key(XK_Return);
+    Settle();
+    const Window password = SaveActive(driver, mainWindow, folder + "/password.png");
+    saved = password != 0 && saved;
+    if (password) {
+        // The password box, then Change Password, which Space presses.
+        Driver(driver.XDisplay(), password).Key(XK_Tab);
+        Driver(driver.XDisplay(), password).Key(XK_space);
+        Settle();
+        saved = SaveDialog(driver, mainWindow, folder + "/change-password.png") && saved;
+        Driver(driver.XDisplay(), password).Key(XK_Escape);  // back to the sheet, nothing sent
+        Settle();
+    }
+    // The sheet again, its location as the device holds it: the letter is taken back, and a
+    // question about discarding, should it come, is answered with its default, Yes.
+    Driver(driver.XDisplay(), sheet).Key(XK_BackSpace);
+    Driver(driver.XDisplay(), sheet).Key(XK_Escape);
+    Settle();
+    if (const Window left = driver.ActiveWindow(); left && left != mainWindow) {
+        Driver(driver.XDisplay(), left).Key(XK_Return);
+        Settle();
+    }
     return saved;
 }
 
@@ -173,8 +286,13 @@ bool SaveDialog(Driver& driver, Window main, const QString& file)
 
 int main(int argc, char** argv)
 {
+    const bool manual = argc > 1 && std::string(argv[1]) == "--manual";
+    if (manual) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kestrone-window-shots FOLDER [TITLE]\n");
+        std::fprintf(stderr, "usage: kestrone-window-shots [--manual] FOLDER [TITLE]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -196,12 +314,13 @@ int main(int argc, char** argv)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    Driver driver(display, Window(found));
+    const Window mainWindow = Window(found);
+    Driver driver(display, mainWindow);
     windows.Activate(found);
     Settle();
     Settle();  // the first search and the firewall check have answered
 
-    bool saved = Save(driver.Geometry(Window(found)), folder + "/main.png");
+    bool saved = Save(driver.Geometry(mainWindow), folder + "/main.png");
 
     // The View menu with the language submenu: the first menu title, then the keys a person uses
     // (a menu opened from the keyboard starts on its first item).
@@ -209,7 +328,7 @@ int main(int argc, char** argv)
     Settle();
     for (KeySym key : {XK_Right, XK_Down, XK_Right})
         driver.Key(key);
-    const QRect frame = driver.Geometry(Window(found));
+    const QRect frame = driver.Geometry(mainWindow);
     saved = Save(frame.adjusted(0, 0, 360, 120), folder + "/menu.png") && saved;
     for (int i = 0; i < 3; ++i)
         driver.Key(XK_Escape);
@@ -221,37 +340,42 @@ int main(int argc, char** argv)
         driver.Key(key);
     Settle();
     const Window about = driver.ActiveWindow();
-    if (about && about != Window(found))
+    if (about && about != mainWindow)
         saved = Save(driver.Geometry(about), folder + "/about.png") && saved;
     else
         saved = Save(frame, folder + "/about.png") && false;
-    Driver(display, about ? about : Window(found)).Key(XK_Escape);
+    Driver(display, about ? about : mainWindow).Key(XK_Escape);
 
     // Tools, Search Options, IP Search.
-    driver.Click(20, 10);
-    Settle();
-    for (KeySym key : {XK_Right, XK_Right, XK_Down, XK_Down, XK_Right, XK_Return})
-        driver.Key(key);
-    Settle();
-    saved = SaveDialog(driver, Window(found), folder + "/ip-search.png") && saved;
+    ToolsCommand(driver, {XK_Down, XK_Down, XK_Right, XK_Return});
+    saved = SaveDialog(driver, mainWindow, folder + "/ip-search.png") && saved;
 
-    // The settings sheet of the list's first device: a click below the rows gives the device list
-    // the focus without selecting a row, Down and Home select the first row whether or not the
-    // list had a current row (the lab's wired LAN has two devices), and Enter opens the sheet,
-    // which reads the device's settings first; Ctrl+Tab twice turns to the third page, TCP/IP.
-    driver.Click(frame.width() - 60, frame.height() - 80);
-    Settle();
-    driver.Key(XK_Down);
-    driver.Key(XK_Home);
-    driver.Key(XK_Return);
-    for (int i = 0; i < 4; ++i)
-        Settle();
-    const Window sheet = driver.ActiveWindow();
-    if (sheet && sheet != Window(found)) {
+    // The TCP/IP page, the third: Ctrl+Tab twice from the printer page.
+    if (const Window sheet = OpenFirstDevice(driver, mainWindow, frame)) {
         for (int i = 0; i < 2; ++i)
             Driver(display, sheet).Key(XK_Tab, ControlMask);
     }
-    saved = SaveDialog(driver, Window(found), folder + "/tcpip.png") && saved;
+    saved = SaveDialog(driver, mainWindow, folder + "/tcpip.png") && saved;
+
+    if (manual) {
+        // Tools, Search Paths, with the serial port ticked (Tab from the wired LAN past the
+        // wireless LAN and USB): OK searches it too, and Serial Search, which is offered only
+        // while the serial port is searched, opens from Tools, Search Options.
+        ToolsCommand(driver, {XK_Down, XK_Return});
+        if (const Window paths = driver.ActiveWindow(); paths && paths != mainWindow) {
+            for (KeySym key : {XK_Tab, XK_Tab, XK_Tab, XK_space})
+                Driver(display, paths).Key(key);
+        }
+        const Window paths = SaveActive(driver, mainWindow, folder + "/search-paths.png");
+        saved = paths != 0 && saved;
+        if (paths)
+            Driver(display, paths).Key(XK_Return);
+        for (int i = 0; i < 4; ++i)
+            Settle();
+        ToolsCommand(driver, {XK_Down, XK_Down, XK_Right, XK_Down, XK_Return});
+        saved = SaveDialog(driver, mainWindow, folder + "/serial-search.png") && saved;
+        saved = SaveWirelessSheet(driver, mainWindow, frame, folder) && saved;
+    }
 
     driver.Close();
     XCloseDisplay(display);
