@@ -2,6 +2,7 @@
 // the accelerators, the web-page and manual commands, the window's shape, the firewall
 // warning, the conflict watch and the registration with the layers below.
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyInputBlock.h"
 #include "CommandIds.h"
 #include "ComPortNaming.h"
 #include "ControlIds.h"
@@ -422,6 +424,41 @@ TEST_F(MainFrame, ConflictingProgramIsReportedOncePerAppearance)
     EXPECT_FALSE(Frame().isMinimized()) << "the main window comes back to show the message";
     QTest::qWait(2500);  // another watch finds the same window: no second message
     EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+// A box about another copy must not open in the middle of a modal window or while the frame
+// waits for a device (the settings sheet's reads hold it busy): the watch waits, and the
+// appearance is reported once the window has closed or the wait has ended.
+TEST_F(MainFrame, ConflictingProgramWaitsForModalWindowsAndDeviceWaits)
+{
+    struct Row {
+        const char* why;
+        bool modalDialog;
+    };
+    const Row rows[] = {{"a modal dialog is up", true}, {"the frame waits for a device read", false}};
+    platform::WindowHandle window = 0x600001;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        ASSERT_TRUE(Start());
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(English(20035), MessageIcon::Information);
+        auto dialog = std::make_unique<QDialog>(&Frame());
+        std::unique_ptr<CBusyInputBlock> busy;
+        if (row.modalDialog) {
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->show();
+        } else {
+            busy = std::make_unique<CBusyInputBlock>(&Frame());
+        }
+        m_desktop.windows[English(129)] = ++window;
+        QTest::qWait(2 * CMainFrame::kConflictTimerMs + 500);
+        EXPECT_TRUE(boxes.Shown().empty()) << "no box while " << row.why;
+        dialog.reset();
+        busy.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes.AllShown(), 5000);
+        m_desktop.windows.erase(English(129));  // else the next start finds the other copy
+        Stop();
+    }
 }
 
 // Where no window can be looked up by its title (Wayland), a sibling tool that starts shows

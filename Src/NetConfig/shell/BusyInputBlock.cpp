@@ -1,21 +1,42 @@
 #include "BusyInputBlock.h"
 
 #include <QApplication>
+#include <QVariant>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// How many blocks hold a window, kept on the window itself.
+constexpr char kBlockCountProperty[] = "kestroneBusyInputBlocks";
+
+void AddBlocks(QWidget* window, int delta)
+{
+    window->setProperty(kBlockCountProperty, window->property(kBlockCountProperty).toInt() + delta);
+}
+
+}  // namespace
+
 CBusyInputBlock::CBusyInputBlock(QWidget* window) : m_window(window)
 {
     m_window->setCursor(Qt::BusyCursor);
+    AddBlocks(m_window, 1);
     qApp->installEventFilter(this);
 }
 
 CBusyInputBlock::~CBusyInputBlock()
 {
     qApp->removeEventFilter(this);
-    if (m_window)
+    if (m_window) {
+        AddBlocks(m_window, -1);
         m_window->unsetCursor();
+    }
+}
+
+bool CBusyInputBlock::Holds(const QWidget* window)
+{
+    return window && window->property(kBlockCountProperty).toInt() > 0;
 }
 
 bool CBusyInputBlock::BelongsToWindow(QObject* object) const

@@ -19,6 +19,9 @@ public:
     explicit CBusyInputBlock(QWidget* window);
     ~CBusyInputBlock() override;
 
+    // True while a block holds `window` (the blocks of one window may nest).
+    static bool Holds(const QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

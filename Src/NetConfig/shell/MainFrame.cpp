@@ -632,6 +632,11 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 void CMainFrame::WatchConflictingProgram()
 {
+    // While a modal window is up or the frame waits for a device (a read of the settings
+    // sheet, a port search), the message waits: a box must not open in the middle of it. The
+    // appearance is still new at the first watch afterwards.
+    if (QApplication::activeModalWidget() || CBusyInputBlock::Holds(this))
+        return;
     const auto& findWindow = m_app.Services().findWindow;
     bool appeared = false;
     if (findWindow) {
