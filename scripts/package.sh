@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages kestrone, kestrone-gui and kestrone-sim (NAME_VERSION-1_ARCH.deb)
-# into DIR/package (default build-package/package) and checks them with lintian, which must
-# find no error and no warning (the findings it is told to expect are explained in
+# and the Ansible collection of ansible/ (norva-kestrone-VERSION.tar.gz) into DIR/package
+# (default build-package/package), and checks the packages with lintian, which must find no
+# error and no warning (the findings it is told to expect are explained in
 # packaging/debian/*.lintian-overrides). The programs are compiled with the hardening flags
 # Debian's own packages get from dpkg-buildflags; the tests are not built.
 #
@@ -42,3 +43,13 @@ for deb in "$dir"/package/*.deb; do
 done
 lintian --fail-on error,warning --display-info "$dir"/package/*.deb
 echo "lintian: no error and no warning"
+
+# The Ansible collection beside the packages, norva-kestrone-VERSION.tar.gz: its version is
+# the project's with a patch number (3.30 is 3.30.0), which galaxy.yml must give.
+version=$(sed -n 's/^project(Kestrone VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+[[ $version =~ ^[0-9]+\.[0-9]+$ ]] && version=$version.0
+grep -qx "version: $version" "$top/ansible/galaxy.yml" ||
+  { echo "package: ansible/galaxy.yml does not give the project's version $version" >&2; exit 1; }
+rm -f "$dir"/package/norva-kestrone-*.tar.gz
+ansible-galaxy collection build "$top/ansible" --output-path "$dir/package" >/dev/null
+echo "package: $dir/package/norva-kestrone-$version.tar.gz"
