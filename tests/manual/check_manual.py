@@ -2,13 +2,17 @@
 """Checks one built manual as a reader's PDF viewer meets it: it opens and has the pages of a
 real manual; no line runs into the page margin; every font is embedded and the body is set in the face made for its language (the
 Japanese, Simplified or Traditional Chinese forms of the shared characters), so no viewer draws
-boxes or the wrong forms; its first and last pages render; its text holds the program's own
-words of the language whose source it was built from; and it holds every picture its source names.
+boxes or the wrong forms; its first and last pages render; and its text holds the program's own
+words of the language whose source it was built from. It holds every picture its source names and
+the chapters every manual has (installing, quick start, security, the messages); the table of
+messages quotes every message a user can meet; and in Japanese and Chinese no line breaks inside
+"TCP/IP" or between a number and its unit.
 
 Usage: check_manual.py --language XX --manual PDF --manual-dir docs/manual --resources-dir DIR
 """
 
 import argparse
+import html
 import os
 import re
 import subprocess
@@ -32,7 +36,23 @@ SYNOPSIS_LINES = ["kestrone info ADDRESS", "kestrone ports [usb|com]", "kestrone
 EDGE_POINTS = 15 / 25.4 * 72
 WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">(.*?)</word>')
 PAGE_BOX = re.compile(r'<page width="([\d.]+)"')
+# The messages table's second column begins at 58 % of the text width (manual.css) after a
+# left margin of 22 mm: at 57 % of the page's width.
+MESSAGE_COLUMN = 0.57
+# Chapters every manual has, by the ids their headings carry in each source.
+CHAPTERS = ["installing", "quick-start", "security", "messages"]
+HEADING = re.compile(r"^(#{2,3}) (.*?) \{#([a-z-]+)\}\s*$", re.M)
 PICTURE = re.compile(r"\(picture:([a-z0-9-]+)\)")
+MESSAGE = re.compile(r"\{\{ST/(2\d{4})")
+# String Table entries from 20000 up are the messages of the window program; all of them are met
+# by a user but the export dialog's title and its two file types, which are no messages.
+NOT_MESSAGES = {20050, 20051, 20052}
+# Japanese and Chinese: a line that ends inside "TCP/IP" or on a number whose unit opens the next.
+CJK_UNITS = "|".join(re.escape(u) for u in sorted(
+    set(build_manual.UNITS["japanese"] + build_manual.UNITS["chinese"] + build_manual.LATIN_UNITS),
+    key=len, reverse=True))
+BROKEN_RUNS = [(re.compile(r"TCP/?$"), re.compile(r"/?IP")),
+               (re.compile(r"(?<![.\d])\d+$"), re.compile(r"(%s)" % CJK_UNITS))]
 
 
 def run(*command):
@@ -54,6 +74,7 @@ def check(language, pdf, manual_dir, resources_dir):
     names = [f[0].split("+", 1)[-1] for f in fonts]
     faults += ["font %s is not embedded" % f[0] for f in fonts if f[-5] != "yes"]
     width, page = 0.0, 0
+    left_column = []  # the words that begin left of the messages table's second column
     for line in run("pdftotext", "-bbox", pdf, "-").splitlines():
         page_box = PAGE_BOX.search(line)
         if page_box:
@@ -61,6 +82,8 @@ def check(language, pdf, manual_dir, resources_dir):
         word = WORD_BOX.search(line)
         if word and (float(word.group(1)) < EDGE_POINTS or float(word.group(2)) > width - EDGE_POINTS):
             faults.append("page %d: \"%s\" runs into the page margin" % (page, word.group(3)))
+        if word and float(word.group(1)) < MESSAGE_COLUMN * width:
+            left_column.append(html.unescape(word.group(3)))
 
     source = language if os.path.isfile(os.path.join(manual_dir, language + ".md")) else "EN"
     body = BODY_FACES.get(source, "DejaVu-Sans")
@@ -90,7 +113,16 @@ def check(language, pdf, manual_dir, resources_dir):
             faults.append("no line starts with \"%s\": a code block lost its lines" % command)
 
     with open(os.path.join(manual_dir, source + ".md"), encoding="utf-8") as f:
-        faults += check_pictures(f.read(), pdf)
+        markdown_source = f.read()
+    faults += check_pictures(markdown_source, pdf)
+    faults += check_chapters(markdown_source, strings, source, text, "".join(left_column).replace("\u2019", "'"))
+    if source in build_manual.SCRIPT_OF_LANGUAGE:
+        # The contents list's lines end on page numbers; its entries are not running text.
+        body = [line for line in lines if "...." not in line]
+        for ending, opening in BROKEN_RUNS:
+            for line, following in zip(body, body[1:]):
+                if ending.search(line) and opening.match(following):
+                    faults.append("a line break splits \"%s\" | \"%s\"" % (line[-12:], following[:12]))
     return faults
 
 
@@ -101,6 +133,41 @@ def check_pictures(markdown_source, pdf):
     if len(images) != len(named):
         return ["%d images in the PDF, the source names %d pictures (%s)" % (len(images), len(named), ", ".join(named))]
     return []
+
+
+def check_chapters(markdown_source, strings, source, text, messages_text):
+    """The chapters every manual has are there, each heading in the PDF's text, and the table of
+    messages quotes every message a user can meet, as its first column in the PDF shows
+    (`messages_text`, the words left of the second column, in their order)."""
+    faults = []
+    headings = {anchor: (level, title, match.start())
+                for match in HEADING.finditer(markdown_source)
+                for level, title, anchor in [match.groups()]}
+    for anchor in CHAPTERS:
+        if anchor not in headings or headings[anchor][0] != "##":
+            faults.append("no chapter {#%s}" % anchor)
+            continue
+        title = "".join(build_manual.substitute_texts(headings[anchor][1], strings, source).split())
+        if title.replace("'", "\u2019").replace("\u2019", "'") not in text:
+            faults.append("the chapter heading \"%s\" is not in the text" % headings[anchor][1])
+    if "messages" not in headings:
+        return faults
+    start = headings["messages"][2]
+    end = markdown_source.find("\n## ", start + 1)
+    chapter = markdown_source[start:] if end < 0 else markdown_source[start:end]
+    quoted = {int(key) for key in MESSAGE.findall(chapter)}
+    for key in sorted(int(k) for k in strings["string table"] if k.isdigit() and 20000 <= int(k) <= 20999):
+        if key in NOT_MESSAGES:
+            continue
+        if key not in quoted:
+            faults.append("the table of messages lacks String Table entry %d" % key)
+            continue
+        # A message with values is looked for up to its first one.
+        message = strings["string table"][str(key)].split("%", 1)[0]
+        wanted = "".join(build_manual.plain_text(message, source).split()).replace("\u2019", "'")
+        if wanted and wanted not in messages_text:
+            faults.append("the text does not quote message %d" % key)
+    return faults
 
 
 def main():

@@ -19,6 +19,9 @@ string file does not hold stops the build, so the manual cannot refer to a text 
 Pictures are named, not linked: ![caption](picture:NAME) shows images/<LANG>/NAME.png of the
 manual folder. A picture that is not there stops the build with its name, so no manual goes out
 without one of its pictures (tools/manual/take_pictures.sh takes them).
+
+In Japanese and Chinese, where a line may break between any two characters, "TCP/IP" and a
+number with its unit (10 秒, 32 文字, 11 Mbit/s) are set so that no line breaks inside them.
 """
 
 import argparse
@@ -62,6 +65,22 @@ SCRIPT_OF_LANGUAGE = {"JA": "japanese", "SC": "chinese", "TC": "chinese"}
 # that a line never starts with a colon or a closing guillemet.
 FRENCH_SPACES = [(re.compile(r"[ \u00a0](?=[:;?!»])"), "\u00a0"), (re.compile(r"(?<=«)[ \u00a0]"), "\u00a0")]
 PREFORMATTED = re.compile(r"(<pre\b.*?</pre>)", re.S)
+# Japanese and Chinese break a line between any two characters, also inside "TCP/IP" and
+# between a number and its unit (10秒, 32 个字符). Such a run is set in a span that no line
+# breaks: the number whole (192.168.1.20, 2347), with or without a space before its unit.
+UNITS = {
+    "japanese": ["ミリ秒", "秒", "分", "時間", "文字", "桁", "本", "回", "個", "件", "台", "つ",
+                 "ビット", "バイト"],
+    "chinese": ["毫秒", "秒", "分钟", "分鐘", "小时", "小時", "个字符", "個字元", "个", "個", "位元組",
+                "字节", "位", "次", "台", "条", "條"],
+}
+LATIN_UNITS = ["Mbit/s", "kbit/s", "-bit", "bit", "KiB", "MiB", "MB", "KB", "mm", "%"]
+KEPT_TOGETHER = {
+    script: re.compile(r"TCP/IP|(?<![\d.])\d+(?:[.,]\d+)*[ \u00a0]?(?:%s)" % "|".join(
+        re.escape(unit) for unit in sorted(units + LATIN_UNITS, key=len, reverse=True)))
+    for script, units in UNITS.items()
+}
+TAG = re.compile(r"(<[^>]*>)")
 
 
 class ManualError(Exception):
@@ -170,12 +189,24 @@ def join_lines(text, language):
 APOSTROPHE = re.compile(r"(?<=\w)'(?=\w)")
 
 
+def keep_together(text, language):
+    """Every run that must not break across lines, in a span that none breaks (HTML text and
+    tags; only the text between the tags is looked at)."""
+    script = SCRIPT_OF_LANGUAGE.get(language)
+    if not script:
+        return text
+    pattern = KEPT_TOGETHER[script]
+    return "".join(part if part.startswith("<") else
+                   pattern.sub(lambda m: '<span class="nobreak">%s</span>' % m.group(0), part)
+                   for part in TAG.split(text))
+
+
 def typeset_text(text, language):
     text = APOSTROPHE.sub("\u2019", join_lines(text, language))
     if language == "FR":
         for pattern, space in FRENCH_SPACES:
             text = pattern.sub(space, text)
-    return text
+    return keep_together(text, language)
 
 
 def typeset(body, language):
