@@ -23,7 +23,7 @@ packages=(
   lintian desktop-file-utils appstream      # checks of the Debian package, desktop entry and metainfo
   dpkg-dev file                             # the Debian package: dpkg-shlibdeps, dpkg-buildflags, CPack's ELF check
   weasyprint python3-markdown poppler-utils # the manuals: built from Markdown, checked page by page
-  ansible-core yamllint ansible-lint       # the Ansible collection: its lab test, ansible-doc and the lints
+  ansible-core yamllint ansible-lint pycodestyle # the Ansible collection: its lab test, ansible-doc, lints
   prometheus-cpp-dev                        # kestrone exporter: Prometheus text format and its HTTP server
   prometheus jq curl systemd                # the exporter's tests: Prometheus, promtool, its API, systemd-analyze
 )

@@ -10,7 +10,7 @@
 #   like; the steps below stand in for them);
 # - ansible-galaxy builds it and installs the tarball, ansible-doc shows each module with
 #   its options, examples and return values, and lists both;
-# - the modules compile and pass pycodestyle where it is installed; the YAML files pass
+# - the plugins compile and pass pycodestyle (ansible-test's pep8 line length); the YAML files pass
 #   yamllint; the example playbook passes ansible-playbook --syntax-check and ansible-lint
 #   (production profile).
 set -euo pipefail
@@ -46,10 +46,10 @@ for module in "${modules[@]}"; do
     for part in "OPTIONS" "EXAMPLES:" "RETURN VALUES:"; do
         grep -q "^$part" <<<"$doc" || fail "ansible-doc $module shows no $part"
     done
-    python3 -m py_compile "$collection/plugins/modules/$module.py"
-    if command -v pycodestyle >/dev/null; then
-        pycodestyle --max-line-length 160 "$collection/plugins/modules/$module.py"
-    fi
+done
+for source in "$collection"/plugins/*/*.py; do
+    python3 -m py_compile "$source"
+    pycodestyle --max-line-length 160 --ignore E402,W503,W504,E741 "$source"  # ansible-test's pep8 settings
 done
 
 yamllint -d '{extends: default, rules: {line-length: {max: 120}}}' \
