@@ -6,7 +6,9 @@
 #   scripts/sanitize.sh [asan|tsan]     (default: both)
 #
 # The network-lab tests (label lab) are left out of both runs: they need root and network
-# namespaces and run in the normal build (scripts/test.sh). BUILD_JOBS sets the parallel
+# namespaces and run in the normal build (scripts/test.sh). So are the package tests (label
+# package): a package of instrumented programs is nothing anyone installs, and the normal
+# build checks the real ones. BUILD_JOBS sets the parallel
 # compiles and TEST_JOBS the parallel tests (both default to the number of cores).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +28,7 @@ if [ "$which" = both ] || [ "$which" = asan ]; then
   (cd "$top/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -j "$test_jobs" --output-on-failure --no-tests=error --timeout 600 -LE lab)
+    ctest -j "$test_jobs" --output-on-failure --no-tests=error --timeout 600 -LE 'lab|package')
 fi
 
 if [ "$which" = both ] || [ "$which" = tsan ]; then

@@ -17,11 +17,6 @@
 #include "TempFolder.h"
 #include "XvfbSession.h"
 
-// This process starts Qt on a real X server itself: in a sanitizer build it takes the system
-// libraries' suppressions (the X keyboard library's unterminated atom names) as defaults,
-// beside the run's own options.
-extern "C" const char* __asan_default_options() { return "suppressions=" KESTRONE_ASAN_SUPPRESSIONS; }
-
 namespace {
 
 std::string Contents(const std::string& path)
