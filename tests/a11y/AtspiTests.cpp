@@ -20,13 +20,13 @@
 #include <arpa/inet.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "FitWindows.h"
 #include "LeftView.h"
 #include "MessageBox.h"
 #include "NetConfigView.h"
 #include "PrinterList.h"
+#include "QtWarnings.h"
 #include "ShellFixture.h"
 #include "StringTable.h"
 #include "WindowDriving.h"
@@ -92,32 +92,6 @@ void ExpectNamesAndRoles(const Reading& reading, const std::string& window)
             << "no role: " << path;
     }
 }
-
-// Qt's complaints while the reader reads.
-class QtWarnings {
-public:
-    QtWarnings() { s_previous = qInstallMessageHandler(&Handler); }
-    ~QtWarnings() { qInstallMessageHandler(s_previous); }
-    static QStringList Taken()
-    {
-        std::lock_guard lock(s_lock);
-        return s_taken;
-    }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        {
-            std::lock_guard lock(s_lock);
-            s_taken << text;
-        }
-        if (s_previous)
-            s_previous(type, context, text);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline std::mutex s_lock;
-    static inline QStringList s_taken;
-};
 
 class ScreenReader : public ::testing::TestWithParam<const char*> {};
 
@@ -236,6 +210,40 @@ TEST_F(MainWindowReading, ReadingTheListWhileDevicesArriveFindsNoInvalidIndex)
     ASSERT_FALSE(reading.table.isEmpty());
     for (const QString& warning : QtWarnings::Taken())
         EXPECT_FALSE(warning.contains(QLatin1String("invalid index"), Qt::CaseInsensitive)) << warning.toStdString();
+}
+
+// Searches start again and again while a reader walks the list: each start empties it, as
+// Refresh does, and devices arrive again. The reader's questions about rows it saw before the
+// list was emptied never meet a row that Qt cannot resolve.
+TEST_F(MainWindowReading, ReadingTheListWhileSearchesEmptyItFindsNoInvalidIndex)
+{
+    ASSERT_TRUE(Start());
+    ShowDevices(3);
+    QtWarnings warnings;
+    int tick = 0;
+    QTimer searches;
+    searches.setInterval(15);
+    QObject::connect(&searches, &QTimer::timeout, [&] {
+        ++tick;
+        if (tick % 6 == 0) {
+            g_printerList.RemoveAll(0xF);
+            Frame().ListView()->DeleteAllItems();
+            return;
+        }
+        const int index = tick % 3;
+        g_printerList.AddPrinter(Board(kDevices[index].address, uint8_t(tick), kDevices[index].model), PATH_WIRED_LAN);
+        Frame().RefreshList(PATH_WIRED_LAN);
+    });
+    searches.start();
+    const Reading reading = ReadWindow(Frame().windowTitle(), English(10105), 6);
+    searches.stop();
+    EXPECT_FALSE(reading.table.isEmpty()) << "the list was read";
+    EXPECT_GT(tick, 20) << "searches started while the list was read";
+    // Nor does the bridge meet a cell that is still known but no longer valid: a cell goes
+    // with its row.
+    for (const QString& warning : QtWarnings::Taken())
+        for (const char* fault : {"invalid index", "Accessible invalid"})
+            EXPECT_FALSE(warning.contains(QLatin1String(fault), Qt::CaseInsensitive)) << warning.toStdString();
 }
 
 // The buttons each dialog and message box asks the window manager for on its frame (Motif

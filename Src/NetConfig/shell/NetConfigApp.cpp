@@ -1,10 +1,12 @@
 #include "NetConfigApp.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DeviceListAccessible.h"
 #include "InstanceChannel.h"
 #include "LanguageTable.h"
 #include "LocaleLanguageId.h"
@@ -169,6 +171,9 @@ void CNetConfigApp::AskFirstCopyToRaise()
 
 bool CNetConfigApp::CreateMainFrame()
 {
+    // Screen readers read the device list from the rows it holds, also while a search rebuilds it
+    // (installed before the list is made; installing it again changes nothing).
+    QAccessible::installFactory(DeviceListAccessibleFactory);
     auto frame = std::make_unique<CMainFrame>(*this);
     if (!frame->Create())
         return false;

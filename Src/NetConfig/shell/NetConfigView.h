@@ -8,6 +8,9 @@
 // direction round (the first click sorts ascending). The directions outlive refreshes: a
 // rebuild puts the rows back in store order and leaves them as they are.
 //
+// Screen readers read the list through its own accessible interface (DeviceListAccessible.h),
+// which answers from the rows the list holds.
+//
 // Thread contract: user-interface thread only.
 #pragma once
 
