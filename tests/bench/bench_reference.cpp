@@ -1,11 +1,15 @@
-// discovery-bench-reference N LIVE WAIT_S TIMEOUT_S DESTINATION...: the same work as the
-// search engine with every board's follow-ups in flight at once. It sends the discovery
+// discovery-bench-reference [--threads K] N LIVE WAIT_S TIMEOUT_S DESTINATION...: the same
+// work as the search engine with every board's follow-ups in flight at once. It sends the discovery
 // query to each destination from a socket of its own, and for every board that answers
 // makes exactly the engine's exchanges for an interface board (the reachability check,
 // then up to two tries of the short board status, unicast or as "P" by broadcast with the
 // MAC filter, then the long form for a reachable board), each waiting at most TIMEOUT_S,
 // with the engine's acceptance checks. The follow-ups share one socket; its receive
 // buffer and the discovery sockets' are sized as the engine sizes them.
+//
+// With --threads K (1 to 64) the follow-ups run on K threads, each with its own socket and
+// poll loop: the main thread takes the discovery answers and hands each new board to the
+// next thread in turn; the single-threaded default does all on the main thread.
 //
 // It stops when N boards are done, or after WAIT_S seconds, and prints the figures of
 // BenchBoards.h; LIVE of the N answer their follow-ups. Exit 0 when all N were stored.
@@ -17,12 +21,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/eventfd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchBoards.h"
@@ -63,6 +74,36 @@ void Send(int fd, const uint8_t* data, size_t length, uint32_t to)
     sendto(fd, data, length, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
+// What every follow-up thread adds to: boards done and stored, and the moments the last
+// live board and the last board were done.
+struct Progress {
+    Progress(size_t wanted, size_t live, Clock::time_point start) : wanted(wanted), live(live), start(start) {}
+    const size_t wanted, live;
+    const Clock::time_point start;
+    std::atomic<size_t> done{0}, stored{0}, storedLive{0};
+    // Written by the thread that got there, read once the threads have ended.
+    double liveMs = -1, allMs = -1;
+    rusage atLive{};
+    const int finished = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable once all are done
+
+    void Stored(bool isLive)
+    {
+        ++stored;
+        if (isLive && ++storedLive == live) {
+            liveMs = MsSince(start);
+            getrusage(RUSAGE_SELF, &atLive);
+        }
+    }
+    void Done()
+    {
+        if (++done == wanted) {
+            allMs = MsSince(start);
+            const uint64_t one = 1;
+            (void)!write(finished, &one, sizeof one);
+        }
+    }
+};
+
 // One board and the exchange it has in flight.
 struct Board {
     enum Step { kCheck, kShort, kLong, kDone };
@@ -78,7 +119,10 @@ struct Board {
 
 class Reference {
 public:
-    Reference(int timeoutMs, int follow) : m_timeout(std::chrono::milliseconds(timeoutMs)), m_follow(follow) {}
+    Reference(int timeoutMs, int follow, Progress& progress)
+        : m_timeout(std::chrono::milliseconds(timeoutMs)), m_follow(follow), m_progress(progress)
+    {
+    }
 
     void Answered(const SEARCH_REPLY& answer)
     {
@@ -129,9 +173,6 @@ public:
         return int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
     }
 
-    size_t done() const { return m_done; }
-    size_t stored() const { return m_stored; }
-    size_t storedLive() const { return m_storedLive; }
 
 private:
     void Ask(Board& b, uint32_t function, bool mac)
@@ -218,42 +259,123 @@ private:
     void Store(Board& b)
     {
         b.stored = true;
-        ++m_stored;
-        if (IsLiveBoard(b.answer.abMACAddress))
-            ++m_storedLive;
+        m_progress.Stored(IsLiveBoard(b.answer.abMACAddress));
         Finish(b);
     }
 
     void Finish(Board& b)
     {
         b.step = Board::kDone;
-        ++m_done;
+        m_progress.Done();
     }
 
     const Clock::duration m_timeout;
     const int m_follow;
+    Progress& m_progress;
     std::vector<Board> m_boards;
     std::map<std::string, size_t> m_byMac;
     std::multimap<uint32_t, size_t> m_byAddress;
-    size_t m_done = 0, m_stored = 0, m_storedLive = 0;
+};
+
+// Takes the datagrams waiting on the follow-up socket `fd`.
+void ReceiveReplies(int fd, Reference& reference)
+{
+    uint8_t d[1024];
+    uint32_t drops = 0;
+    sockaddr_in from{};
+    for (ssize_t n; (n = ReceiveDatagram(fd, d, sizeof d, &from, drops)) >= 0;)
+        reference.Received(d, size_t(n), from.sin_addr.s_addr);
+}
+
+// A follow-up thread of the threaded mode: its own socket, boards and poll loop; the main
+// thread hands it new boards through its inbox.
+class Shard {
+public:
+    Shard(int timeoutMs, Progress& progress, const std::atomic<bool>& ending)
+        : m_follow(OpenSocket()), m_reference(timeoutMs, m_follow, progress), m_ending(ending),
+          m_thread([this] { Run(); })
+    {
+    }
+    ~Shard() { m_thread.join(); }
+
+    void Hand(const std::vector<SEARCH_REPLY>& answers)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_inbox.insert(m_inbox.end(), answers.begin(), answers.end());
+        const uint64_t one = 1;
+        (void)!write(m_wake, &one, sizeof one);
+    }
+    // Drops on its socket; called once the thread has ended.
+    uint64_t Dropped() const { return DropsSoFar(m_follow, 0); }
+    void Wake() const
+    {
+        const uint64_t one = 1;
+        (void)!write(m_wake, &one, sizeof one);
+    }
+
+private:
+    void Run()
+    {
+        pollfd watched[2] = {{m_follow, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        std::vector<SEARCH_REPLY> taken;
+        while (!m_ending.load()) {
+            if (poll(watched, 2, std::max(m_reference.Expire(), 0)) <= 0)
+                continue;
+            if (watched[1].revents & POLLIN) {
+                uint64_t count;
+                (void)!read(m_wake, &count, sizeof count);
+                {
+                    std::lock_guard<std::mutex> hold(m_lock);
+                    taken.swap(m_inbox);
+                }
+                for (const SEARCH_REPLY& answer : taken)
+                    m_reference.Answered(answer);
+                taken.clear();
+            }
+            if (watched[0].revents & POLLIN)
+                ReceiveReplies(m_follow, m_reference);
+        }
+    }
+
+    const int m_follow;
+    const int m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    Reference m_reference;
+    const std::atomic<bool>& m_ending;
+    std::mutex m_lock;
+    std::vector<SEARCH_REPLY> m_inbox;  // guarded by m_lock
+    std::thread m_thread;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        fprintf(stderr, "usage: discovery-bench-reference N LIVE WAIT_S TIMEOUT_S DESTINATION...\n");
+    int threads = 0;  // 0: all on the main thread
+    if (argc > 2 && std::string(argv[1]) == "--threads") {
+        threads = atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc < 6 || threads < 0 || threads > 64) {
+        fprintf(stderr, "usage: discovery-bench-reference [--threads K] N LIVE WAIT_S TIMEOUT_S DESTINATION...\n");
         return 2;
     }
     if (!InsideLabNamespace(argv[0]))
         return 2;
     const size_t wanted = size_t(atoi(argv[1])), live = size_t(atoi(argv[2]));
-    const int waitMs = atoi(argv[3]) * 1000;
-    const int follow = OpenSocket();
-    Reference reference(atoi(argv[4]) * 1000, follow);
+    const int waitMs = atoi(argv[3]) * 1000, timeoutMs = atoi(argv[4]) * 1000;
 
     const Clock::time_point start = Clock::now();
+    Progress progress(wanted, live, start);
+    std::atomic<bool> ending{false};
+    const int follow = threads == 0 ? OpenSocket() : -1;
+    std::unique_ptr<Reference> alone;
+    std::vector<std::unique_ptr<Shard>> shards;
+    if (threads == 0)
+        alone = std::make_unique<Reference>(timeoutMs, follow, progress);
+    for (int i = 0; i < threads; ++i)
+        shards.push_back(std::make_unique<Shard>(timeoutMs, progress, ending));
+
     std::vector<pollfd> sockets;
     std::vector<uint32_t> targets;
     const uint8_t discovery[14] = {'N', 'O', 'R', 'V', 'A', 'P'};
@@ -263,48 +385,63 @@ int main(int argc, char** argv)
         Send(fd, discovery, sizeof discovery, targets.back());
         sockets.push_back({fd, POLLIN, 0});
     }
-    sockets.push_back({follow, POLLIN, 0});
+    const size_t answerSockets = sockets.size();
+    sockets.push_back({threads == 0 ? follow : progress.finished, POLLIN, 0});
 
-    double liveMs = -1, allMs = -1;
-    rusage atLive{};
+    // The threaded mode hands each board found once to the next thread in turn.
+    std::set<std::string> seen;
+    size_t next = 0;
+    std::vector<std::vector<SEARCH_REPLY>> batches(shards.size());
     uint8_t d[1024];
-    while (MsSince(start) < waitMs && reference.done() < wanted) {
-        const int wait = std::min(reference.Expire(), int(waitMs - MsSince(start)) + 1);
-        if (liveMs < 0 && reference.storedLive() >= live) {
-            liveMs = MsSince(start);
-            getrusage(RUSAGE_SELF, &atLive);
-        }
-        if (reference.done() >= wanted)
+    while (MsSince(start) < waitMs && progress.done.load() < wanted) {
+        const int untilEnd = int(waitMs - MsSince(start)) + 1;
+        const int wait = alone ? std::min(alone->Expire(), untilEnd) : untilEnd;
+        if (progress.done.load() >= wanted)
             break;
         if (poll(sockets.data(), sockets.size(), std::max(wait, 0)) <= 0)
             continue;
-        for (size_t s = 0; s < sockets.size(); ++s) {
+        for (size_t s = 0; s < answerSockets; ++s) {
             if (!(sockets[s].revents & POLLIN))
                 continue;
             uint32_t drops = 0;
             sockaddr_in from{};
             for (ssize_t n; (n = ReceiveDatagram(sockets[s].fd, d, sizeof d, &from, drops)) >= 0;) {
-                if (s + 1 == sockets.size())
-                    reference.Received(d, size_t(n), from.sin_addr.s_addr);
-                else if (IsDiscoveryAnswer(d, size_t(n)))
-                    reference.Answered(MakeSearchReply(d, size_t(n), from.sin_addr.s_addr, targets[s]));
+                if (!IsDiscoveryAnswer(d, size_t(n)))
+                    continue;
+                const SEARCH_REPLY answer = MakeSearchReply(d, size_t(n), from.sin_addr.s_addr, targets[s]);
+                if (alone) {
+                    alone->Answered(answer);
+                } else if (seen.insert(std::string(reinterpret_cast<const char*>(answer.abMACAddress), 6)).second) {
+                    batches[next].push_back(answer);
+                    next = (next + 1) % batches.size();
+                }
             }
         }
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (!batches[i].empty()) {
+                shards[i]->Hand(batches[i]);
+                batches[i].clear();
+            }
+        if (alone && (sockets.back().revents & POLLIN))
+            ReceiveReplies(follow, *alone);
     }
-    const Clock::time_point end = Clock::now();
-    if (liveMs < 0 && reference.storedLive() >= live) {
-        liveMs = MsSince(start);
-        getrusage(RUSAGE_SELF, &atLive);
+    ending.store(true);
+    uint64_t dropped = 0;
+    for (const auto& shard : shards)
+        shard->Wake();
+    for (auto& shard : shards) {
+        const uint64_t shardDropped = shard->Dropped();
+        shard.reset();
+        dropped += shardDropped;
     }
-    if (reference.done() >= wanted)
-        allMs = std::chrono::duration<double, std::milli>(end - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    uint64_t dropped = 0;
     for (const pollfd& s : sockets)
-        dropped += DropsSoFar(s.fd, 0);
+        if (s.fd != progress.finished)
+            dropped += DropsSoFar(s.fd, 0);
+    const double liveMs = progress.liveMs, allMs = progress.done.load() >= wanted ? progress.allMs : -1;
     const double waitWall = allMs > liveMs && liveMs >= 0 ? (allMs - liveMs) / 1000 : 0;
-    PrintFigures(reference.stored(), liveMs, allMs, usage,
-                 waitWall > 0 ? (CpuSeconds(usage) - CpuSeconds(atLive)) / waitWall : 0, dropped);
-    return reference.stored() >= wanted ? 0 : 1;
+    PrintFigures(progress.stored.load(), liveMs, allMs, usage,
+                 waitWall > 0 ? (CpuSeconds(usage) - CpuSeconds(progress.atLive)) / waitWall : 0, dropped);
+    return progress.stored.load() >= wanted ? 0 : 1;
 }

@@ -79,6 +79,34 @@ TEST_F(EngineHostile, AStreamOfForeignDatagramsEndsAFollowUpExchangeAtItsBudget)
     EXPECT_GE(seconds, kTimeoutSeconds - 0.05) << "the budget is waited in full";
 }
 
+TEST_F(EngineHostile, AStreamOfForeignDatagramsEndsTheWorkersExchangeAtItsBudget)
+{
+    // The same through a search's worker, whose exchanges share the sockets of its loop.
+    sim::DeviceConfig d = Board();
+    d.faults.discoveryOnly = true;  // the check goes unanswered: only its budget ends it
+    StartDevices({d});
+    auto search = Search(d);
+    ASSERT_TRUE(PumpUntil([&] { return server().CountRequests(d.name, kNic, 'Q') == 1; }));
+    const sim::LogEntry check = server().Log().back();
+    auto flood = std::make_unique<ForeignFlood>(check.source, 4, 3 * kTimeoutSeconds * 1000);
+    // The status query by broadcast follows the check once its budget is spent.
+    ASSERT_TRUE(server().WaitForRequests(d.name, kBoardStatus, 1, 5000, 'P'));
+    const bool flooding = flood->running();
+    const size_t flooded = flood->sent();
+    flood.reset();
+    search.reset();
+    uint64_t statusAt = 0;
+    for (const sim::LogEntry& e : server().Log())
+        if (e.datagram.size() >= 10 && e.datagram[5] == 'P' && e.datagram[9] == 1)
+            statusAt = e.timeMs;
+    const double seconds = double(statusAt - check.timeMs) / 1000;
+
+    EXPECT_TRUE(flooding) << "the exchange ended while the flood went on";
+    EXPECT_GT(flooded, 1000u);
+    EXPECT_LT(seconds, kTimeoutSeconds + kSlackSeconds);
+    EXPECT_GE(seconds, kTimeoutSeconds - 0.05) << "the budget is waited in full";
+}
+
 TEST_F(EngineHostile, AFloodingDeviceCostsItsWorkerAtMostFiveBudgets)
 {
     sim::DeviceConfig d = Board();

@@ -13,58 +13,23 @@
 
 #include "BroadcastReceive.h"
 #include "Clock.h"
-#include "MainWindowLink.h"
 #include "NcfFrame.h"
 #include "SearchFunc.h"
 #include "SearchPrnPos.h"
 
 namespace {
 
-constexpr int kDefaultTimeoutMs = 6000;
 // Without a stop descriptor (the system gave none) a wait looks at the stop flag this often.
 constexpr int kStopCheckMs = 50;
-constexpr uint32_t kIfbInfoFunction = 0x03000000;
-
-int TimeoutMs()
-{
-    const IMainWindowLink* link = MainWindowLink();
-    return link ? link->GetSearchTimeout() * 1000 : kDefaultTimeoutMs;
-}
-
-// The checks a datagram must pass to be the reply to `request`, in their order.
-bool IsReplyTo(const uint8_t* reply, size_t length, const uint8_t* request, const uint8_t* mac)
-{
-    if (length < 14 || std::memcmp(reply, ncf::kMagic, ncf::kMagicLength) != 0)
-        return false;
-    const char letter = ncf::ReplyType(char(request[5]));
-    if (letter == 0 || reply[5] != uint8_t(letter) || std::memcmp(reply + 6, request + 6, 4) != 0)
-        return false;
-    const ncf::ByteReader r(reply, length);
-    // Board information replies with a result word above 0xFF00 are device errors, never answers.
-    if (ncf::ByteReader(request, 14).Be32(6) == kIfbInfoFunction && r.Be16(10) > 0xFF00)
-        return false;
-    return !mac || (r.Holds(14, 6) && std::memcmp(reply + 14, mac, 6) == 0);
-}
 
 }  // namespace
-
-int CSearchFunc::BuildRequest(char type, uint32_t function, uint16_t dataLength)
-{
-    std::memset(m_abSend, 0, sizeof m_abSend);
-    ncf::ByteWriter w(m_abSend, sizeof m_abSend);
-    w.Bytes(0, ncf::kMagic, ncf::kMagicLength);
-    w.U8(5, uint8_t(type));
-    w.Be32(6, function);
-    w.Be16(12, dataLength);
-    return 14 + dataLength;
-}
 
 int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const uint8_t* mac)
 {
     // A stopped search sends nothing more: its worker only finishes the answer in hand.
     if (m_pOwner && m_pOwner->StopRequested())
         return SEARCH_RECEIVE_FAILED;
-    const int timeoutMs = TimeoutMs();
+    const int timeoutMs = followup::ExchangeTimeoutMs();
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = target;
@@ -105,7 +70,7 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
             return SEARCH_RECEIVE_FAILED;
         // A datagram that fails a check is dropped and the wait goes on; a stream of them
         // never leaves the socket idle, so the budget is checked again before each wait.
-        if (!IsReplyTo(m_abRecv, size_t(received), m_abSend, mac))
+        if (!followup::IsReplyTo(m_abRecv, size_t(received), m_abSend, mac))
             continue;
         m_wResult = ncf::ByteReader(m_abRecv, size_t(received)).Be16(10);
         m_dwReplyFrom = from.sin_addr.s_addr;
@@ -113,18 +78,9 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
     }
 }
 
-int CSearchFunc::QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length)
+followup::ExchangeEnd CSearchFunc::Exchange(const followup::Destination& where, int length)
 {
-    if (reachable) {
-        const int socket = m_unicast.Prepare(reply.dwFrom);
-        return socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, reply.dwFrom, length, nullptr);
-    }
-    m_abSend[5] = 'P';
-    const int socket = m_broadcast.Prepare(reply.dwTarget);
-    return socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, reply.dwTarget, length, reply.abMACAddress);
-}
-
-bool CSearchFunc::Succeeded(const SEARCH_REPLY& reply, int length) const
-{
-    return length > 0 && m_wResult == 0 && m_dwReplyFrom == reply.dwFrom;
+    const int socket = (where.broadcast ? m_broadcast : m_unicast).Prepare(where.target);
+    const int result = socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, where.target, length, where.mac);
+    return {result, m_abRecv, m_dwReplyFrom, m_wResult};
 }

@@ -1,73 +1,52 @@
-// What the worker does with one discovery answer.
+// What the fallback without a worker does with one discovery answer: its follow-ups one
+// exchange after the other.
 #include "SearchFunc.h"
 
 #include <cstring>
 
-#include "NcfFrame.h"
+#include "FollowUp.h"
 #include "SearchPrnPos.h"
 
-namespace {
-
-constexpr uint32_t kNicInfoFunction = 0x00000000;
-constexpr int kQueryAttempts = 2;
-constexpr uint8_t kLevelPrinterInfo = 0x31;  // lowest software level that answers printer information
-constexpr uint8_t kLevelIfbStatus = 0x34;    // lowest software level with the short board-status query
-
-// Runs a query up to kQueryAttempts times, stopping at the first success.
-template <typename Query>
-bool Attempt(Query query)
-{
-    for (int i = 0; i < kQueryAttempts; ++i)
-        if (query())
-            return true;
-    return false;
-}
-
-// The printer model text of a printer information record begins with "QX".
-bool ModelTextIsQx(const MODEL_INFO& info)
-{
-    const size_t at = info.wModelOffset;
-    return at + 2 <= sizeof info.abData && info.abData[at] == 'Q' && info.abData[at + 1] == 'X';
-}
-
-}  // namespace
+using followup::Query;
 
 void CSearchFunc::ProcessReply(const SEARCH_REPLY& received)
 {
+    CFollowUp followUp(received);
+    while (followUp.Asking()) {
+        std::memcpy(m_abSend, followUp.Request(), size_t(followUp.RequestLength()));
+        followUp.Ended(Exchange(followUp.Where(), followUp.RequestLength()));
+    }
     // A stop makes the remaining exchanges fail at once; what they would have found is
     // unknown, so the answer is not stored with made-up facts.
-    auto stopped = [this] { return m_pOwner && m_pOwner->StopRequested(); };
-    SEARCH_REPLY rec = received;
-    const bool reachable = CheckUnicast(rec);
-    const int kind = DetermineInfoKind(rec);
-    const bool extended = rec.wResult == NVCP_RESULT_EXTENDED;
-    if (kind == INFO_KIND_MODEL) {
-        if (!extended || rec.bSoftwareLevel < kLevelPrinterInfo)
-            return;
-        if (!Attempt([&] { return QueryModelInfo(rec, reachable); }) || !ModelTextIsQx(rec.modelInfo))
-            return;
-        if (!stopped())
-            AddFoundDevice(rec, reachable, INFO_KIND_MODEL);
-    } else if (kind == INFO_KIND_IFB) {
-        const bool shortForm = extended && rec.bSoftwareLevel >= kLevelIfbStatus;
-        if (!(shortForm && Attempt([&] { return QueryIfbStatusShort(rec, reachable); })) &&
-            !Attempt([&] { return QueryIfbStatusLong(rec, reachable); }))
-            return;
-        if (!stopped())
-            AddFoundDevice(rec, reachable, INFO_KIND_IFB);
-    }
+    if (followUp.Found() && !(m_pOwner && m_pOwner->StopRequested()))
+        AddFoundDevice(followUp.Record(), followUp.Reachable(), followUp.Kind());
+}
+
+followup::ExchangeEnd CSearchFunc::Ask(Query query, const SEARCH_REPLY& rec, bool reachable)
+{
+    const int length = followup::BuildRequest(query, rec, reachable, m_abSend);
+    return Exchange(followup::DestinationOf(query, rec, reachable), length);
 }
 
 bool CSearchFunc::CheckUnicast(const SEARCH_REPLY& rec)
 {
-    const int length = QueryDevice(rec, true, BuildRequest('Q', kNicInfoFunction, 0));
-    if (length <= 0 || m_dwReplyFrom != rec.dwFrom)
-        return false;
-    if (m_wResult != 0 && m_wResult != NVCP_RESULT_EXTENDED)
-        return false;
-    // The device's MAC at datagram offset 54; a reply too short to hold it is no answer.
-    const ncf::ByteReader reply(m_abRecv, size_t(length));
-    return reply.Holds(54, 6) && std::memcmp(m_abRecv + 54, rec.abMACAddress, 6) == 0;
+    return followup::IsOwnAnswer(rec, Ask(Query::kCheck, rec, true));
+}
+
+bool CSearchFunc::QueryIfbStatusShort(SEARCH_REPLY& rec, bool reachable)
+{
+    return followup::ReadReply(Query::kStatusShort, rec, Ask(Query::kStatusShort, rec, reachable));
+}
+
+bool CSearchFunc::QueryIfbStatusLong(SEARCH_REPLY& rec, bool reachable)
+{
+    return followup::AnsweredUnasked(Query::kStatusLong, rec, reachable) ||
+           followup::ReadReply(Query::kStatusLong, rec, Ask(Query::kStatusLong, rec, reachable));
+}
+
+bool CSearchFunc::QueryModelInfo(SEARCH_REPLY& rec, bool reachable)
+{
+    return followup::ReadReply(Query::kModelInfo, rec, Ask(Query::kModelInfo, rec, reachable));
 }
 
 int CSearchFunc::DetermineInfoKind(const SEARCH_REPLY& rec)

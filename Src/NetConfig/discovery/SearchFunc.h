@@ -1,19 +1,19 @@
-// The follow-up work for one discovery answer, on a search worker: is the device
+// The follow-up work for one discovery answer, one exchange after the other: is the device
 // reachable at its own address, what kind of information it offers, its interface-board
-// status or printer information; then the record goes into the store and the main
-// window is told.
+// status or printer information (the steps of CFollowUp); then the record goes into the
+// store and the main window is told. A search's worker runs many answers' exchanges at once
+// in a CFollowUpLoop instead; this is the form of OnReceive's fallback without a worker.
 //
 // Each CSearchFunc has its own buffers and keeps its own two sockets (one for queries to a
-// device's own address, one for queries by broadcast) for all its exchanges, so several
-// workers run at once without touching the protocol library's shared buffers, and a search
-// of many boards does not make and close a socket per query.
+// device's own address, one for queries by broadcast) for all its exchanges, so it touches
+// none of the protocol library's shared buffers and makes no socket per query.
 //
-// Thread contract: used by one thread at a time (its worker, or the user-interface thread
-// in OnReceive's fallback). The owner is read only for its stop flag.
+// Thread contract: used by one thread at a time. The owner is read only for its stop flag.
 #pragma once
 
 #include <cstdint>
 
+#include "FollowUpQueries.h"
 #include "FollowUpSocket.h"
 #include "SearchReply.h"
 
@@ -52,20 +52,17 @@ public:
     bool QueryModelInfo(SEARCH_REPLY& reply, bool reachable);
     // The board name equals "String Table" entry 10702, ignoring case.
     static bool IsIfbNameA(const SEARCH_REPLY& reply);
-    void AddFoundDevice(const SEARCH_REPLY& reply, bool reachable, int kind);
+    // Puts the device into the store and tells the main window.
+    static void AddFoundDevice(const SEARCH_REPLY& reply, bool reachable, int kind);
 
     uint16_t LastResult() const { return m_wResult; }
     uint32_t LastReplyFrom() const { return m_dwReplyFrom; }
 
 private:
-    // Builds a request header in m_abSend; returns 14 + dataLength.
-    int BuildRequest(char type, uint32_t function, uint16_t dataLength);
-    // One exchange of the request in m_abSend on the kept socket of its kind: to the device itself
-    // when reachable, else as "P" to the destination that found it with the MAC filter.
-    // The reply length, or a negative result.
-    int QueryDevice(const SEARCH_REPLY& reply, bool reachable, int length);
-    // The reply came from the device with result word 0.
-    bool Succeeded(const SEARCH_REPLY& reply, int length) const;
+    // One exchange of the `length` bytes of m_abSend on the kept socket of its kind.
+    followup::ExchangeEnd Exchange(const followup::Destination& where, int length);
+    // Builds the request of `query` for `reply` in m_abSend and makes its exchange.
+    followup::ExchangeEnd Ask(followup::Query query, const SEARCH_REPLY& reply, bool reachable);
 
     uint8_t m_abRecv[1024] = {};
     uint8_t m_abSend[1024] = {};

@@ -7,10 +7,10 @@
 //   OnReceive belong to it, and so do m_dwTarget, m_abReceive and m_wLastResult.
 // - m_replies is appended to by the user-interface thread and copied from by the worker,
 //   both under m_repliesLock.
-// - m_stop is set by the user-interface thread and read by the exchanges of the worker's
-//   follow-ups, which also wait on its descriptor.
-// - The worker owns its follow-up pool, whose threads each own a CSearchFunc; they touch
-//   only the store and the main-window link, and add to m_followUpDrops.
+// - m_stop is set by the user-interface thread and read by the worker's follow-up loop,
+//   which also waits on its descriptor.
+// - The worker owns its follow-up loop (its sockets and the answers in hand); it touches
+//   only the store and the main-window link, and adds to m_followUpDrops.
 // - m_searchDrops belongs to the user-interface thread.
 #pragma once
 
@@ -63,16 +63,16 @@ public:
     int StopDescriptor() const { return m_stop.Descriptor(); }
     uint32_t Target() const { return m_dwTarget; }
 
-    // Datagrams the kernel dropped on the sockets of this search that receive broadcast
-    // answers: the search socket, and the sockets of follow-ups asked by broadcast. Called
-    // on the user-interface thread; complete once the worker has ended.
+    // Datagrams the kernel dropped on the sockets of this search: the search socket, and
+    // the sockets of its follow-ups, which receive the replies of every answer in flight.
+    // Called on the user-interface thread; complete once the worker has ended.
     uint64_t DroppedDatagrams() const;
     // Discovery answers taken so far (each is queued for its follow-up queries). Called on
     // the user-interface thread.
     size_t AnswersTaken();
     // Bytes the kernel lets the search socket queue (0 before StartSearch).
     int ReceiveBufferBytes() const { return m_receiveBufferBytes; }
-    // Called by the follow-ups when they close a broadcast socket.
+    // Called by the follow-ups when they close a socket.
     void AddFollowUpDrops(uint32_t count) { m_followUpDrops.fetch_add(count, std::memory_order_relaxed); }
 
 protected:

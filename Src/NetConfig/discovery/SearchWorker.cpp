@@ -1,12 +1,12 @@
-// The worker thread of a search: started before the broadcast goes out, it hands the
-// queued answers in their order to its follow-up pool until it is stopped, or until a
-// finish request queued behind the last answer taken, after which it waits for the pool
-// to be done with every one of them.
+// The worker thread of a search: started before the broadcast goes out, it begins the
+// follow-ups of the queued answers in their order and runs their exchanges, all in one poll
+// loop, until it is stopped, or until a finish request queued behind the last answer taken
+// and the follow-ups of every one of them are done.
 #include <algorithm>
 #include <system_error>
 
 #include "BroadcastReceive.h"
-#include "FollowUpPool.h"
+#include "FollowUpLoop.h"
 #include "SearchPrnPos.h"
 
 bool CSearchPrnPos::StartWorker()
@@ -62,16 +62,22 @@ void CSearchPrnPos::WorkerMain()
 {
     // The queue exists before the thread, so nothing posted from now on can be lost.
     m_hStartEvent->Set();
-    CFollowUpPool followUps(this, CFollowUpPool::DefaultBound());
+    // Without a descriptor for the queue, the loop looks at it this often.
+    constexpr int kQueueCheckMs = 5;
+    CFollowUpLoop followUps(this);
+    bool finishing = false;
     while (!StopRequested()) {
-        const ThreadMessage message = m_messages.Get();
-        if (message.message == WM_SEARCH_FINISH) {
-            followUps.WaitIdle();
-            break;
+        for (ThreadMessage message; !finishing && m_messages.TryGet(message);) {
+            SEARCH_REPLY reply;
+            if (message.message == WM_SEARCH_FINISH)
+                finishing = true;
+            else if (message.message == WM_SEARCH_REPLY && CopyReply(message.wParam, reply))
+                followUps.Add(reply);
         }
-        SEARCH_REPLY reply;
-        if (message.message == WM_SEARCH_REPLY && CopyReply(message.wParam, reply))
-            followUps.Process(reply);
+        if (finishing && followUps.Idle())
+            break;
+        const int queue = finishing ? -1 : m_messages.Descriptor();
+        followUps.Wait(queue, !finishing && queue < 0 ? kQueueCheckMs : -1);
     }
 }
 
