@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The discovery benchmark: N simulated boards, half on each of the lab's two subnets, found
 # in each run by a bare client (the network's own pace), by a reference client that makes
-# the engine's exchanges for every board all at once, and by the search engine. Prints
+# the engine's exchanges for every board all at once (on one thread, and on 8 threads with
+# the boards dealt out among them), and by the search engine. Prints
 # each run's figures and, over the runs, min/median/max of each. No figure is judged: it
 # measures, it does not assert.
 #

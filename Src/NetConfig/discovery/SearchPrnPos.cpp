@@ -94,14 +94,14 @@ void CSearchPrnPos::TakeAnswer(size_t length, uint32_t from)
         return;
     const SEARCH_REPLY reply = MakeSearchReply(m_abReceive, length, from, m_dwTarget);
 
-    if (m_pWorker) {
+    if (!m_workers.empty()) {
         size_t position;
         {
             std::lock_guard<std::mutex> hold(m_repliesLock);
             m_replies.push_back(reply);
             position = m_replies.size() - 1;
         }
-        m_messages.Post(WM_SEARCH_REPLY, position);
+        m_messages[position % m_workers.size()].Post(WM_SEARCH_REPLY, position);
     } else {
         CSearchFunc(this).ProcessReply(reply);
     }

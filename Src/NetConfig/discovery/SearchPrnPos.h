@@ -1,15 +1,15 @@
 // One network search: a discovery broadcast toward one destination, sent from an
-// asynchronous socket whose answers arrive on the user-interface thread, and a worker
-// thread that asks each answering device its follow-up questions and fills the store.
+// asynchronous socket whose answers arrive on the user-interface thread, and worker
+// threads that ask each answering device its follow-up questions and fill the store.
 //
 // Thread contract:
 // - The user-interface thread creates, starts and deletes the object; the socket and
 //   OnReceive belong to it, and so do m_dwTarget, m_abReceive and m_wLastResult.
-// - m_replies is appended to by the user-interface thread and copied from by the worker,
+// - m_replies is appended to by the user-interface thread and copied from by the workers,
 //   both under m_repliesLock.
 // - m_stop is set by the user-interface thread and read by the worker's follow-up loop,
 //   which also waits on its descriptor.
-// - The worker owns its follow-up loop (its sockets and the answers in hand); it touches
+// - Each worker owns its follow-up loop (its sockets and the answers in hand); it touches
 //   only the store and the main-window link, and adds to m_followUpDrops.
 // - m_searchDrops belongs to the user-interface thread.
 #pragma once
@@ -86,7 +86,8 @@ private:
     // The datagram of `length` bytes in m_abReceive: queued for the worker when it is a
     // discovery answer.
     void TakeAnswer(size_t length, uint32_t from);
-    void WorkerMain();
+    // The body of worker `index`: the follow-ups of the answers posted to its queue.
+    void WorkerMain(size_t index);
     // Copies entry `position` of m_replies; false when there is none.
     bool CopyReply(size_t position, SEARCH_REPLY& out);
 
@@ -100,9 +101,13 @@ private:
     // Closes the search socket after taking its drop count.
     void CloseSearchSocket();
 
-    std::unique_ptr<std::thread> m_pWorker;
+    // Follow-up threads of one search: each runs the exchanges of the answers dealt to it
+    // in a poll loop of its own. Measured in the lab (README, discovery benchmark).
+    static constexpr size_t kWorkers = 4;
+    // The workers that run; the answers are dealt to them in turn, each through its queue.
+    std::vector<std::thread> m_workers;
     std::unique_ptr<CSignalEvent> m_hStartEvent;  // exists only while StartWorker waits
-    CThreadMessageQueue m_messages;
+    CThreadMessageQueue m_messages[kWorkers];
     CStopSignal m_stop;
 
     uint32_t m_searchDrops = 0;  // kernel drop counter of the search socket, as last seen

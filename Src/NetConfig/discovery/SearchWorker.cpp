@@ -1,7 +1,7 @@
-// The worker thread of a search: started before the broadcast goes out, it begins the
-// follow-ups of the queued answers in their order and runs their exchanges, all in one poll
-// loop, until it is stopped, or until a finish request queued behind the last answer taken
-// and the follow-ups of every one of them are done.
+// The worker threads of a search: started before the broadcast goes out, each begins the
+// follow-ups of the answers dealt to it in their order and runs their exchanges, all in one
+// poll loop, until it is stopped, or until a finish request queued behind the last answer
+// taken and the follow-ups of every one of them are done.
 #include <algorithm>
 #include <system_error>
 
@@ -12,29 +12,30 @@
 bool CSearchPrnPos::StartWorker()
 {
     StopWorker();
-    m_hStartEvent = std::make_unique<CSignalEvent>();
-    try {
-        m_pWorker = std::make_unique<std::thread>([this] { WorkerMain(); });
-    } catch (const std::system_error&) {
+    for (size_t index = 0; index < kWorkers; ++index) {
+        m_hStartEvent = std::make_unique<CSignalEvent>();
+        try {
+            m_workers.emplace_back([this, index] { WorkerMain(index); });
+        } catch (const std::system_error&) {
+            m_hStartEvent.reset();
+            break;  // the ones started take every answer
+        }
+        m_hStartEvent->Wait();
         m_hStartEvent.reset();
-        return false;
     }
-    m_hStartEvent->Wait();
-    m_hStartEvent.reset();
-    return true;
+    return !m_workers.empty();
 }
 
 void CSearchPrnPos::StopWorker()
 {
-    if (!m_pWorker)
+    if (m_workers.empty())
         return;
-    // The signal wakes every follow-up exchange at once, and its remaining queries fail
-    // without being sent; the message wakes a worker that waits for the next answer.
+    // The signal wakes every follow-up exchange at once, and the remaining queries fail
+    // without being sent.
     m_stop.Set();
-    m_messages.Post(WM_SEARCH_STOP);
-    m_pWorker->join();
-    m_pWorker.reset();
-    m_messages.Clear();
+    for (size_t index = 0; index < m_workers.size(); ++index)
+        m_messages[index].Post(WM_SEARCH_STOP);
+    WaitForWorker();
     m_stop.Clear();
 }
 
@@ -45,29 +46,30 @@ void CSearchPrnPos::FinishAnswers()
     if (IsOpen())
         TakeWaiting(size_t(std::max(0, ReceiveBufferBytes())) / kSmallestDatagramCharge + 1);
     CloseSearchSocket();
-    if (m_pWorker)
-        m_messages.Post(WM_SEARCH_FINISH);
+    for (size_t index = 0; index < m_workers.size(); ++index)
+        m_messages[index].Post(WM_SEARCH_FINISH);
 }
 
 void CSearchPrnPos::WaitForWorker()
 {
-    if (!m_pWorker)
-        return;
-    m_pWorker->join();
-    m_pWorker.reset();
-    m_messages.Clear();
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
+    for (CThreadMessageQueue& queue : m_messages)
+        queue.Clear();
 }
 
-void CSearchPrnPos::WorkerMain()
+void CSearchPrnPos::WorkerMain(size_t index)
 {
     // The queue exists before the thread, so nothing posted from now on can be lost.
     m_hStartEvent->Set();
     // Without a descriptor for the queue, the loop looks at it this often.
     constexpr int kQueueCheckMs = 5;
+    CThreadMessageQueue& messages = m_messages[index];
     CFollowUpLoop followUps(this);
     bool finishing = false;
     while (!StopRequested()) {
-        for (ThreadMessage message; !finishing && m_messages.TryGet(message);) {
+        for (ThreadMessage message; !finishing && messages.TryGet(message);) {
             SEARCH_REPLY reply;
             if (message.message == WM_SEARCH_FINISH)
                 finishing = true;
@@ -76,7 +78,7 @@ void CSearchPrnPos::WorkerMain()
         }
         if (finishing && followUps.Idle())
             break;
-        const int queue = finishing ? -1 : m_messages.Descriptor();
+        const int queue = finishing ? -1 : messages.Descriptor();
         followUps.Wait(queue, !finishing && queue < 0 ? kQueueCheckMs : -1);
     }
 }
