@@ -165,11 +165,11 @@ void SendAnswers(const CSearchPrnPos& search, const std::vector<sim::DeviceConfi
     }
 }
 
-TEST_F(SearchEngine, AnswersThatArriveTogetherGetThreadsOfTheirOwn)
+TEST_F(SearchEngine, AnswersThatArriveTogetherGetFollowUpsOfTheirOwn)
 {
-    // One board is stored first, so its thread waits idle for the next answer. Then three
-    // silent boards and a live one answer at once: the idle thread takes only the first
-    // of them, and the live board behind the silent ones must get a thread of its own.
+    // One board is stored first, so the search's workers wait idle for the next answer.
+    // Then three silent boards and a live one answer at once: the live board behind the
+    // silent ones must have its exchanges in flight beside theirs, not after them.
     FakeMainWindowLink patient(WindowStrings(), 3600);
     sim::DeviceConfig first = Board(0), last = Board(4);
     std::vector<sim::DeviceConfig> burst = {Board(1), Board(2), Board(3)};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "SearchFunc.h"
+#include "SearchPrnPos.h"
 #include "SearchTestSupport.h"
 
 using namespace searchtest;
@@ -222,6 +223,46 @@ TEST_F(SearchFunc, ALateReplyOfTheDeviceAskedBeforeIsNotTakenForTheNext)
     EXPECT_EQ(func.LastReplyFrom(), nextRec.dwFrom);
     EXPECT_STREQ(nextRec.ifbStatus.szPrinterModel, next.settings.board.printerModel.c_str());
     server().Stop();
+}
+
+// A device that answers everything 1.5 s late (the timeout is 1 s): its reply to the first
+// try of the status query arrives while the second try waits, and would pass every check
+// of that try; the second try's own reply comes after its budget. So both tries fail and
+// the device, unreachable, gets the blank status, whether the follow-ups run one exchange
+// after the other or in a search's worker.
+TEST_F(SearchFunc, ALateReplyToTheFirstTryIsNotTakenForTheSecond)
+{
+    const struct {
+        const char* why;
+        bool search;
+    } rows[] = {{"one exchange after the other", false}, {"in a search's worker", true}};
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        sim::DeviceConfig d = Board(index++);
+        d.faults.delayMs = 1500;
+        StartDevices({d});
+        g_printerList.RemoveAll(15);
+        const uint32_t target = ToNetwork(d.address);
+        if (row.search) {
+            CSearchPrnPos search;
+            ASSERT_TRUE(search.StartSearch(target));
+            ASSERT_TRUE(PumpUntil([] { return Stored(PATH_WIRED_LAN).size() == 1; }, 8));
+        } else {
+            CSearchFunc(nullptr).ProcessReply(AnswerOf(d, target));
+        }
+        const std::vector<STPRINTER_INFO> stored = Stored(PATH_WIRED_LAN);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].wFlags, 0) << "the check's reply came too late as well";
+        EXPECT_EQ(CPrinterList::GetStatusText(stored[0]), "n/a");
+        EXPECT_EQ(CPrinterList::GetModelText(stored[0]), "");
+        const Sent asked = {{'Q', kNic}, {'P', kIfbStatus}, {'P', kIfbStatus}};
+        Sent followUps = RequestsOf(d.name);
+        if (row.search)
+            followUps.erase(followUps.begin());  // the discovery query
+        EXPECT_EQ(followUps, asked);
+        server().Stop();
+    }
 }
 
 }  // namespace

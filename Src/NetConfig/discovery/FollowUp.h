@@ -23,6 +23,8 @@ public:
     const uint8_t* Request() const { return m_request; }
     int RequestLength() const { return m_requestLength; }
     followup::Destination Where() const { return followup::DestinationOf(m_query, m_rec, m_reachable); }
+    // The exchange due is a second try of the query before it.
+    bool Retry() const { return m_tries > 0; }
 
     // The exchange of Request() ended so: the next one is prepared, or the work is done.
     void Ended(const followup::ExchangeEnd& end);

@@ -87,11 +87,12 @@ void CFollowUpLoop::Flush()
     }
 }
 
-int CFollowUpLoop::SocketFor(bool broadcast, uint64_t peer)
+int CFollowUpLoop::SocketFor(bool broadcast, uint64_t peer, int avoid)
 {
     // Each socket hears only the replies to its own requests, so an exchange never takes
     // a reply to another's request to the same peer (two devices on one address answer
-    // every query to it), which one shared socket could not tell apart.
+    // every query to it), which one shared socket could not tell apart; nor a second try
+    // the late reply to the first, which would pass every check.
     int last = -1;
     size_t ofKind = 0;
     for (size_t i = 0; i < m_sockets.size(); ++i) {
@@ -99,7 +100,7 @@ int CFollowUpLoop::SocketFor(bool broadcast, uint64_t peer)
             continue;
         ++ofKind;
         last = int(i);
-        if (m_byRoute.count(RouteOf(i, peer)) == 0)
+        if (int(i) != avoid && m_byRoute.count(RouteOf(i, peer)) == 0)
             return int(i);
     }
     if (ofKind >= kSocketsPerKind)
@@ -142,7 +143,8 @@ bool CFollowUpLoop::Send(RunningList::iterator run)
         }
         const followup::Destination where = followUp.Where();
         const uint64_t peer = PeerOf(where);
-        const int socket = SocketFor(where.broadcast, peer);
+        const int socket = SocketFor(where.broadcast, peer, followUp.Retry() ? run->socket : -1);
+        run->socket = socket;
         const int fd = socket < 0 ? -1 : m_sockets[size_t(socket)].fd;
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -182,19 +184,18 @@ void CFollowUpLoop::End(RunningList::iterator run, const followup::ExchangeEnd& 
 
 void CFollowUpLoop::Receive(size_t index)
 {
-    // By index: an exchange that a reply ends may make a socket, which moves the others.
-    const int fd = m_sockets[index].fd;
-    const bool broadcast = m_sockets[index].broadcast;
+    // Nothing is sent while replies are taken (Flush comes after), so no socket is made.
+    Socket& socket = m_sockets[index];
     for (int i = 0; i < kDatagramsPerWake; ++i) {
         sockaddr_in from{};
-        const ssize_t received = ReceiveDatagram(fd, m_receive, sizeof m_receive, &from, m_sockets[index].drops);
+        const ssize_t received = ReceiveDatagram(socket.fd, m_receive, sizeof m_receive, &from, socket.drops);
         if (received < 0)
             return;  // none left (or an error the next wake-up meets again)
         const size_t n = size_t(received);
         // A query to a device's own address is answered from its port 3289; one by
         // broadcast by whichever board carries the MAC.
         uint64_t peer = from.sin_addr.s_addr;
-        if (broadcast) {
+        if (socket.broadcast) {
             if (n < 20)
                 continue;
             peer = PeerOf({0, m_receive + 14, true});
@@ -241,7 +242,6 @@ void CFollowUpLoop::Wait(int wake, int mostMs)
     if (Stopped())
         return;
     // The replies first: one that arrived in time is taken before its budget is judged.
-    // (Sockets made while replies are taken are watched from the next wait on.)
     const size_t watchedSockets = m_watched.size() - 2;
     for (size_t i = 0; ready > 0 && i < watchedSockets; ++i)
         if (m_watched[i].revents & (POLLIN | POLLERR))

@@ -2,7 +2,8 @@
 // once, each answer's own exchanges one after the other as CFollowUp orders them, on
 // non-blocking sockets the loop keeps for the whole search (one for queries to a device's
 // own address, one for queries by broadcast, made when first needed; another of a kind only
-// while an exchange with the same peer is in flight on the first) and one poll.
+// while an exchange with the same peer is in flight on the first, or for the second try of
+// a query, which never goes on the socket of the first) and one poll.
 //
 // A reply is routed to the exchange it answers: a datagram on a unicast socket to the
 // exchanges in flight on it toward its source (the device's address, port 3289), one on a
@@ -60,6 +61,7 @@ private:
         explicit Running(const SEARCH_REPLY& answer) : followUp(answer) {}
         CFollowUp followUp;
         Index::iterator byDeadline, byRoute;  // valid while an exchange is in flight
+        int socket = -1;                      // of its last exchange
     };
     struct Socket {
         int fd = -1;
@@ -83,9 +85,9 @@ private:
     // Takes the datagrams waiting on socket `index`, a bounded number so the budgets are seen.
     void Receive(size_t index);
     void Expire(uint64_t now);
-    // The socket of the kind for an exchange with `peer`, made when needed; -1 when the
-    // system gives none.
-    int SocketFor(bool broadcast, uint64_t peer);
+    // The socket of the kind for an exchange with `peer`, other than `avoid`, made when
+    // needed; -1 when the system gives none.
+    int SocketFor(bool broadcast, uint64_t peer, int avoid);
     void Close(Socket& socket);
     bool Stopped() const;
 

@@ -30,8 +30,10 @@ void CFollowUpSocket::Close()
     m_fd = -1;
 }
 
-int CFollowUpSocket::Prepare(uint32_t target)
+int CFollowUpSocket::Prepare(uint32_t target, bool fresh)
 {
+    if (fresh)
+        Close();
     if (m_fd < 0) {
         m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int on = 1;

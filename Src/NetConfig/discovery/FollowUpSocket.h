@@ -23,8 +23,9 @@ public:
     CFollowUpSocket& operator=(const CFollowUpSocket&) = delete;
 
     // Ready for an exchange with `target` (network order): the descriptor, or -1 when the
-    // system gives no socket.
-    int Prepare(uint32_t target);
+    // system gives no socket. With `fresh` (the second try of a query) on a socket made
+    // anew, so the late reply to the first try, which would pass every check, cannot come.
+    int Prepare(uint32_t target, bool fresh);
 
 private:
     void Close();

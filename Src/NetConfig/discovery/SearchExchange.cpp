@@ -78,9 +78,9 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
     }
 }
 
-followup::ExchangeEnd CSearchFunc::Exchange(const followup::Destination& where, int length)
+followup::ExchangeEnd CSearchFunc::Exchange(const followup::Destination& where, int length, bool retry)
 {
-    const int socket = (where.broadcast ? m_broadcast : m_unicast).Prepare(where.target);
+    const int socket = (where.broadcast ? m_broadcast : m_unicast).Prepare(where.target, retry);
     const int result = socket < 0 ? SEARCH_SEND_FAILED : SearchExchange(socket, where.target, length, where.mac);
     return {result, m_abRecv, m_dwReplyFrom, m_wResult};
 }

@@ -14,7 +14,7 @@ void CSearchFunc::ProcessReply(const SEARCH_REPLY& received)
     CFollowUp followUp(received);
     while (followUp.Asking()) {
         std::memcpy(m_abSend, followUp.Request(), size_t(followUp.RequestLength()));
-        followUp.Ended(Exchange(followUp.Where(), followUp.RequestLength()));
+        followUp.Ended(Exchange(followUp.Where(), followUp.RequestLength(), followUp.Retry()));
     }
     // A stop makes the remaining exchanges fail at once; what they would have found is
     // unknown, so the answer is not stored with made-up facts.

@@ -59,8 +59,9 @@ public:
     uint32_t LastReplyFrom() const { return m_dwReplyFrom; }
 
 private:
-    // One exchange of the `length` bytes of m_abSend on the kept socket of its kind.
-    followup::ExchangeEnd Exchange(const followup::Destination& where, int length);
+    // One exchange of the `length` bytes of m_abSend on the kept socket of its kind, made
+    // anew for a second try.
+    followup::ExchangeEnd Exchange(const followup::Destination& where, int length, bool retry = false);
     // Builds the request of `query` for `reply` in m_abSend and makes its exchange.
     followup::ExchangeEnd Ask(followup::Query query, const SEARCH_REPLY& reply, bool reachable);
 
