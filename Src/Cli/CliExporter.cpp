@@ -57,7 +57,7 @@ int RunExporter(const std::vector<std::string>& args, std::ostream& out, std::os
     kestrone::IClock& clock = kestrone::Clock();
     for (;;) {
         const uint64_t startMs = clock.NowMs();
-        const RoundResult round = RunRound(options, err);
+        const RoundResult round = RunRound(options, strings.lookup, err);
         const uint64_t endMs = clock.NowMs();
         if (round.searched) {
             const double now = UnixSeconds();

@@ -5,6 +5,7 @@
 #include "CPHFunc.h"
 #include "CPortSupport.h"
 #include "CliNetworkSearch.h"
+#include "CliStrings.h"
 #include "NCFFunc.h"
 #include "PortSearch.h"
 #include "PrinterList.h"
@@ -29,10 +30,12 @@ bool ReadLink(const STPRINTER_INFO& record, LinkReading& reading)
     return true;
 }
 
-void SearchPorts(const ExporterOptions& options, std::vector<ObservedDevice>& devices)
+void SearchPorts(const ExporterOptions& options, const CliMainWindowLink::Strings& strings,
+                 std::vector<ObservedDevice>& devices)
 {
     if (!options.usb && !options.serial)
         return;
+    const ScopedComPortNames names(strings);
     g_printerList.RemoveAll(kPortPaths);
     std::unique_ptr<CPortSupport> currentPort;
     CPortSearch search(currentPort, &g_phFunc);
@@ -52,7 +55,7 @@ void SearchPorts(const ExporterOptions& options, std::vector<ObservedDevice>& de
 
 }  // namespace
 
-RoundResult RunRound(const ExporterOptions& options, std::ostream& err)
+RoundResult RunRound(const ExporterOptions& options, const CliMainWindowLink::Strings& strings, std::ostream& err)
 {
     RoundResult round;
     NetworkSearchResult found = SearchNetwork(options.discover, "kestrone exporter", err);
@@ -70,7 +73,7 @@ RoundResult RunRound(const ExporterOptions& options, std::ostream& err)
         }
         round.devices.push_back(std::move(observed));
     }
-    SearchPorts(options, round.devices);
+    SearchPorts(options, strings, round.devices);
     return round;
 }
 

@@ -12,6 +12,7 @@
 
 #include "CliExporterDevices.h"
 #include "CliExporterOptions.h"
+#include "CliMainWindowLink.h"
 
 namespace cli {
 
@@ -22,6 +23,7 @@ struct RoundResult {
     uint64_t failedReads = 0;
 };
 
-RoundResult RunRound(const ExporterOptions& options, std::ostream& err);
+// `strings` gives the serial ports their names, as in the windows.
+RoundResult RunRound(const ExporterOptions& options, const CliMainWindowLink::Strings& strings, std::ostream& err);
 
 }  // namespace cli

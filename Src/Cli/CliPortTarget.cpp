@@ -83,17 +83,14 @@ std::unique_ptr<CPortSupport> OpenCom(const COM_SETTINGS& com, std::string& erro
         error = strings.error + " (it names the serial ports)";
         return nullptr;
     }
-    ports::SetComPortTextSource([lookup = strings.lookup](int id) -> std::optional<std::string> {
-        const QString text = lookup(id);
-        if (text.isEmpty())
-            return std::nullopt;
-        return text.toStdString();
-    });
     std::string name, path;
-    const bool present = IsComPortPresent(com.nPort);
-    if (present)
-        MakeComPortPath(com.nPort, &name, &path);
-    ports::SetComPortTextSource({});
+    bool present = false;
+    {
+        const ScopedComPortNames names(strings.lookup);
+        present = IsComPortPresent(com.nPort);
+        if (present)
+            MakeComPortPath(com.nPort, &name, &path);
+    }
     if (!present || path.empty()) {
         error = "serial port " + std::to_string(com.nPort) + " is not present (see kestrone ports com)";
         return nullptr;

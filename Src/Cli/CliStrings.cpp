@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ComPortNaming.h"
 #include "ResourceFolder.h"
 #include "StringTable.h"
 
@@ -39,5 +40,17 @@ EnglishStrings LoadEnglishStrings()
     }
     return result;
 }
+
+ScopedComPortNames::ScopedComPortNames(const CliMainWindowLink::Strings& lookup)
+{
+    ports::SetComPortTextSource([lookup](int id) -> std::optional<std::string> {
+        const QString text = lookup(id);
+        if (text.isEmpty())
+            return std::nullopt;
+        return text.toStdString();
+    });
+}
+
+ScopedComPortNames::~ScopedComPortNames() { ports::SetComPortTextSource({}); }
 
 }  // namespace cli

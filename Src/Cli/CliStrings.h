@@ -23,4 +23,14 @@ struct EnglishStrings {
 // installed place (platform::FindResourcesFolder).
 EnglishStrings LoadEnglishStrings();
 
+// Gives the port naming the serial port names of `lookup` for the lifetime of this object,
+// then none again (the windows give it theirs through the main-window registration).
+class ScopedComPortNames {
+public:
+    explicit ScopedComPortNames(const CliMainWindowLink::Strings& lookup);
+    ~ScopedComPortNames();
+    ScopedComPortNames(const ScopedComPortNames&) = delete;
+    ScopedComPortNames& operator=(const ScopedComPortNames&) = delete;
+};
+
 }  // namespace cli

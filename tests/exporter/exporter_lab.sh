@@ -4,21 +4,24 @@
 # rule at a short for:, one board is stopped (SIGSTOP to its nvcp-sim) and started again
 # (SIGCONT): the alert for its MAC fires and resolves, read through Prometheus's HTTP API.
 # On the way: promtool on a scrape and on the rule file, bad HTTP input while the exporter
-# polls, and a hostile board that changes nothing but its own series.
+# polls, a hostile board that changes nothing but its own series, and a board on a serial
+# port (a simulator's pseudo-terminal behind COM5) examined as the window does with --serial.
 #
-#   exporter_lab.sh KESTRONE RULES_FILE
+#   exporter_lab.sh KESTRONE RULES_FILE NVCP_SIM
 set -uo pipefail
 
-kestrone=$1 rules=$2
+kestrone=$1 rules=$2 sim=$3
 readonly PORT=9733 PROM_PORT=9090
 work=$(mktemp -d) || exit 1
-exporter_pid="" prometheus_pid="" stopped_pid=""
+exporter_pid="" prometheus_pid="" stopped_pid="" port_sim_pid=""
 failures=0
 
 cleanup() {
     [[ -n $stopped_pid ]] && kill -CONT "$stopped_pid" 2>/dev/null
     [[ -n $prometheus_pid ]] && kill "$prometheus_pid" 2>/dev/null && wait "$prometheus_pid" 2>/dev/null
     [[ -n $exporter_pid ]] && kill "$exporter_pid" 2>/dev/null && wait "$exporter_pid" 2>/dev/null
+    [[ -n $port_sim_pid ]] && kill "$port_sim_pid" 2>/dev/null && wait "$port_sim_pid" 2>/dev/null
+    exec 9<&- 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,9 +48,26 @@ query() { curl -sf --max-time 5 "http://127.0.0.1:$PROM_PORT/api/v1/query" --dat
 mac_of() { awk -v n="$1" '$1 == n { print $4 }' "$LAB_DEVICES"; }
 namespace_of() { awk -v n="$1" '$1 == n { print $5 }' "$LAB_DEVICES"; }
 
+# ---- A board on a serial port ------------------------------------------------------------
+readonly SERIAL_MAC=02:00:5E:27:03:01
+cat >"$work/port.ini" <<PORT
+[device serial]
+mac = $SERIAL_MAC
+model = QL-N100
+pty = $work/pty
+PORT
+mkfifo "$work/port-ready"
+"$sim" --config "$work/port.ini" >"$work/port-ready" 2>"$work/port-sim.err" &
+port_sim_pid=$!
+exec 9<"$work/port-ready"
+read -r -t 20 ready <&9 && [[ $ready == ready ]] || { cat "$work/port-sim.err"; echo "FAIL: no port simulator"; exit 1; }
+links="$work/config/NORVA/Kestrone V3/dosdevices"
+mkdir -p "$links"
+ln -s "$work/pty" "$links/com5"
+
 # ---- The exporter --------------------------------------------------------------------
-"$kestrone" exporter --listen 127.0.0.1:$PORT --interval 2 --timeout 2 --wait 1 \
-    --subnet "$LAB_SUBNET2" >"$work/exporter.out" 2>"$work/exporter.err" &
+XDG_CONFIG_HOME=$work/config "$kestrone" exporter --listen 127.0.0.1:$PORT --interval 2 --timeout 2 --wait 1 \
+    --subnet "$LAB_SUBNET2" --serial com:5 >"$work/exporter.out" 2>"$work/exporter.err" &
 exporter_pid=$!
 within 10 grep -q "serving http://127.0.0.1:$PORT/metrics" "$work/exporter.out" || {
     cat "$work/exporter.err"
@@ -72,7 +92,9 @@ grep -q "^kestrone_device_wireless_signal_level{.*mac=\"$(mac_of wifi)\",model=\
 grep -q "^kestrone_device_wireless_signal_level{.*mac=\"$(mac_of mute)\"" "$work/scrape.txt" &&
     fail "a link read without an answer gave a reading"
 (($(metric kestrone_exporter_failed_reads_total) >= 1)) || fail "the unanswered read is not counted"
-[[ $(grep -c "^kestrone_device_up{" "$work/scrape.txt") == 6 ]] || fail "not one series per board"
+grep -q "^kestrone_device_up{kind=\"board\",ip=\"\",mac=\"$SERIAL_MAC\",model=\"QL-N100\",path=\"serial\"} 1$" \
+    "$work/scrape.txt" || fail "the board on COM5 is not up"
+[[ $(grep -c "^kestrone_device_up{" "$work/scrape.txt") == 7 ]] || fail "not one series per board"
 
 # ---- Bad input while it polls: the exporter keeps polling and answering -------------------
 before=$(metric kestrone_exporter_rounds_total)
@@ -111,8 +133,8 @@ prometheus_pid=$!
 ready() { curl -sf --max-time 2 "http://127.0.0.1:$PROM_PORT/-/ready" >/dev/null; }
 within 30 ready || { tail -20 "$work/prometheus.log"; echo "FAIL: Prometheus did not start"; exit 1; }
 
-all_up() { [[ $(query 'count(kestrone_device_up == 1)' | jq -r '.data.result[0].value[1] // 0') == 6 ]]; }
-within 40 all_up || fail "Prometheus did not see the six boards up"
+all_up() { [[ $(query 'count(kestrone_device_up == 1)' | jq -r '.data.result[0].value[1] // 0') == 7 ]]; }
+within 40 all_up || fail "Prometheus did not see the seven boards up"
 
 beta=$(mac_of beta)
 firing() { # MACs whose KestroneBoardDown fires
