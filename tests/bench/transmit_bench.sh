@@ -16,16 +16,13 @@ usage() {
     echo "usage: transmit_bench.sh [--runs R] --sim NVCP_SIM --kestrone KESTRONE" >&2
     exit 2
 }
-while [[ $# -gt 0 ]]; do
-    [[ $# -ge 2 ]] || usage
+while (($#)); do
     case $1 in
-        --runs) [[ $2 =~ ^[1-9][0-9]*$ ]] || usage; runs=$2 ;;
-        --sim) sim=$2 ;;
-        --kestrone) kestrone=$2 ;;
+        --runs | --sim | --kestrone) (($# >= 2)) || usage; printf -v "${1#--}" '%s' "$2"; shift 2 ;;
         *) usage ;;
     esac
-    shift 2
 done
+[[ $runs =~ ^[1-9][0-9]*$ ]] || usage
 [[ -n $sim && -x $kestrone ]] || usage
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ktbench.XXXXXX") || exit 1
