@@ -30,7 +30,7 @@ bool ReadLink(const STPRINTER_INFO& record, LinkReading& reading)
     return true;
 }
 
-void SearchPorts(const ExporterOptions& options, const CliMainWindowLink::Strings& strings,
+void SearchPorts(const ExporterOptions& options, const StringLookup& strings,
                  std::vector<ObservedDevice>& devices)
 {
     if (!options.usb && !options.serial)
@@ -55,7 +55,7 @@ void SearchPorts(const ExporterOptions& options, const CliMainWindowLink::String
 
 }  // namespace
 
-RoundResult RunRound(const ExporterOptions& options, const CliMainWindowLink::Strings& strings, std::ostream& err)
+RoundResult RunRound(const ExporterOptions& options, const StringLookup& strings, std::ostream& err)
 {
     RoundResult round;
     NetworkSearchResult found = SearchNetwork(options.discover, "kestrone exporter", err);

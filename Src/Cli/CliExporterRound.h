@@ -12,7 +12,7 @@
 
 #include "CliExporterDevices.h"
 #include "CliExporterOptions.h"
-#include "CliMainWindowLink.h"
+#include "CliStrings.h"
 
 namespace cli {
 
@@ -24,6 +24,6 @@ struct RoundResult {
 };
 
 // `strings` gives the serial ports their names, as in the windows.
-RoundResult RunRound(const ExporterOptions& options, const CliMainWindowLink::Strings& strings, std::ostream& err);
+RoundResult RunRound(const ExporterOptions& options, const StringLookup& strings, std::ostream& err);
 
 }  // namespace cli

@@ -41,7 +41,7 @@ EnglishStrings LoadEnglishStrings()
     return result;
 }
 
-ScopedComPortNames::ScopedComPortNames(const CliMainWindowLink::Strings& lookup)
+ScopedComPortNames::ScopedComPortNames(const StringLookup& lookup)
 {
     ports::SetComPortTextSource([lookup](int id) -> std::optional<std::string> {
         const QString text = lookup(id);

@@ -27,7 +27,7 @@ EnglishStrings LoadEnglishStrings();
 // then none again (the windows give it theirs through the main-window registration).
 class ScopedComPortNames {
 public:
-    explicit ScopedComPortNames(const CliMainWindowLink::Strings& lookup);
+    explicit ScopedComPortNames(const StringLookup& lookup);
     ~ScopedComPortNames();
     ScopedComPortNames(const ScopedComPortNames&) = delete;
     ScopedComPortNames& operator=(const ScopedComPortNames&) = delete;
