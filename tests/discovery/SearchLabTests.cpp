@@ -281,7 +281,9 @@ TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
 
 // --settle and --count end the taking of answers long before a wait of 30 s, and what is
 // listed is still every board with all its follow-ups: --settle lists exactly what the plain
-// run lists, --count at least the number asked for.
+// run lists, --count at least the number asked for. The boards answer within milliseconds of
+// each other; a quiet time of 3 s keeps a loaded machine from ending the search between two
+// of their answers.
 TEST(SearchLab, SettleAndCountEndBeforeTheWaitWithEveryAnswerTakenListed)
 {
     const std::string where = " --json --timeout 1 --wait 30 --subnet " + Env("LAB_SUBNET1") +
@@ -296,7 +298,7 @@ TEST(SearchLab, SettleAndCountEndBeforeTheWaitWithEveryAnswerTakenListed)
         std::string args;
         size_t least, most;
     } rows[] = {
-        {"settle", "--settle 500" + where, modelAt.size(), modelAt.size()},
+        {"settle", "--settle 3000" + where, modelAt.size(), modelAt.size()},
         {"count", "--count 2" + where, 2, modelAt.size()},
     };
     for (const Row& r : rows) {
