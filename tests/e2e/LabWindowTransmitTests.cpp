@@ -279,6 +279,11 @@ protected:
                 return;
             m_sheetTimer.stop();
             m_sheetDriven = true;
+            // The opening ends with the sheet: what the injected clock slept until then.
+            QObject::connect(sheet, &QObject::destroyed, [this] {
+                m_sheetClosed = true;
+                m_sleepsUntilClosed = m_clock.LongSleeps();
+            });
             ChangeOnTheSheet(*sheet);
         });
         m_promptTimer.setInterval(5);
@@ -339,7 +344,8 @@ protected:
     ExpectedMessageBoxes m_boxes;
     QTimer m_sheetTimer, m_promptTimer, m_screenWatch;
     QSet<QString> m_texts;
-    bool m_sheetDriven = false, m_transmitDialogSeen = false;
+    bool m_sheetDriven = false, m_transmitDialogSeen = false, m_sheetClosed = false;
+    std::vector<uint32_t> m_sleepsUntilClosed;
     bool m_promptAnswered = false;  // while the prompt it answered is up
     int m_prompts = 0;
 };
@@ -371,13 +377,14 @@ TEST_F(LabWindowTransmit, NewAddressOfABoardOnTheSecondSubnetThroughTheSheetAndT
                    MessageButtons::YesNo, MessageAnswer::Yes);
     m_boxes.Expect(English(TransmitMessageFor(0).nMessageId), MessageIcon::Information);
     DriveTheWindows();
-    QTest::keyClick(list, Qt::Key_Return);  // returns when the sheet has closed
+    QTest::keyClick(list, Qt::Key_Return);  // the reads start; the sheet opens once they end
+    QTRY_VERIFY_WITH_TIMEOUT(m_sheetClosed, 120000);
     m_promptTimer.stop();
     EXPECT_TRUE(m_sheetDriven);
     EXPECT_EQ(m_prompts, 1) << "the transmit dialog asked for the password once";
     EXPECT_TRUE(m_transmitDialogSeen);
     EXPECT_TRUE(m_boxes.AllShown());
-    EXPECT_EQ(m_clock.LongSleeps(), (std::vector<uint32_t>{5000}))
+    EXPECT_EQ(m_sleepsUntilClosed, (std::vector<uint32_t>{5000}))
         << "the library's wait after the write; the board, looked for at once, was back with its new values";
 
     // The board restarted at its new address with the new key.

@@ -142,7 +142,10 @@ bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive,
         handedOver.push_back(request);
         return transmitSucceeds;
     };
+    bool ended = false;
+    context.finished = [&ended] { ended = true; };
     editor::OpenSettingsSheet(context, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kOpeningWaitMs)) << "the opening ended";
     return shown;
 }
 

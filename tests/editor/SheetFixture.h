@@ -43,6 +43,10 @@ constexpr uint32_t kBoardStatus = 0x03000001;
 // (a silent device, a reply the library drops) costs it once.
 constexpr int kAnswerWaitSeconds = 5;
 
+// The longest a test waits for an opening of the sheet to end (its reads, the sheet driven and
+// closed); reads that fail on purpose wait out the library's answer wait a few times.
+constexpr int kOpeningWaitMs = 60000;
+
 // The English "String Table" and page sections.
 const CStringTable& English();
 QString EnglishText(int id);

@@ -74,7 +74,10 @@ TEST_F(SheetTransmit, ALocationChangeIsWrittenThroughTheTransmitDialog)
         ClickButton(sheet->OkButton());
     });
     sheetPoll.start();
+    bool ended = false;
+    context.finished = [&ended] { ended = true; };
     editor::OpenSettingsSheet(context, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, kOpeningWaitMs)) << "the opening ended";
 
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompted);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,10 @@ protected:
         editor::SETTINGS_SHEET_CONTEXT context;
         context.table = &table;
         context.comSettings = &com;
+        bool ended = false;
+        context.finished = [&ended] { ended = true; };
         editor::OpenSettingsSheet(context, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, sheettest::kOpeningWaitMs));
         EXPECT_TRUE(shown) << language.toStdString() << " " << device.toStdString();
     }
 

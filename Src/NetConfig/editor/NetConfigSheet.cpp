@@ -6,10 +6,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 #include "ControlIds.h"
 #include "DeviceRead.h"
+#include "DeviceReads.h"
 #include "DiscardChanges.h"
 #include "MainWindowLink.h"
 #include "ModelNameRule.h"
@@ -21,7 +20,6 @@
 #include "StringKeys.h"
 #include "StringTable.h"
 #include "TcpipProp.h"
-#include "TransmitPort.h"
 #include "WindowCaptions.h"
 #include "WirelessProp.h"
 
@@ -120,84 +118,18 @@ QString CNetConfigSheet::String(int id) const { return m_pTable ? m_pTable->GetS
 
 // ---- Device reads ----
 
-int CNetConfigSheet::Fetch(const NetworkRead& network, const PortRead& port)
+editor::DEVICE_WAY CNetConfigSheet::DeviceWay() const
 {
+    editor::DEVICE_WAY way{m_nPathType, m_dwAddress, m_pMacAddress, m_strPortName, m_pComSettings, {}};
     if (IMainWindowLink* link = MainWindowLink())
-        m_adapter.SetMaxTimeout(link->GetSearchTimeout());
-    switch (m_nPathType) {
-    case PATH_WIRED_LAN:
-    case PATH_WIRELESS_LAN: return editor::RunDeviceRead([&] { return network(m_adapter); });
-    case PATH_USB:
-    case PATH_SERIAL: return FetchOverPort(port);
-    default: return NCF_ERR_OTHER;
-    }
-}
-
-int CNetConfigSheet::FetchOverPort(const PortRead& read)
-{
-    // Opened here, on this thread: a COM name is resolved to its device path through the
-    // main window's COM names now, so a link changed since the search is followed.
-    std::unique_ptr<CPortSupport> port = OpenDevicePort(m_nPathType, m_strPortName, m_pComSettings);
-    if (!port)
-        return NCF_ERR_OTHER;
-    const bool usb = m_nPathType == PATH_USB;
-    const int result = editor::RunDeviceRead([&] {
-        const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(usb));
-        return read(m_adapter, port.get());
-    });
-    port.reset();
-    return result;
-}
-
-namespace {
-
-// The bytes `read` gives, kept with the text shown for them.
-template <class Read>
-int ReadDeviceText(kestrone::CDeviceText& out, Read read)
-{
-    std::string bytes;
-    const int rc = read(bytes);
-    out = kestrone::CDeviceText(std::move(bytes));
-    return rc;
-}
-
-}  // namespace
-
-int CNetConfigSheet::FetchLocation(kestrone::CDeviceText& out)
-{
-    return ReadDeviceText(out, [&](std::string& bytes) {
-        return Fetch([&](CNCFFunc& a) { return a.GetLocation(m_dwAddress, bytes); },
-                     [&](CNCFFunc& a, CPortSupport* p) { return a.GetLocationByHndl(p, bytes); });
-    });
-}
-
-int CNetConfigSheet::FetchAdminName(kestrone::CDeviceText& out)
-{
-    return ReadDeviceText(out, [&](std::string& bytes) {
-        return Fetch([&](CNCFFunc& a) { return a.GetAdmin(m_dwAddress, bytes); },
-                     [&](CNCFFunc& a, CPortSupport* p) { return a.GetAdminByHndl(p, bytes); });
-    });
-}
-
-int CNetConfigSheet::FetchTcpipSettings(NCF_TCPIP_SETTINGS& out)
-{
-    return Fetch([&](CNCFFunc& a) { return a.GetSettings(m_pMacAddress, m_dwAddress, &out, nullptr); },
-                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetSettingsByHndl(p, &out, nullptr); });
-}
-
-int CNetConfigSheet::FetchWirelessSettings(NCF_WIRELESS_SETTINGS& out)
-{
-    return Fetch([&](CNCFFunc& a) { return a.GetSettings(m_pMacAddress, m_dwAddress, nullptr, &out); },
-                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetSettingsByHndl(p, nullptr, &out); });
+        way.nMaxTimeout = link->GetSearchTimeout();
+    return way;
 }
 
 int CNetConfigSheet::FetchWiFiStatus(NCF_WIFI_STATUS& out)
 {
-    std::memset(&out, 0, sizeof out);
-    if (m_nPathType == PATH_WIRED_LAN)
-        return NCF_ERR_OTHER;
-    return Fetch([&](CNCFFunc& a) { return a.GetWiFiStatus(m_pMacAddress, m_dwAddress, &out); },
-                 [&](CNCFFunc& a, CPortSupport* p) { return a.GetWiFiStatusByHndl(p, &out); });
+    editor::CDeviceReads reads(DeviceWay());
+    return editor::RunDeviceRead([&] { return reads.FetchWiFiStatus(out); });
 }
 
 void CNetConfigSheet::SetModelNameTarget(STPRINTER_INFO* rec)

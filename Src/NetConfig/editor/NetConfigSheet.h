@@ -4,9 +4,8 @@
 // which groups of settings the user changed, has the changed pages check themselves, asks for
 // confirmation and hands the changes to the transmit step in one call.
 //
-// Device reads (the Fetch operations) go through the adapter: by IP or by MAC on the network
-// paths, through a port object of their own on the USB and serial paths. They run with the
-// window painting and a busy cursor (DeviceRead.h).
+// The opener reads the device before the sheet is made (OpenSettingsSheet.h); the sheet itself
+// reads only the wireless status that the print-server page refreshes (DeviceReads.h).
 //
 // Thread contract: user-interface thread only.
 #pragma once
@@ -15,15 +14,14 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
+#include "DeviceReads.h"
 #include "DeviceText.h"
 #include "NCFFunc.h"
 #include "PortTypes.h"
 #include "PrinterInfo.h"
 #include "TransmitRequest.h"
 
-class CPortSupport;
 class CPrinterProp;
 class CPrinterServerProp;
 class CPropertyPage;
@@ -65,15 +63,12 @@ public:
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
 
-    // ---- Device reads: 0 or the library's error; -255 for a path outside 0-3 or a port
-    // that does not open. ----
-    // The texts as the device's bytes with the text shown for them (empty on a failure).
-    int FetchLocation(kestrone::CDeviceText& out);
-    int FetchAdminName(kestrone::CDeviceText& out);
-    int FetchTcpipSettings(NCF_TCPIP_SETTINGS& out);
-    int FetchWirelessSettings(NCF_WIRELESS_SETTINGS& out);
-    // Zeroes `out` first; -255 without asking on the wired path.
+    // The print-server page's status read: zeroes `out` first; 0 or the library's error, -255
+    // on the wired path (without asking), for a path outside 0-3 or a port that does not open.
+    // Runs on a worker while the sheet, which is modal, keeps painting (DeviceRead.h).
     int FetchWiFiStatus(NCF_WIFI_STATUS& out);
+    // How the device is reached, with the main window's search wait.
+    editor::DEVICE_WAY DeviceWay() const;
 
     // The model name may be written only to a reachable interface board whose search reply
     // lacked the extended block; otherwise the target is null.
@@ -110,7 +105,6 @@ public:
     QString m_strPortName;
     const uint8_t* m_pMacAddress = nullptr;
     const COM_SETTINGS* m_pComSettings = nullptr;
-    CNCFFunc m_adapter;
     uint16_t m_wDeviceFlags = 0;
     TransmitStep m_transmit;
 
@@ -124,15 +118,9 @@ public slots:
     void reject() override;
 
 private:
-    using NetworkRead = std::function<int(CNCFFunc& adapter)>;
-    using PortRead = std::function<int(CNCFFunc& adapter, CPortSupport* port)>;
-
     void OnInitDialog();
     // As large as the largest page wants, within kMaxWidth x kMaxHeight.
     void FitToPages();
-    // One read by the path: the network form or the port form.
-    int Fetch(const NetworkRead& network, const PortRead& port);
-    int FetchOverPort(const PortRead& read);
     // The changed pages check themselves in the sheet's order; false at the first refusal,
     // which is then the active page.
     bool ValidateChangedPages(int mask);

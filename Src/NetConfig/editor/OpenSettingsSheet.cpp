@@ -1,10 +1,15 @@
 #include "OpenSettingsSheet.h"
 
+#include <QFutureWatcher>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <optional>
 
-#include "DeviceRead.h"
+#include "BusyInputBlock.h"
+#include "DeviceReads.h"
+#include "MainWindowLink.h"
 #include "MainFrame.h"
 #include "MessageBox.h"
 #include "NCFFunc.h"
@@ -39,38 +44,49 @@ bool ProbeBoard(const STPRINTER_INFO& record, bool& qln)
     bool reachable = true;
     if (record.NicInfo.dwReserved == kFoundByLimitedBroadcast) {
         NCF_IFB_STATUS status;
-        reachable = RunDeviceRead([&] { return adapter.GetIFBStatusByIP(address, &status); }) == 0;
+        reachable = adapter.GetIFBStatusByIP(address, &status) == 0;
     }
     if (reachable) {
         NCF_NIC_INFO nic{};
-        reachable = RunDeviceRead([&] { return adapter.GetNICInfo(address, &nic); }) == 0;
+        reachable = adapter.GetNICInfo(address, &nic) == 0;
         if (reachable)
             qln = IsQlnModel(nic.szModelName, sizeof nic.szModelName);
     }
     return reachable;
 }
 
-// Decides how the sheet reaches a network device and what the TCP/IP page learns of it.
-void Probe(STPRINTER_INFO& record, CTcpipProp& tcpip)
+// What the probe tells the TCP/IP page; nothing when the device is neither reachable nor
+// found by the limited broadcast.
+struct PROBE_FINDINGS {
+    bool bHandOver = false;
+    std::optional<bool> qln;
+    uint16_t wHardwareVersion = 0;
+    uint8_t bWireless = 0;
+};
+
+// Decides how the sheet reaches a network device (clearing PIF_REACHABLE of a board that no
+// longer answers) and what the TCP/IP page learns of it.
+PROBE_FINDINGS Probe(STPRINTER_INFO& record)
 {
-    bool handOver = false;
+    PROBE_FINDINGS found;
     if (record.wFlags & PIF_REACHABLE) {
         if (record.nInfoKind == INFO_KIND_IFB) {
             bool qln = false;
             if (ProbeBoard(record, qln))
-                tcpip.m_bQLN = qln;
+                found.qln = qln;
             else
                 record.wFlags &= ~PIF_REACHABLE;
         }
-        handOver = true;
+        found.bHandOver = true;
     } else if (record.NicInfo.dwReserved == kFoundByLimitedBroadcast) {
-        tcpip.m_bQLN = IsQlnModel(record.NicInfo.szModelName, sizeof record.NicInfo.szModelName);
-        handOver = true;
+        found.qln = IsQlnModel(record.NicInfo.szModelName, sizeof record.NicInfo.szModelName);
+        found.bHandOver = true;
     }
-    if (handOver) {
-        tcpip.m_wHardwareVersion = record.NicInfo.wHardwareVersion;
-        tcpip.m_bWireless = record.NicInfo.bWireless;
+    if (found.bHandOver) {
+        found.wHardwareVersion = record.NicInfo.wHardwareVersion;
+        found.bWireless = record.NicInfo.bWireless;
     }
+    return found;
 }
 
 bool HasWirelessPage(int pathType, const STPRINTER_INFO& record)
@@ -79,73 +95,94 @@ bool HasWirelessPage(int pathType, const STPRINTER_INFO& record)
            ((pathType == PATH_USB || pathType == PATH_SERIAL) && record.NicInfo.bWireless == 1);
 }
 
-// The sheet's reads in their order, stopping at the first failure.
-bool FetchInto(CNetConfigSheet& sheet, bool reachable, CPrinterProp& printer, CPrinterServerProp& server,
-               CTcpipProp& tcpip)
+// One opening: the device's record and way, and what the worker read for the pages.
+struct SHEET_OPENING {
+    int nPathType = PATH_WIRED_LAN;
+    STPRINTER_INFO record;
+    std::optional<COM_SETTINGS> com;
+    std::optional<int> nMaxTimeout;
+    PROBE_FINDINGS probe;
+    bool bRead = false;  // every read succeeded
+    kestrone::CDeviceText location, adminName;
+    NCF_TCPIP_SETTINGS tcpip{};
+    NCF_WIRELESS_SETTINGS wireless{};
+
+    bool Reachable() const { return record.wFlags & PIF_REACHABLE; }
+    DEVICE_WAY Way() const
+    {
+        const bool reachable = Reachable();
+        return {nPathType,
+                reachable ? record.NicInfo.dwIPAddress : record.NicInfo.dwReserved,
+                reachable ? nullptr : record.NicInfo.abMACAddress,
+                record.strPortName,
+                com ? &*com : nullptr,
+                nMaxTimeout};
+    }
+};
+
+// The worker's part: the probe, then the sheet's reads in their order, stopping at the first
+// failure. Touches no widget.
+void ReadForSheet(SHEET_OPENING& o)
 {
-    if (reachable && (sheet.FetchLocation(printer.m_fetchedLocation) != 0 ||
-                      sheet.FetchAdminName(server.m_fetchedAdminName) != 0))
-        return false;
-    return sheet.FetchTcpipSettings(tcpip.m_fetched) == 0;
+    if (o.nPathType == PATH_WIRED_LAN || o.nPathType == PATH_WIRELESS_LAN)
+        o.probe = Probe(o.record);
+    CDeviceReads reads(o.Way());
+    if (o.Reachable() && (reads.FetchLocation(o.location) != 0 || reads.FetchAdminName(o.adminName) != 0))
+        return;
+    if (reads.FetchTcpipSettings(o.tcpip) != 0)
+        return;
+    if (HasWirelessPage(o.nPathType, o.record) && reads.FetchWirelessSettings(o.wireless) != 0)
+        return;
+    o.bRead = true;
 }
 
-}  // namespace
-
-void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
+// The user-interface part once the reads have ended: the message of a failed read, or the
+// sheet filled with what was read, run modally.
+void ShowSheet(const SETTINGS_SHEET_CONTEXT& context, SHEET_OPENING& o)
 {
-    if (!context.table || !context.table->IsLoaded())
+    if (!o.bRead) {
+        kestrone::ShowMessageBox(context.parent, context.table->GetString(kMsgReadFailed),
+                                 kestrone::MessageIcon::Stop);
         return;
+    }
     CNetConfigSheet sheet(context.table, context.parent);
     sheet.m_transmit = context.transmit;
     auto printer = std::make_unique<CPrinterProp>();
     auto server = std::make_unique<CPrinterServerProp>();
-    auto wireless = std::make_unique<CWirelessProp>();
     auto tcpip = std::make_unique<CTcpipProp>();
-
-    const int pathType = g_printerList.m_nSelPathType;
-    if (storeIndex < 0 || storeIndex >= g_printerList.GetPrinterCount(pathType))
-        return;
-    g_printerList.m_nSelIndex = storeIndex;
-    STPRINTER_INFO record;
-    g_printerList.GetPrinter(storeIndex, pathType, &record);
-
-    if (pathType == PATH_WIRED_LAN || pathType == PATH_WIRELESS_LAN)
-        Probe(record, *tcpip);
-
-    const bool reachable = record.wFlags & PIF_REACHABLE;
-    sheet.m_nPathType = pathType;
-    sheet.m_dwAddress = reachable ? record.NicInfo.dwIPAddress : record.NicInfo.dwReserved;
-    sheet.m_pMacAddress = reachable ? nullptr : record.NicInfo.abMACAddress;
-    sheet.SetPortName(record.strPortName);
-    sheet.m_pComSettings = context.comSettings;
-    sheet.m_wDeviceFlags = record.wFlags;
-
-    const auto readFailed = [&] {
-        kestrone::ShowMessageBox(context.parent, context.table->GetString(kMsgReadFailed),
-                                 kestrone::MessageIcon::Stop);
-    };
-    if (!FetchInto(sheet, reachable, *printer, *server, *tcpip)) {
-        readFailed();
-        return;
+    if (o.probe.qln)
+        tcpip->m_bQLN = *o.probe.qln;
+    if (o.probe.bHandOver) {
+        tcpip->m_wHardwareVersion = o.probe.wHardwareVersion;
+        tcpip->m_bWireless = o.probe.bWireless;
     }
-    sheet.SetModelNameTarget(&record);
+    const DEVICE_WAY way = o.Way();
+    sheet.m_nPathType = way.nPathType;
+    sheet.m_dwAddress = way.dwAddress;
+    sheet.m_pMacAddress = way.pMacAddress;
+    sheet.SetPortName(way.strPortName);
+    sheet.m_pComSettings = context.comSettings;
+    sheet.m_wDeviceFlags = o.record.wFlags;
+    if (o.Reachable()) {
+        printer->m_fetchedLocation = o.location;
+        server->m_fetchedAdminName = o.adminName;
+    }
+    tcpip->m_fetched = o.tcpip;
+    sheet.SetModelNameTarget(&o.record);
     sheet.AddPage(printer.release());
     sheet.AddPage(server.release());
     sheet.AddPage(tcpip.release());
-    if (HasWirelessPage(pathType, record)) {
-        if (sheet.FetchWirelessSettings(wireless->m_fetched) != 0) {
-            readFailed();
-            return;
-        }
+    if (HasWirelessPage(o.nPathType, o.record)) {
+        auto wireless = std::make_unique<CWirelessProp>();
+        wireless->m_fetched = o.wireless;
         sheet.AddPage(wireless.release());
     }
 
     // The settings as read go with every request: the device still reporting them after the
     // write has not restarted yet.
     if (sheet.m_transmit)
-        sheet.m_transmit = [step = sheet.m_transmit, tcp = sheet.TcpipPage()->m_fetched,
-                            wl = sheet.WirelessPage() ? sheet.WirelessPage()->m_fetched : NCF_WIRELESS_SETTINGS{}](
-                               QWidget* parent, const TRANSMIT_REQUEST& request) {
+        sheet.m_transmit = [step = sheet.m_transmit, tcp = o.tcpip, wl = o.wireless](QWidget* parent,
+                                                                                   const TRANSMIT_REQUEST& request) {
             TRANSMIT_REQUEST withBefore = request;
             withBefore.bBeforeKnown = true;
             withBefore.tcpipBefore = tcp;
@@ -155,6 +192,45 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
     sheet.exec();
     if (sheet.m_bTransmitted == 1 && context.refreshList)
         context.refreshList(g_printerList.m_nSelPathType);
+}
+
+}  // namespace
+
+void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
+{
+    const auto finished = [&context] {
+        if (context.finished)
+            context.finished();
+    };
+    const int pathType = g_printerList.m_nSelPathType;
+    if (!context.table || !context.table->IsLoaded() || storeIndex < 0 ||
+        storeIndex >= g_printerList.GetPrinterCount(pathType)) {
+        finished();
+        return;
+    }
+    g_printerList.m_nSelIndex = storeIndex;
+    auto opening = std::make_shared<SHEET_OPENING>();
+    opening->nPathType = pathType;
+    g_printerList.GetPrinter(storeIndex, pathType, &opening->record);
+    if (context.comSettings)
+        opening->com = *context.comSettings;
+    if (IMainWindowLink* link = MainWindowLink())
+        opening->nMaxTimeout = link->GetSearchTimeout();
+
+    // The window that opens the sheet is busy and takes no input while the worker reads, so
+    // nothing else reaches the library meanwhile; it keeps painting without a nested event
+    // loop. The result goes to a watcher on that window and is dropped when it is gone.
+    QWidget* window = context.parent ? context.parent->window() : nullptr;
+    auto busy = window ? std::make_shared<CBusyInputBlock>(window) : nullptr;
+    auto* watcher = new QFutureWatcher<void>(window);
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [watcher, context, opening, busy]() mutable {
+        watcher->deleteLater();
+        busy.reset();
+        ShowSheet(context, *opening);
+        if (context.finished)
+            context.finished();
+    });
+    watcher->setFuture(QtConcurrent::run([opening] { ReadForSheet(*opening); }));
 }
 
 void ConnectSettingsSheet(CMainFrame& frame)
