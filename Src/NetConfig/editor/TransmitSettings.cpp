@@ -14,11 +14,16 @@
 #include "MessageBox.h"
 #include "PasswordDialogs.h"
 #include "PrinterList.h"
+#include "StringFormat.h"
 #include "StringTable.h"
 #include "TransmitStore.h"
+#include "UnverifiedSettings.h"
 #include "WindowCaptions.h"
 
 namespace {
+
+// The device is back but does not report every value written (the settings, named).
+constexpr int kUnverifiedEntry = 20062;
 
 QLabel* Static(int id, QWidget* parent)
 {
@@ -142,7 +147,12 @@ void CTransmitSettings::OnTransmitDone()
     StoreTransmitOutcome(m_sequence, g_printerList);
     m_progress->setValue(m_sequence.m_nProgressMax);
     const TRANSMIT_MESSAGE message = TransmitMessageFor(m_nResult);
-    const QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();
+    QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();
+    // A device confirmed by the look after the whole wait may report other values than were
+    // written: those are named.
+    const QString unverified = m_pTable && m_nResult == 0 ? UnverifiedSettingNames(m_sequence.m_verified, *m_pTable) : QString();
+    if (!unverified.isEmpty())
+        text += QLatin1Char('\n') + kestrone::FormatEntry(m_pTable->GetString(kUnverifiedEntry), {unverified});
     kestrone::ShowMessageBox(this, text, message.bError ? kestrone::MessageIcon::Stop
                                                          : kestrone::MessageIcon::Information);
     if (m_nResult != 0 && m_nResult != TRANSMIT_NOT_FOUND_AGAIN) {

@@ -75,6 +75,7 @@ constexpr NumberedEntry kNumbered[] = {
     {20054, "s"},     // export: where the file was saved (the file)
     {20060, "s"},     // no program opens the manual (its file)
     {20061, "s"},     // the settings cannot be saved (the places tried)
+    {20062, "s"},     // the device is back but does not report every value written (their names)
     // The command line's texts in place of window texts that point at the window.
     {21000, ""},      // factory defaults done
     {21001, ""},      // no answer in time (--timeout)

@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <arpa/inet.h>
 
 #include <atomic>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "ControlIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "PasswordDialogs.h"
+#include "ScriptedReadingsDevice.h"
+#include "StringFormat.h"
 #include "StringTable.h"
 #include "SignalAtUnlock.h"
 #include "TransmitFixture.h"
@@ -277,6 +280,38 @@ TEST_F(TransmitDialog, AddressChangeRestartsAndIsFoundAgain)
 TEST_F(TransmitDialog, BackWithTheNewValuesTheBarJumpsToItsEnd)
 {
     EXPECT_EQ(RunAddressChange(true), 1u) << "confirmed at the first look after the library's 5 s";
+}
+
+// A device that comes back but goes on reporting its old address is looked for through the
+// whole wait, confirmed as before, and the message names the setting it does not report.
+TEST_F(TransmitDialog, BackWithOtherValuesTheMessageNamesThem)
+{
+    config = Device(0);
+    config.settings.password = kPassword;
+    config.restartMs = 200;
+    const uint32_t old = ntohl(ToNetwork(config.address));
+    std::vector<std::unique_ptr<sim::SimDevice>> devices;
+    devices.push_back(std::make_unique<testsupport::ScriptedReadingsDevice>(config, [old](int) { return old; }));
+    StartDevices(std::move(devices));
+    const std::string moved = TestAddress(1);
+    SelectRecord(NetworkRecord(config, ToNetwork(moved)), PATH_WIRED_LAN);
+    clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(English().GetString(20018) + QLatin1Char('\n') +
+                     kestrone::FormatEntry(English().GetString(20062), {QStringLiteral("IP address")}),
+                 MessageIcon::Information);
+    CTransmitSettings dialog(&English());
+    Address(dialog, CHG_TCPIP);
+    CTransmitSequence& s = dialog.m_sequence;
+    s.m_tcpip.wIPMethod = 0x8000;
+    s.m_tcpip.dwIPAddress = ToNetwork(moved);
+    s.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
+    s.m_target.bBeforeKnown = true;
+    s.m_target.tcpipBefore = s.m_tcpip;
+    s.m_target.tcpipBefore.dwIPAddress = ToNetwork(config.address);
+    Answer(dialog, {QString(kPassword)});
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(boxes.AllShown());
 }
 
 namespace {
