@@ -284,7 +284,7 @@ FAILURES = {
     4: 'the board refused the password',
 }
 
-# Module option, kestrone set option, the option's argument spec; a bool is given as on|off.
+# Module option, kestrone set option, the option's entry in the argument_spec; a bool is given as on|off.
 SETTINGS = [
     ('method', '--method', dict(type='str', choices=['manual', 'auto', 'dhcp', 'bootp', 'rarp'])),
     ('ip', '--ip', dict(type='str')),
@@ -329,7 +329,7 @@ SECRETS = [
 
 
 def argument_spec():
-    spec = dict(
+    options = dict(
         kestrone=dict(type='str', default='kestrone'),
         mac=dict(type='str'),
         address=dict(type='str'),
@@ -337,10 +337,10 @@ def argument_spec():
         wep_hex=dict(type='bool', default=False),
     )
     for option, _flag, option_spec in COMMAND_OPTIONS + SETTINGS:
-        spec[option] = option_spec
+        options[option] = option_spec
     for option, _line in SECRETS:
-        spec[option] = dict(type='str', no_log=True)
-    return spec
+        options[option] = dict(type='str', no_log=True)
+    return options
 
 
 def command_line(module, program):

@@ -185,6 +185,20 @@ protected:
             return prompt.result();
         };
     }
+    // Asks the dialog to move the selected board to `moved` with the password; with
+    // `beforeKnown` the sequence is given the settings as read before the write.
+    void MoveTo(CTransmitSettings& dialog, const std::string& moved, bool beforeKnown)
+    {
+        Address(dialog, CHG_TCPIP);
+        CTransmitSequence& s = dialog.m_sequence;
+        s.m_tcpip.wIPMethod = 0x8000;
+        s.m_tcpip.dwIPAddress = ToNetwork(moved);
+        s.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
+        s.m_target.bBeforeKnown = beforeKnown;
+        s.m_target.tcpipBefore = s.m_tcpip;
+        s.m_target.tcpipBefore.dwIPAddress = ToNetwork(config.address);
+        Answer(dialog, {QString(kPassword)});
+    }
     // A move to TestAddress(1) through the dialog; how often the device was asked by MAC.
     size_t RunAddressChange(bool beforeKnown)
     {
@@ -195,15 +209,7 @@ protected:
         ExpectedMessageBoxes boxes;
         boxes.Expect(English().GetString(20018), MessageIcon::Information);
         CTransmitSettings dialog(&English());
-        Address(dialog, CHG_TCPIP);
-        CTransmitSequence& s = dialog.m_sequence;
-        s.m_tcpip.wIPMethod = 0x8000;
-        s.m_tcpip.dwIPAddress = ToNetwork(moved);
-        s.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
-        s.m_target.bBeforeKnown = beforeKnown;
-        s.m_target.tcpipBefore = s.m_tcpip;
-        s.m_target.tcpipBefore.dwIPAddress = ToNetwork(config.address);
-        Answer(dialog, {QString(kPassword)});
+        MoveTo(dialog, moved, beforeKnown);
 
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_TRUE(boxes.AllShown());
@@ -301,15 +307,7 @@ TEST_F(TransmitDialog, BackWithOtherValuesTheMessageNamesThem)
                      kestrone::FormatEntry(English().GetString(20062), {QStringLiteral("IP address")}),
                  MessageIcon::Information);
     CTransmitSettings dialog(&English());
-    Address(dialog, CHG_TCPIP);
-    CTransmitSequence& s = dialog.m_sequence;
-    s.m_tcpip.wIPMethod = 0x8000;
-    s.m_tcpip.dwIPAddress = ToNetwork(moved);
-    s.m_tcpip.dwSubnetMask = ToNetwork("255.255.255.0");
-    s.m_target.bBeforeKnown = true;
-    s.m_target.tcpipBefore = s.m_tcpip;
-    s.m_target.tcpipBefore.dwIPAddress = ToNetwork(config.address);
-    Answer(dialog, {QString(kPassword)});
+    MoveTo(dialog, moved, true);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(boxes.AllShown());
 }
