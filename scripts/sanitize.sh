@@ -23,7 +23,7 @@ configure_and_build() {
 }
 
 if [ "$which" = both ] || [ "$which" = asan ]; then
-  echo "sanitize: AddressSanitizer and UndefinedBehaviorSanitizer, every test but the lab's"
+  echo "sanitize: AddressSanitizer and UndefinedBehaviorSanitizer, every test but the lab's and the packages'"
   configure_and_build "$top/build-asan" address
   (cd "$top/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
