@@ -10,11 +10,14 @@
 #include "BoundedFile.h"
 #include "CliExitStatus.h"
 #include "InputFile.h"
+#include "NcfSession.h"
+#include "CliFleetDevice.h"
 #include "CliFleetReport.h"
 #include "CliFleetWorkers.h"
 #include "CliSetResult.h"
 #include "CliSetTemplate.h"
 #include "CliTransmit.h"
+#include "Clock.h"
 #include "SecretMemory.h"
 #include "SignalHold.h"
 #include "TerminalText.h"
@@ -138,48 +141,12 @@ bool SomethingToChange(const FleetCommandLine& l)
            !s.secretsFile.empty();
 }
 
-// The secrets as named lines of a secrets file, for a worker's standard input. Built in
-// one buffer of its final size, so no copy of a secret is left in a freed one.
-std::string SecretLines(const Secrets& s)
+// What a device's run is given, as a run for that one device would be (its progress and
+// its errors are the run's to tell).
+std::vector<std::string> DeviceArgs(const FleetCommandLine& l, const FleetTarget& target)
 {
-    const std::pair<std::string, const std::optional<std::string>*> named[] = {
-        {"password", &s.password},         {"new-password", &s.newPassword}, {"passphrase", &s.passphrase},
-        {"wep-key1", &s.wepKeys[0]},       {"wep-key2", &s.wepKeys[1]},      {"wep-key3", &s.wepKeys[2]},
-        {"wep-key4", &s.wepKeys[3]},
-    };
-    size_t size = 0;
-    for (const auto& [key, value] : named)
-        if (*value)
-            size += key.size() + (*value)->size() + 2;
-    std::string lines;
-    lines.reserve(size);
-    for (const auto& [key, value] : named)
-        if (*value)
-            lines.append(key).append(1, '=').append(**value).append(1, '\n');
-    return lines;
-}
-
-// What the worker of the device with these MAC digits gets with a password map: its own
-// password from the map (its line, else the * line, else the password given here) and
-// the secrets every device gets, never the other devices' passwords.
-std::string SecretLinesFor(const Secrets& given, const PasswordMap& map, const std::string& macDigits)
-{
-    Secrets own = given;
-    if (std::optional<std::string> password = PasswordFor(map, macDigits)) {
-        if (own.password)
-            kestrone::WipeSecret(*own.password);
-        own.password = std::move(password);
-        kestrone::WipeSecret(*password);  // what a short string's own buffer kept
-    }
-    return SecretLines(own);
-}
-
-std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget& target, int index)
-{
-    std::vector<std::string> args = {"set"};
-    args.insert(args.end(), target.words.begin(), target.words.end());
-    // Its progress would only reach the pipe its errors are read from.
-    args.insert(args.end(), {"--index", std::to_string(index), "--json", "--quiet", "--secrets-file", "-"});
+    std::vector<std::string> args = target.words;
+    args.push_back("--quiet");
     if (const auto via = l.findVia ? l.findVia : target.foundThrough)
         args.insert(args.end(), {"--find-via", AddressText(*via)});
     args.insert(args.end(), l.setWords.begin(), l.setWords.end());
@@ -189,44 +156,44 @@ std::vector<std::string> WorkerArgs(const FleetCommandLine& l, const FleetTarget
         args.insert(args.end(), {"--retry", std::to_string(*l.common.retry)});
     if (l.dryRun)
         args.push_back("--dry-run");
-    if (!l.inputs.addressPlanFile.empty())
-        args.insert(args.end(), {"--address-plan", l.inputs.addressPlanFile});
-    if (!l.inputs.passwordMapFile.empty())
-        args.push_back("--secrets-by-mac");  // its own password only, once it has read its MAC
     return args;
 }
 
-// A worker's result: what it printed, or why there is none.
-SetResult ResultOf(const WorkerEnd& end, const FleetTarget& target, int index)
+// The inputs of device `index`: the address plan, never the password map (the run chooses
+// each device's password itself).
+SetDeviceInputs DeviceInputs(const SetDeviceInputs& given, int index)
+{
+    SetDeviceInputs own;
+    own.index = index;
+    own.addressPlanFile = given.addressPlanFile;
+    own.plan = given.plan;
+    return own;
+}
+
+// The signals a device's transmit sequence sees: the run's hold, which holds them from the
+// run's begin to its end; the device's job slot is freed once its writes are over.
+class FleetDeviceSignals final : public ITransmitSignals {
+public:
+    FleetDeviceSignals(const kestrone::EndingSignalHold& hold, FleetSlot& slot) : m_hold(hold), m_slot(slot) {}
+    void WriteBegins() override {}
+    void WriteEnded() override {}
+    bool StopRequested() override { return m_hold.Arrived() != 0; }
+    void WritesOver() override { m_slot.Free(); }
+
+private:
+    const kestrone::EndingSignalHold& m_hold;
+    FleetSlot& m_slot;
+};
+
+// The result of a device that was not begun.
+SetResult NotBegun(const FleetTarget& target, int index, const std::string& why)
 {
     SetResult r;
-    if (end.startError.empty() && ParseSetResultJson(QByteArray::fromStdString(end.out), r)) {
-        r.index = index;
-        r.target = target.text;
-        if (r.mac.empty())
-            r.mac = target.mac;
-        return r;
-    }
     r.index = index;
     r.target = target.text;
     r.mac = target.mac;
     r.status = 1;
-    if (end.notStarted) {
-        r.message = "not started: the run was stopped";
-        return r;
-    }
-    std::istringstream lines(end.err);
-    std::string last;
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            last = line;
-    if (!end.startError.empty())
-        r.message = end.startError;
-    else if (!last.empty())
-        r.message = last;
-    else
-        r.message = end.signal ? "its run ended by signal " + std::to_string(end.signal)
-                               : "its run ended with status " + std::to_string(end.exitStatus) + " and no result";
+    r.message = why;
     return r;
 }
 
@@ -288,48 +255,64 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
                       "--address-plan FILE");
     if (l.sources.passwordStdin && l.sources.secretsFile == "-")
         return refuse("--password-stdin and --secrets-file - both read standard input");
-    // Each device's run reads the plan itself; its standard input carries its secrets.
-    if (IsStandardInput(l.inputs.addressPlanFile))
-        return refuse("--address-plan needs a file when many devices are set: each device's run reads it");
     if (!LoadSetDeviceInputs(l.inputs, error))
         return refuse(error);
 
     CommandStrings strings;
     Secrets secrets;
     bool mismatch = false;
-    // With a password map the devices' runs choose their passwords; the one given here, if
+    // With a password map each device gets its own password from it; the one given here, if
     // any, is for the devices the map does not name.
     const bool needPassword = !l.dryRun && l.inputs.passwordMapFile.empty();
     if (!ReadSecrets(l.sources, needPassword, secrets, err, error, mismatch))
         return refuse(mismatch ? strings.Message(20004) : error);
-    const bool byMac = !l.inputs.passwordMapFile.empty();
-    std::vector<WorkerJob> work;
-    for (size_t i = 0; i < targets.size(); ++i) {
-        work.push_back({WorkerArgs(l, targets[i], l.inputs.index + int(i)), byMac ? "" : SecretLines(secrets), {}});
-        if (byMac)
-            work.back().answer = [&](const std::string& mac) { return SecretLinesFor(secrets, l.inputs.passwords, mac); };
-    }
     std::vector<SetResult> results(targets.size());
     // A counter on a terminal; elsewhere a line per device as it ends.
     const bool counter = !l.quiet && &err == &std::cerr && isatty(STDERR_FILENO);
     size_t ended = 0;
-    // Ctrl-C, SIGTERM or SIGHUP: each running device's process gets it once and finishes the
-    // write under way; no further device is begun.
+    const auto tell = [&](size_t i) {
+        ++ended;
+        if (counter)
+            err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
+        else if (!l.quiet)
+            err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
+                << " of " << targets.size() << ")\n";
+    };
+    // Ctrl-C, SIGTERM or SIGHUP: each running device finishes the write under way and stops
+    // at its next safe point; no further device is begun.
     kestrone::EndingSignalHold hold;
-    RunWorkers(
-        l.workerProgram.empty() ? WorkerProgram() : l.workerProgram, work, l.jobs.value_or(kDefaultJobs),
-        [&](size_t i, const WorkerEnd& end) {
-            results[i] = ResultOf(end, targets[i], l.inputs.index + int(i));
-            ++ended;
-            if (counter)
-                err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
-            else if (!l.quiet)
-                err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " ("
-                    << ended << " of " << targets.size() << ")\n";
+    const auto runDevice = [&](size_t i, FleetSlot& slot) {
+        ncf::Session session;
+        // The library's wait for the device's restart lends the slot to the next device.
+        session.restartPause = [&slot](uint32_t ms) {
+            slot.Lend();
+            kestrone::Clock().SleepMs(ms);
+            slot.Reclaim();
+        };
+        const ncf::ScopedSession current(session);
+        FleetDeviceSignals deviceSignals(hold, slot);
+        FleetDeviceRun run;
+        run.strings = &strings;
+        run.secrets = &secrets;
+        run.passwords = l.inputs.passwordMapFile.empty() ? nullptr : &l.inputs.passwords;
+        run.signalHold = &deviceSignals;
+        run.arrivedSignal = [&] { return hold.Arrived(); };
+        const int index = l.inputs.index + int(i);
+        std::ostringstream said;  // its errors are in its result
+        SetResult r = SetFleetDevice(DeviceArgs(l, targets[i]), DeviceInputs(l.inputs, index), run, said);
+        r.index = index;
+        r.target = targets[i].text;
+        if (r.mac.empty())
+            r.mac = targets[i].mac;
+        results[i] = std::move(r);
+    };
+    RunFleetDevices(
+        targets.size(), l.jobs.value_or(kDefaultJobs), runDevice, tell,
+        [&](size_t i, const std::string& why) {
+            results[i] = NotBegun(targets[i], l.inputs.index + int(i), why);
+            tell(i);
         },
         [&] { return hold.Arrived(); });
-    for (WorkerJob& job : work)
-        kestrone::WipeSecret(job.input);
     WipePasswordMap(l.inputs.passwords);
     if (counter)
         err << '\n';

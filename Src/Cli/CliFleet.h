@@ -1,6 +1,7 @@
 // kestrone set over many devices: targets repeated on the command line, from --targets FILE
 // or from --from-discover FILE (narrowed by --model and --subnet), each written by a run of
-// its own in a process of its own (CliFleetWorkers.h), at most --jobs at once. A failure
+// its own on a library session of its own in this process (CliFleetWorkers.h), at most
+// --jobs in active exchange at once. A failure
 // of one device never stops the others. The result is a table, or with --json a list with
 // one result per device.
 #pragma once
@@ -36,7 +37,6 @@ struct FleetCommandLine {
     bool json = false;
     bool quiet = false;  // no progress: neither the counter nor a line per device
     CommonOptions common;
-    std::string workerProgram;  // what runs each device; empty: this program (tests give another)
 
     // More than one device, or a source of devices that is not the command line.
     bool IsFleet() const { return !targetsFile.empty() || !discoverFile.empty() || jobs || targets.size() > 1; }

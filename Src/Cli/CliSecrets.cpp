@@ -170,7 +170,6 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
         bool* flag = args[i] == "--password-stdin"     ? &sources.passwordStdin
                    : args[i] == "--ask-new-password" ? &sources.askNewPassword
                    : args[i] == "--ask-passphrase"   ? &sources.askPassphrase
-                   : args[i] == "--secrets-by-mac"   ? &sources.secretsByMac
                                                      : nullptr;
         if (flag) {
             *flag = true;
@@ -182,10 +181,6 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
     if (sources.passwordStdin && sources.secretsFile == "-") {
         error = "--password-stdin and --secrets-file - both read standard input: give the password as a "
                 "password= line there";
-        return false;
-    }
-    if (sources.secretsByMac && sources.secretsFile != "-") {
-        error = "--secrets-by-mac is for a device's run in a run over many, with --secrets-file -";
         return false;
     }
     if (sources.passwordStdin + !sources.passwordFile.empty() > 1) {
@@ -289,21 +284,6 @@ bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secre
             return false;
         }
         take(secrets.passphrase);
-    }
-    return true;
-}
-
-bool AskSecretsForDevice(const std::string& macDigits, std::string& error)
-{
-    constexpr int kRequestFd = 3;
-    const std::string line = macDigits + "\n";
-    ssize_t n;
-    while ((n = write(kRequestFd, line.data(), line.size())) < 0 && errno == EINTR) {
-    }
-    close(kRequestFd);
-    if (n != ssize_t(line.size())) {
-        error = std::string("--secrets-by-mac: cannot ask for the device's secrets: ") + strerror(errno);
-        return false;
     }
     return true;
 }

@@ -13,10 +13,6 @@
 //   --ask-new-password        ask the new password on the terminal, twice
 //   --ask-wep-key N           ask WEP key N (1-4) on the terminal
 //   --ask-passphrase          ask the pre-shared key on the terminal
-//   --secrets-by-mac          (a device's run in a run over many, with --secrets-file -)
-//                             once the device is read, its MAC address goes as a line to
-//                             descriptor 3, and standard input then brings that device's
-//                             own secrets only
 //
 // Without a source for the current password it is asked on the terminal when standard
 // input is one. A line's end (LF or CR LF) is not part of the secret. A secret file, and
@@ -41,7 +37,6 @@ struct SecretSources {
     bool askNewPassword = false;
     bool askWepKey[4] = {};
     bool askPassphrase = false;
-    bool secretsByMac = false;
 };
 
 // Wipes the secrets when it goes.
@@ -70,10 +65,6 @@ std::vector<std::string> StandardInputReaders(const SecretSources& sources);
 // asked on the terminal must be typed twice alike (else `mismatch` is set).
 bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secrets, std::ostream& err,
                  std::string& error, bool& mismatch);
-
-// --secrets-by-mac: says which device was read (its MAC digits) on descriptor 3 and closes
-// it. False with a message.
-bool AskSecretsForDevice(const std::string& macDigits, std::string& error);
 
 // The warning for a file of secrets that other users than its owner may read.
 std::string SharedSecretFileWarning(const std::string& path);

@@ -1,9 +1,11 @@
 #include "CliSet.h"
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "CliFleet.h"
+#include "CliFleetDevice.h"
 #include "CliSetChanges.h"
 #include "CliSetDifference.h"
 #include "CliSetDeviceInputs.h"
@@ -24,9 +26,10 @@ bool AnyMac(const uint8_t mac[6])
     return false;
 }
 
-// The run of one device. `outcome` gets the device and where it was found again.
+// The run of one device. `outcome` gets the device and where it was found again. `fleet`:
+// a device of a run over many (CliFleetDevice.h).
 int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, std::ostream& out, std::ostream& err,
-                 SetResult& outcome)
+                 SetResult& outcome, const FleetDeviceRun* fleet = nullptr)
 {
     SetOptions options;
     TransmitCommand command;
@@ -42,14 +45,20 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
         err << "kestrone set: give --ip or --address-plan, not both\n";
         return 2;
     }
-    const bool newPasswordAsked = command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
+    if (fleet) {
+        command.givenSecrets = fleet->secrets;
+        command.signalHold = fleet->signalHold;
+        command.arrivedSignal = fleet->arrivedSignal;
+    }
+    const bool newPasswordAsked = fleet || command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
                              !command.sources.secretsFile.empty();
     if (!options.TcpipGiven() && inputs.addressPlanFile.empty() && !options.WirelessGiven() && !options.location &&
         !options.admin && !options.modelName && !newPasswordAsked) {
         err << "kestrone set: nothing to change (see kestrone set --help)\n";
         return 2;
     }
-    CommandStrings strings;
+    std::optional<CommandStrings> ownStrings;
+    const CommandStrings& strings = fleet ? *fleet->strings : ownStrings.emplace();
     TransmitDevice device;
     Secrets secrets;
     const AfterDeviceRead fillIn = [&](TransmitDevice& read, std::optional<std::string>& password,
@@ -60,7 +69,11 @@ int SetOneDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, s
             if (!message.empty())
                 return false;
         }
-        return ApplySetDeviceInputs(inputs, read.record.NicInfo, options, password, message);
+        if (!ApplySetDeviceInputs(inputs, read.record.NicInfo, options, password, message))
+            return false;
+        if (fleet && fleet->passwords)
+            password = PasswordFor(*fleet->passwords, outcome.mac);
+        return true;
     };
     if (const int status = ReadDeviceAndSecrets(command, strings, device, secrets, err, fillIn))
         return status;
@@ -130,16 +143,16 @@ std::string ErrorMessage(const std::string& errText, const std::string& target)
     return message;
 }
 
-// One device, its result as a JSON list of one (the form of a run over many): what it says
-// on standard output goes into the result, its errors stay on standard error.
-int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs& inputs, std::ostream& out,
-                     std::ostream& err)
+// One device's result: what it says on standard output goes into the result, what it says on
+// `err` stays there and its last error line is the message of a refusal.
+SetResult SetOneDeviceResult(const std::vector<std::string>& args, const SetDeviceInputs& inputs, std::ostream& err,
+                             const FleetDeviceRun* fleet)
 {
     std::ostringstream said, errors;
     TeeStream errorsToo(err, errors);  // progress lines as they come, errors kept for the result
     SetResult result;
     result.index = inputs.index;
-    result.status = SetOneDevice(args, inputs, said, errorsToo, result);
+    result.status = SetOneDevice(args, inputs, said, errorsToo, result, fleet);
     const std::vector<std::string> lines = LinesOf(said.str());
     result.written =
         result.written || (!result.dryRun && result.wouldChange && (result.status == 0 || result.status == 3));
@@ -147,11 +160,25 @@ int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs
         result.plan = lines;
     else if (result.message.empty())  // refused before the write
         result.message = ErrorMessage(errors.str(), result.target);
+    return result;
+}
+
+// One device, its result as a JSON list of one (the form of a run over many).
+int SetOneDeviceJson(const std::vector<std::string>& args, const SetDeviceInputs& inputs, std::ostream& out,
+                     std::ostream& err)
+{
+    const SetResult result = SetOneDeviceResult(args, inputs, err, nullptr);
     out << JsonArray({SetResultJson(result)}) << '\n';
     return result.status;
 }
 
 }  // namespace
+
+SetResult SetFleetDevice(std::vector<std::string> args, const SetDeviceInputs& inputs, const FleetDeviceRun& run,
+                         std::ostream& err)
+{
+    return SetOneDeviceResult(args, inputs, err, &run);
+}
 
 int RunSet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {

@@ -164,6 +164,31 @@ int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, s
     return 0;
 }
 
+namespace {
+
+// A device's secrets from those its run over many read: `chosen` for the password when the
+// device's read chose one. 0, or 2 after a message when a write needs a password and none is
+// there.
+int TakeGivenSecrets(const TransmitCommand& command, const std::string& prefix, std::optional<std::string>& chosen,
+                     Secrets& secrets, std::ostream& err)
+{
+    secrets = *command.givenSecrets;
+    if (chosen) {
+        if (secrets.password)
+            kestrone::WipeSecret(*secrets.password);
+        secrets.password = std::move(chosen);
+        kestrone::WipeSecret(*chosen);  // what a short string's own buffer kept
+    }
+    if (!command.dryRun && !secrets.password) {
+        err << prefix << command.target.text
+            << ": no password: the password map names neither this device nor *, and no password was given\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& strings, TransmitDevice& device,
                          Secrets& secrets, std::ostream& err, const AfterDeviceRead& afterRead)
 {
@@ -183,10 +208,8 @@ int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& s
         err << prefix << command.target.text << ": " << error << '\n';
         return 2;
     }
-    if (command.sources.secretsByMac && !AskSecretsForDevice(MacDigits(device.record.NicInfo.abMACAddress), error)) {
-        err << prefix << error << '\n';
-        return 2;
-    }
+    if (command.givenSecrets)
+        return TakeGivenSecrets(command, prefix, chosen, secrets, err);
     bool mismatch = false;
     if (!ReadSecrets(command.sources, !command.dryRun && !chosen, secrets, err, error, mismatch)) {
         err << prefix << (mismatch ? strings.Message(20004) : error) << '\n';
@@ -291,15 +314,17 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
 
     // Ctrl-C, SIGTERM and SIGHUP from here on end the run only where the device is not
     // left open: a write under way is finished first.
-    CStopAtSafePoints stops;
-    sequence.m_pSignals = &stops;
+    std::optional<CStopAtSafePoints> ownStops;
+    if (!command.signalHold)
+        ownStops.emplace();
+    sequence.m_pSignals = command.signalHold ? command.signalHold : &*ownStops;
     sequence.BeginProgress();
     const ProgressForm form = ProgressFormFor(command.quiet, err);
     TransmitProgress progress(sequence, form, err, prefix, LookingAgainLine(command, device));
     const int result = sequence.RunTransmit();
     progress.Finish();
     sequence.m_pSignals = nullptr;
-    if (const int signo = stops.Take())
+    if (const int signo = ownStops ? ownStops->Take() : command.arrivedSignal())
         return ReportStop(signo, result, steps, sequence, strings, prefix, err, ended);
 
     const TRANSMIT_MESSAGE message = TransmitMessageFor(result);

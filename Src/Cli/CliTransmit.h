@@ -20,6 +20,7 @@
 #include "PrinterInfo.h"
 #include "StringFormat.h"
 #include "TransmitSequence.h"
+#include "TransmitSignals.h"
 
 namespace cli {
 
@@ -32,6 +33,13 @@ struct TransmitCommand {
     std::optional<uint32_t> findVia;
     bool dryRun = false;
     bool quiet = false;  // neither the progress bar nor the phase lines
+    // A device's run in a run over many: the secrets the run read (none is read here then;
+    // a password the device's read chose replaces theirs), and the run's hold of the
+    // signals that end the program with the signal that arrived (0: none) in place of a
+    // hold of this run's own.
+    const Secrets* givenSecrets = nullptr;
+    ITransmitSignals* signalHold = nullptr;
+    std::function<int()> arrivedSignal;
 };
 
 // Takes the target, --find-via, --dry-run, --quiet, the secret options and the common

@@ -1,5 +1,5 @@
 // The real program over several simulated boards on loopback addresses of the test's own:
-// each board's run in a process of its own, one result per board, and the secrets, given
+// every board's run in its one process, one result per board, and the secrets, given
 // once on standard input, in no output. Texts need no restart, so nothing here waits.
 #include <gtest/gtest.h>
 

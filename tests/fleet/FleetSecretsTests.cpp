@@ -1,6 +1,6 @@
-// Secrets in the processes of kestrone set: a process that holds one cannot be dumped or
-// read by other processes of its user, and in a run over many devices with a password
-// map each device's process is given its own password only.
+// Secrets in kestrone set: a process that holds one cannot be dumped or read by other
+// processes of its user, and in a run over many devices with a password map each device's
+// run, in that one process, is given its own password only.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "CliFleet.h"
+#include "CliOptions.h"
 #include "KestroneProcess.h"
 #include "SignalAtUnlock.h"
 #include "TempFolder.h"
@@ -23,13 +24,6 @@ namespace {
 
 const char* const kPassword = "Dump-pw-5820";
 constexpr int kNobody = 65534;
-
-std::string ReadAll(const std::string& path)
-{
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
 
 class ProgramSecrets : public TransmitFixture {};
 
@@ -55,46 +49,38 @@ TEST_F(ProgramSecrets, NotDumpableOnceTheSecretIsRead)
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(FleetSecrets, EachDeviceGetsOnlyItsOwnPassword)
+// The run's devices in this one process, each given the password of its own line of the map
+// (or of the * line): a board whose password another board's line holds refuses it, the
+// others are written, and no secret goes to another process (none is started).
+TEST_F(ProgramSecrets, EachDeviceGetsOnlyItsOwnPassword)
 {
+    const char* const passwords[] = {"First-pw-1", "Second-pw-2", "Other-pw-3", "Fourth-pw-4"};
+    std::vector<sim::DeviceConfig> boards;
+    for (int i = 0; i < 4; ++i) {
+        boards.push_back(testsupport::Device(i));
+        boards.back().settings.password = passwords[i];
+        boards.back().settings.location = "Front desk";
+    }
+    StartDevices(boards);
     testsupport::TempFolder folder;
-    const std::string dir = folder.path();
-    // A stand-in for a device's run: says which device it read (the last byte of the
-    // target's address names it), keeps its arguments and its standard input, and reports.
-    const std::string worker = dir + "/worker";
-    std::ofstream(worker) << "#!/bin/bash\n"
-                             "target=$2\n"
-                             "mac=0080921000${target##*.}\n"
-                             "printf '%s\\n' \"$@\" > '" << dir << "'/args.$mac\n"
-                             "printf '%s\\n' \"$mac\" >&3\n"
-                             "exec 3>&-\n"
-                             "cat > '" << dir << "'/stdin.$mac\n"
-                             "printf '[{\"index\":1,\"target\":\"%s\",\"mac\":\"%s\",\"result\":\"done\",\"status\":0,"
-                             "\"written\":true,\"message\":\"ok\"}]\\n' \"$target\" \"$mac\"\n";
-    chmod(worker.c_str(), 0700);
-    const std::string map = dir + "/passwords";
-    std::ofstream(map) << "00:80:92:10:00:11=First-pw-1\n008092100012=Second-pw-2\n*=Other-pw-3\n";
+    const std::string map = folder.path() + "/passwords";
+    // The fourth board is named with the second's password.
+    std::ofstream(map) << cli::MacDigits(boards[0].mac) << "=First-pw-1\n" << cli::MacDigits(boards[1].mac) << "=Second-pw-2\n"
+                       << cli::MacDigits(boards[3].mac) << "=Second-pw-2\n*=Other-pw-3\n";
     chmod(map.c_str(), 0600);
 
     cli::FleetCommandLine line;
     std::string error;
-    ASSERT_TRUE(cli::ParseFleetCommandLine({"127.66.0.11", "127.66.0.12", "127.66.0.13", "--location", "Till {index}",
-                                            "--password-map", map, "--jobs", "3"},
+    ASSERT_TRUE(cli::ParseFleetCommandLine({boards[0].address, boards[1].address, boards[2].address, boards[3].address,
+                                            "--location", "Till {index}", "--password-map", map, "--jobs", "3",
+                                            "--json", "--quiet", "--timeout", "2"},
                                            line, error))
         << error;
-    line.workerProgram = worker;
     std::ostringstream out, err;
-    EXPECT_EQ(cli::RunFleetSet(line, out, err), 0) << err.str() << out.str();
-
-    const struct {
-        const char* mac;
-        const char* password;
-    } devices[] = {{"008092100011", "First-pw-1"}, {"008092100012", "Second-pw-2"}, {"008092100013", "Other-pw-3"}};
-    for (const auto& d : devices) {
-        EXPECT_EQ(ReadAll(dir + "/stdin." + d.mac), std::string("password=") + d.password + "\n") << d.mac;
-        const std::string args = ReadAll(dir + "/args." + d.mac);
-        EXPECT_EQ(args.find("--password-map"), std::string::npos) << args;
-        EXPECT_EQ(args.find(map), std::string::npos) << "no device's run gets the map: " << args;
-        EXPECT_NE(args.find("--secrets-by-mac"), std::string::npos) << args;
-    }
+    EXPECT_EQ(cli::RunFleetSet(line, out, err), 4) << err.str() << out.str();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(server().device(size_t(i)).State().settings.location, "Till " + std::to_string(i + 1)) << out.str();
+    EXPECT_EQ(server().device(3).State().settings.location, "Front desk") << "another board's password is refused";
+    for (const char* password : passwords)
+        EXPECT_EQ(out.str().find(password), std::string::npos) << out.str();
 }

@@ -55,6 +55,14 @@ TEST_F(FleetStandardInput, DeviceListsAndTheAddressPlanFromAPipe)
                                            "00:80:92:10:20:31 10.0.5.31\n");
     EXPECT_EQ(planned.status, 0) << planned.err;
     EXPECT_NE(planned.out.find("10.0.5.31"), std::string::npos) << planned.out << planned.err;
+
+    // Many devices' plan: read once, in the run's own process.
+    const ProgramRun plans = RunKestrone({"set", "--dry-run", "--json", "--address-plan=-", "--timeout=2", "--",
+                                          boards[0].address, boards[1].address},
+                                         "00:80:92:10:20:30 10.0.5.30\n00:80:92:10:20:31 10.0.5.31\n");
+    EXPECT_EQ(plans.status, 0) << plans.err;
+    for (const char* address : {"10.0.5.30", "10.0.5.31"})
+        EXPECT_NE(plans.out.find(address), std::string::npos) << plans.out << plans.err;
 }
 
 TEST_F(FleetStandardInput, TwoReadersOfStandardInputAreRefusedBeforeAnyDeviceIsAsked)
@@ -71,8 +79,6 @@ TEST_F(FleetStandardInput, TwoReadersOfStandardInputAreRefusedBeforeAnyDeviceIsA
          "two lists"},
         {{boards[0].address, "--address-plan", "-", "--secrets-file=-"},
          "--secrets-file - and --address-plan - both read standard input", "the plan and the secrets"},
-        {{boards[0].address, boards[1].address, "--address-plan", "-"}, "--address-plan needs a file when many",
-         "each device's run reads the plan, and its standard input carries its secrets"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"set", "--location", "Till 6", "--timeout", "2"};

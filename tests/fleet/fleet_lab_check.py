@@ -5,8 +5,10 @@ boards to a file, one kestrone set run changes every board's gateway from it, an
 - every board's state file holds the new gateway, except the board whose password is wrong;
 - the result holds one entry per board: done and found again at its address, the board with
   the wrong password failed alone with its message, the silent board written but not found;
-- every process the run started was seen, at most --jobs at once, and neither the run's
-  output nor the command line or environment of any of them holds a password;
+- the run starts no process (no secret leaves it), its output holds no password, and the
+  boards' request logs show at most --jobs boards in active exchange at once (from their
+  first request to the end of their writes) but more than --jobs under way at once (a board
+  waiting for its restart holds no job slot);
 - the run's time is printed beside that of single runs (measured for two boards, times 20).
 
     fleet_lab_check.py KESTRONE
@@ -70,6 +72,27 @@ def read_proc(pid, what):
         return None
 
 
+def logged_requests(name, since, until):
+    """(milliseconds, function code) of each request the board received in that time."""
+    requests = []
+    with open(os.path.join(os.environ["LAB_LOGS"], name + ".log")) as lines:
+        for line in lines:
+            ms, _, _, datagram = line.split()
+            if since <= int(ms) <= until:
+                requests.append((int(ms), datagram[12:20]))
+    return requests
+
+
+def most_at_once(spans):
+    """The most of these (begin, end) spans that hold one moment."""
+    events = sorted([(b, 1) for b, _ in spans] + [(e, -1) for _, e in spans], key=lambda ev: (ev[0], ev[1]))
+    most = held = 0
+    for _, step in events:
+        held += step
+        most = max(most, held)
+    return most
+
+
 def run_watched(args, secret_input):
     """Runs kestrone, watching the processes it starts; returns (process, output, errors,
     {pid: (cmdline, environ)}, the most seen at once, seconds)."""
@@ -108,6 +131,7 @@ password_map = os.path.join(work, "passwords")
 with open(password_map, "wb") as f:
     f.write(b"# the board with a password of its own\n" + mac_of[OWN].encode() + b"=" + OWN_PASSWORD + b"\n")
 
+run_began = int(time.time() * 1000)
 run, out, err, seen, most, seconds = run_watched(
     [KESTRONE, "set", "--from-discover", discover_file, "--model", "QL-N*", "--gateway", GATEWAY,
      "--password-stdin", "--password-map", password_map, "--jobs", str(JOBS), "--json", "--timeout", "2"],
@@ -138,14 +162,22 @@ for name, address, _, mac in boards:
               f"{name} was done and found again at {address}: {r}")
         check(gateway == GATEWAY, f"{name} holds the new gateway: {gateway}")
 
-# The processes: one per board, a bounded number at once, no secret anywhere.
-check(len(seen) == len(boards), f"one process per board was seen: {len(seen)}")
-check(1 < most <= JOBS, f"the boards were written in parallel, at most {JOBS} at once: {most}")
-for pid, (cmdline, environ) in seen.items():
-    check(cmdline.split(b"\0")[1:2] == [b"set"], f"process {pid} runs kestrone set: {cmdline!r}")
-    for secret in SECRETS:
-        check(secret not in cmdline, f"no password in the command line of process {pid}")
-        check(secret not in environ, f"no password in the environment of process {pid}")
+# Every board in the run's own process: none started, no secret anywhere.
+run_ended = int(time.time() * 1000)
+check(not seen, f"the run starts no process: {[cmdline for cmdline, _ in seen.values()]}")
+LOCK = "00000100"
+active, under_way = [], []
+for name, _, _, _ in boards:
+    requests = logged_requests(name, run_began, run_ended)
+    locks = [ms for ms, function in requests if function == LOCK]
+    if requests and locks:
+        active.append((requests[0][0], locks[-1]))
+        under_way.append((requests[0][0], requests[-1][0]))
+check(len(active) == len(boards), f"every board was asked and unlocked: {len(active)}")
+check(1 < most_at_once(active) <= JOBS,
+      f"the boards were written in parallel, at most {JOBS} at once: {most_at_once(active)}")
+check(most_at_once(under_way) > JOBS,
+      f"boards waiting for their restart hold no job slot: {most_at_once(under_way)} under way at once")
 for secret in SECRETS:
     check(secret not in out and secret not in err, "no password in the run's output")
 

@@ -12,6 +12,9 @@
 // whichever threads have none of their own, in turn, as the library always required.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "NCFLib.h"
 #include "NcfState.h"
 
@@ -29,6 +32,9 @@ public:
     NCFTraceSink traceSink;          // null discards the trace
     void* traceContext = nullptr;
     DatagramLink* link = nullptr;    // null: POSIX sockets
+    // The wait for the device's restart after a write that restarts it (in milliseconds);
+    // null: the clock's sleep. A front end that runs many sessions lends the time to others.
+    std::function<void(uint32_t ms)> restartPause;
 };
 
 // The session the calling thread's library calls act on.

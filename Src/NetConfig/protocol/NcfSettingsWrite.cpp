@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "NcfFrame.h"
 #include "NcfLock.h"
+#include "NcfSession.h"
 #include "NcfSettings.h"
 #include "NcfState.h"
 #include "NcfTrace.h"
@@ -210,7 +211,10 @@ int WriteSequence(const Target& target, const NCF_TCPIP_SETTINGS* tcpip, const N
             return rc;
     if (int rc = LockAndReset(target, newPassword); rc != NCF_OK)
         return rc;
-    kestrone::Clock().SleepMs(kRestartWaitMs);
+    if (const auto& pause = CurrentSession().restartPause)
+        pause(kRestartWaitMs);
+    else
+        kestrone::Clock().SleepMs(kRestartWaitMs);
     return NCF_OK;
 }
 

@@ -219,6 +219,8 @@ int CTransmitSequence::RunTransmit()
         limits.reset();
         port.reset();
     }
+    if (m_pSignals)
+        m_pSignals->WritesOver();
 
     if (result == NCF_OK && written) {
         const uint32_t waitUnits = RestartWaitUnits();

@@ -3,7 +3,8 @@
 // WriteBegins and WriteEnded: from before the device's configuration window opens until
 // it is closed again. StopRequested is asked at the points where the run can end without
 // leaving the device open: before each write, after the writes, in the restart wait and
-// between the tries of the search afterwards.
+// between the tries of the search afterwards. WritesOver comes once the writes are over
+// (done, failed or stopped): what follows is the restart wait and the search for the device.
 //
 // Thread contract: every call comes from the thread that runs the sequence.
 #pragma once
@@ -18,6 +19,7 @@ public:
     virtual void WriteBegins() = 0;
     virtual void WriteEnded() = 0;
     virtual bool StopRequested() = 0;
+    virtual void WritesOver() {}
 };
 
 // The window program: the signals are held during each write only, and one that arrived
