@@ -9,8 +9,6 @@
 
 #include "BoundedFile.h"
 #include "CliExitStatus.h"
-#include "InputFile.h"
-#include "NcfSession.h"
 #include "CliFleetDevice.h"
 #include "CliFleetReport.h"
 #include "CliFleetWorkers.h"
@@ -18,7 +16,8 @@
 #include "CliSetTemplate.h"
 #include "CliTransmit.h"
 #include "Clock.h"
-#include "SecretMemory.h"
+#include "InputFile.h"
+#include "NcfSession.h"
 #include "SignalHold.h"
 #include "TerminalText.h"
 
@@ -257,6 +256,8 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
         return refuse("--password-stdin and --secrets-file - both read standard input");
     if (!LoadSetDeviceInputs(l.inputs, error))
         return refuse(error);
+    if (!l.inputs.warning.empty())
+        err << l.inputs.warning << '\n';
 
     CommandStrings strings;
     Secrets secrets;

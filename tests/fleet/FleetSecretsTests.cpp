@@ -84,3 +84,23 @@ TEST_F(ProgramSecrets, EachDeviceGetsOnlyItsOwnPassword)
     for (const char* password : passwords)
         EXPECT_EQ(out.str().find(password), std::string::npos) << out.str();
 }
+
+TEST_F(ProgramSecrets, APasswordMapOthersMayReadIsWarnedOf)
+{
+    std::vector<sim::DeviceConfig> boards = {testsupport::Device(0), testsupport::Device(1)};
+    StartDevices(boards);
+    testsupport::TempFolder folder;
+    const std::string map = folder.path() + "/passwords";
+    std::ofstream(map) << "*=Map-pw-8812\n";
+    chmod(map.c_str(), 0644);
+    cli::FleetCommandLine line;
+    std::string error;
+    ASSERT_TRUE(cli::ParseFleetCommandLine({boards[0].address, boards[1].address, "--location", "Till {index}",
+                                            "--password-map", map, "--dry-run", "--quiet", "--timeout", "2"},
+                                           line, error))
+        << error;
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunFleetSet(line, out, err), 0) << err.str() << out.str();
+    EXPECT_NE(err.str().find(map + " can be read by other users"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("Map-pw-8812"), std::string::npos) << err.str();
+}
