@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CliFleetWorkers.h"
@@ -56,14 +58,20 @@ TEST(FleetWorkers, ALentSlotLetsTheNextDeviceBeginAndComesBackFirst)
                 journal.Note("lend 0", -1);
                 slot.Lend();
                 journal.WaitFor("begin 1");
+                journal.Note("reclaim 0", 0);
                 slot.Reclaim();
                 journal.Note("back 0", 1);
+            }
+            if (i == 1) {
+                // Ends once device 0 waits for a slot again, which it then gets before device 2.
+                journal.WaitFor("reclaim 0");
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
             journal.Note("end " + name, -1);
         },
         [&](size_t i) { ended.push_back(i); }, [&](size_t i, const std::string& why) { notBegun.push_back(why); },
         [] { return 0; });
-    const std::vector<std::string> expected = {"begin 0", "lend 0", "begin 1", "end 1",
+    const std::vector<std::string> expected = {"begin 0", "lend 0", "begin 1", "reclaim 0", "end 1",
                                                "back 0",  "end 0",  "begin 2", "end 2"};
     EXPECT_EQ(journal.events(), expected);
     EXPECT_EQ(journal.most(), 1) << "one job: one device in active exchange at a time";
