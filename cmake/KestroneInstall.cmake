@@ -13,7 +13,7 @@
 # the string files every program reads), gui (kestrone-gui: the window program, its desktop
 # files and the manuals it opens) and sim (kestrone-sim: the device simulator).
 include(GNUInstallDirs)
-include(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.cmake)
+# KestroneVersion.cmake is included by the top CMakeLists before the targets that use it.
 include(${CMAKE_CURRENT_LIST_DIR}/KestroneManPages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/KestroneIcons.cmake)
 

@@ -8,15 +8,5 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/KestroneVersion.h.in ${PROJECT_BINARY_D
 add_library(kestrone_version INTERFACE)
 target_include_directories(kestrone_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
-foreach(target IN ITEMS kestrone_cli nvcp-sim KestroneCfg kestrone_window_program)
-  if(TARGET ${target})
-    target_link_libraries(${target} PRIVATE kestrone_version)
-  endif()
-endforeach()
-# The message box's caption is in the header, and every window library includes it.
-if(TARGET kestrone_shell_ui)
-  target_link_libraries(kestrone_shell_ui PUBLIC kestrone_version)
-endif()
-
 # The day this version was released, carried by the AppStream metainfo and the Debian changelog.
 set(KESTRONE_RELEASE_DATE 2026-12-18)

@@ -121,7 +121,7 @@ run_window() {
   # exec: the pid of this function's background job is the program's, so it can be stopped.
   exec env XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" XDG_CACHE_HOME="$dir/config" \
       KESTRONE_DEV_ROOT="$dir/dev" KESTRONE_SYSFS_ROOT="$dir/sys" LANG="$lang" LC_ALL= LC_MESSAGES= \
-      QT_QPA_PLATFORM=xcb "$bin/Src/NetConfig/shell/KestroneCfg"
+      QT_QPA_PLATFORM=xcb "$bin/Src/NetConfig/app/KestroneCfg"
 }
 window_pictures() {
   local folder=$1 server wm

@@ -1,4 +1,4 @@
-#include "BoundedFile.h"
+#include "Cli/BoundedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <istream>
 
-#include "SecretMemory.h"
+#include "platform/SecretMemory.h"
 
 using kestrone::WipeSecret;
 

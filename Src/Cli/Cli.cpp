@@ -1,16 +1,16 @@
-#include "Cli.h"
+#include "Cli/Cli.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "CliDiscover.h"
-#include "CliDoctor.h"
-#include "CliExporter.h"
-#include "CliHelp.h"
-#include "CliInfo.h"
-#include "CliOptions.h"
-#include "CliPorts.h"
-#include "CliSet.h"
+#include "Cli/CliDiscover.h"
+#include "Cli/CliDoctor.h"
+#include "Cli/CliExporter.h"
+#include "Cli/CliHelp.h"
+#include "Cli/CliInfo.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliPorts.h"
+#include "Cli/CliSet.h"
 #include "KestroneVersion.h"
 
 namespace cli {

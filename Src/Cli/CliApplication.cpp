@@ -1,4 +1,4 @@
-#include "CliApplication.h"
+#include "Cli/CliApplication.h"
 
 namespace cli {
 

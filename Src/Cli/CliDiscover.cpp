@@ -1,13 +1,13 @@
-#include "CliDiscover.h"
+#include "Cli/CliDiscover.h"
 
 #include <iostream>
 
-#include "CliApplication.h"
-#include "CliDiscoverFormat.h"
-#include "CliDiscoverOptions.h"
-#include "CliMainWindowLink.h"
-#include "CliNetworkSearch.h"
-#include "CliStrings.h"
+#include "Cli/CliApplication.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "Cli/CliDiscoverOptions.h"
+#include "Cli/CliMainWindowLink.h"
+#include "Cli/CliNetworkSearch.h"
+#include "Cli/CliStrings.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliDiscoverEnd.h"
+#include "Cli/CliDiscoverEnd.h"
 
 namespace cli {
 

@@ -1,15 +1,15 @@
-#include "CliDiscoverFormat.h"
+#include "Cli/CliDiscoverFormat.h"
 
 #include <algorithm>
 #include <array>
 #include <iomanip>
 #include <iostream>
 
-#include "CliOptions.h"
-#include "DeviceExport.h"
-#include "JsonWriter.h"
-#include "PrinterList.h"
-#include "TerminalText.h"
+#include "Cli/CliOptions.h"
+#include "model/DeviceExport.h"
+#include "Cli/JsonWriter.h"
+#include "model/PrinterList.h"
+#include "platform/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 const char* PathName(int path) { return path == PATH_WIRELESS_LAN ? "wireless" : "wired"; }
 
 // A table cell: device bytes escaped for the terminal, "-" for an empty text.
-std::string Cell(const std::string& bytes) { return bytes.empty() ? "-" : TerminalText(bytes); }
+std::string Cell(const std::string& bytes) { return bytes.empty() ? "-" : platform::TerminalText(bytes); }
 
 bool Reachable(const STPRINTER_INFO& rec) { return (rec.wFlags & PIF_REACHABLE) != 0; }
 

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "PrinterInfo.h"
+#include "model/PrinterInfo.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliDiscoverOptions.h"
+#include "Cli/CliDiscoverOptions.h"
 
 #include <arpa/inet.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CliDiscoverEnd.h"
-#include "CliOptions.h"
+#include "Cli/CliDiscoverEnd.h"
+#include "Cli/CliOptions.h"
 
 namespace cli {
 

@@ -1,14 +1,14 @@
-#include "CliDoctor.h"
+#include "Cli/CliDoctor.h"
 
 #include <cstring>
 
 #include <unistd.h>
 #include <iostream>
 
-#include "Checks.h"
-#include "CliDoctorFirewall.h"
-#include "CliDoctorReport.h"
-#include "CliOptions.h"
+#include "diagnose/Checks.h"
+#include "Cli/CliDoctorFirewall.h"
+#include "Cli/CliDoctorReport.h"
+#include "Cli/CliOptions.h"
 
 namespace cli {
 

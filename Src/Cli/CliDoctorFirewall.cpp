@@ -1,12 +1,12 @@
-#include "CliDoctorFirewall.h"
+#include "Cli/CliDoctorFirewall.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <memory>
 
-#include "JsonWriter.h"
-#include "ShellQuote.h"
+#include "Cli/JsonWriter.h"
+#include "diagnose/ShellQuote.h"
 
 namespace cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Finding.h"
-#include "HostFirewall.h"
+#include "diagnose/Finding.h"
+#include "diagnose/HostFirewall.h"
 
 namespace cli {
 

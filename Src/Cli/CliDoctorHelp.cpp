@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "CliDoctor.h"
+#include "Cli/CliDoctor.h"
 
 namespace cli {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Finding.h"
-#include "NetInterfaces.h"
+#include "diagnose/Finding.h"
+#include "diagnose/NetInterfaces.h"
 
 namespace cli {
 

@@ -1,17 +1,17 @@
-#include "CliExporter.h"
+#include "Cli/CliExporter.h"
 
 #include <chrono>
 #include <iostream>
 
-#include "CliApplication.h"
-#include "CliExporterMetrics.h"
-#include "CliExporterOptions.h"
-#include "CliExporterRound.h"
-#include "CliExporterServer.h"
-#include "CliMainWindowLink.h"
-#include "CliStrings.h"
-#include "Clock.h"
-#include "NcfSession.h"
+#include "Cli/CliApplication.h"
+#include "Cli/CliExporterMetrics.h"
+#include "Cli/CliExporterOptions.h"
+#include "Cli/CliExporterRound.h"
+#include "Cli/CliExporterServer.h"
+#include "Cli/CliMainWindowLink.h"
+#include "Cli/CliStrings.h"
+#include "platform/Clock.h"
+#include "protocol/NcfSession.h"
 
 namespace cli {
 namespace {

@@ -1,8 +1,8 @@
-#include "CliExporterDevices.h"
+#include "Cli/CliExporterDevices.h"
 
 #include <cstring>
 
-#include "CliOptions.h"
+#include "Cli/CliOptions.h"
 
 namespace cli {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "CliDiscoverFormat.h"
-#include "NCFLib.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 

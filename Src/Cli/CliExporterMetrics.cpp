@@ -1,4 +1,4 @@
-#include "CliExporterMetrics.h"
+#include "Cli/CliExporterMetrics.h"
 
 #include <functional>
 #include <optional>

@@ -10,7 +10,7 @@
 #include <prometheus/collectable.h>
 #include <prometheus/metric_family.h>
 
-#include "CliExporterDevices.h"
+#include "Cli/CliExporterDevices.h"
 
 namespace cli {
 

@@ -1,11 +1,11 @@
-#include "CliExporterOptions.h"
+#include "Cli/CliExporterOptions.h"
 
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 
-#include "BoundedFile.h"
-#include "CliOptions.h"
+#include "Cli/BoundedFile.h"
+#include "Cli/CliOptions.h"
 
 namespace cli {
 namespace {

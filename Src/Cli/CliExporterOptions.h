@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "CliDiscoverOptions.h"
-#include "CliPortTarget.h"
+#include "Cli/CliDiscoverOptions.h"
+#include "Cli/CliPortTarget.h"
 
 namespace cli {
 

@@ -1,14 +1,14 @@
-#include "CliExporterRound.h"
+#include "Cli/CliExporterRound.h"
 
 #include <memory>
 
-#include "CPHFunc.h"
-#include "CPortSupport.h"
-#include "CliNetworkSearch.h"
-#include "CliStrings.h"
-#include "NCFFunc.h"
-#include "PortSearch.h"
-#include "PrinterList.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
+#include "Cli/CliNetworkSearch.h"
+#include "Cli/CliStrings.h"
+#include "model/NCFFunc.h"
+#include "discovery/PortSearch.h"
+#include "model/PrinterList.h"
 
 namespace cli {
 namespace {

@@ -10,9 +10,9 @@
 #include <iosfwd>
 #include <vector>
 
-#include "CliExporterDevices.h"
-#include "CliExporterOptions.h"
-#include "CliStrings.h"
+#include "Cli/CliExporterDevices.h"
+#include "Cli/CliExporterOptions.h"
+#include "Cli/CliStrings.h"
 
 namespace cli {
 

@@ -1,11 +1,11 @@
-#include "CliExporterServer.h"
+#include "Cli/CliExporterServer.h"
 
 #include <cstring>
 
 #include <CivetServer.h>
 #include <civetweb.h>
 
-#include "CliOptions.h"
+#include "Cli/CliOptions.h"
 
 namespace cli {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <prometheus/exposer.h>
 
-#include "CliExporterMetrics.h"
+#include "Cli/CliExporterMetrics.h"
 
 namespace cli {
 

@@ -1,11 +1,11 @@
-#include "CliFindAgain.h"
+#include "Cli/CliFindAgain.h"
 
 #include <arpa/inet.h>
 
 #include <bit>
 
-#include "CliOptions.h"
-#include "ShellQuote.h"
+#include "Cli/CliOptions.h"
+#include "diagnose/ShellQuote.h"
 
 namespace cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CliTransmit.h"
+#include "Cli/CliTransmit.h"
 
 namespace cli {
 

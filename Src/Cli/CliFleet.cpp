@@ -1,4 +1,4 @@
-#include "CliFleet.h"
+#include "Cli/CliFleet.h"
 
 #include <unistd.h>
 
@@ -7,19 +7,19 @@
 #include <set>
 #include <sstream>
 
-#include "BoundedFile.h"
-#include "CliExitStatus.h"
-#include "CliFleetDevice.h"
-#include "CliFleetReport.h"
-#include "CliFleetWorkers.h"
-#include "CliSetResult.h"
-#include "CliSetTemplate.h"
-#include "CliTransmit.h"
-#include "Clock.h"
-#include "InputFile.h"
-#include "NcfSession.h"
-#include "SignalHold.h"
-#include "TerminalText.h"
+#include "Cli/BoundedFile.h"
+#include "Cli/CliExitStatus.h"
+#include "Cli/CliFleetDevice.h"
+#include "Cli/CliFleetReport.h"
+#include "Cli/CliFleetWorkers.h"
+#include "Cli/CliSetResult.h"
+#include "Cli/CliSetTemplate.h"
+#include "Cli/CliTransmit.h"
+#include "platform/Clock.h"
+#include "Cli/InputFile.h"
+#include "protocol/NcfSession.h"
+#include "platform/SignalHold.h"
+#include "platform/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -276,7 +276,7 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
         if (counter)
             err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
         else if (!l.quiet)
-            err << "kestrone set: " << TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
+            err << "kestrone set: " << platform::TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
                 << " of " << targets.size() << ")\n";
     };
     // Ctrl-C, SIGTERM or SIGHUP: each running device finishes the write under way and stops

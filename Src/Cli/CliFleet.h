@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "CliFleetTargets.h"
-#include "CliOptions.h"
-#include "CliSecrets.h"
-#include "CliSetDeviceInputs.h"
-#include "CliSetOptions.h"
+#include "Cli/CliFleetTargets.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliSetDeviceInputs.h"
+#include "Cli/CliSetOptions.h"
 
 namespace cli {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "CliSecrets.h"
-#include "CliSetDeviceInputs.h"
-#include "CliSetResult.h"
-#include "TransmitSignals.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliSetDeviceInputs.h"
+#include "Cli/CliSetResult.h"
+#include "transmit/TransmitSignals.h"
 
 namespace cli {
 

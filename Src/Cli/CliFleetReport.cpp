@@ -1,12 +1,12 @@
-#include "CliFleetReport.h"
+#include "Cli/CliFleetReport.h"
 
 #include <algorithm>
 #include <array>
 #include <iomanip>
 #include <iostream>
 
-#include "CliExitStatus.h"
-#include "TerminalText.h"
+#include "Cli/CliExitStatus.h"
+#include "platform/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -37,8 +37,8 @@ void PrintFleetTable(std::ostream& out, const std::vector<SetResult>& results)
     using Row = std::array<std::string, 5>;
     std::vector<Row> rows = {{"#", "target", "MAC", "result", "found again / message"}};
     for (const SetResult& r : results)
-        rows.push_back({std::to_string(r.index), TerminalText(r.target), r.mac.empty() ? "-" : r.mac, ResultWords(r),
-                        TerminalText(Detail(r))});
+        rows.push_back({std::to_string(r.index), platform::TerminalText(r.target), r.mac.empty() ? "-" : r.mac, ResultWords(r),
+                        platform::TerminalText(Detail(r))});
     std::array<size_t, 5> widths{};
     for (const Row& row : rows)
         for (size_t c = 0; c < row.size(); ++c)
@@ -49,7 +49,7 @@ void PrintFleetTable(std::ostream& out, const std::vector<SetResult>& results)
         out << rows[i].back() << '\n';
         if (i > 0)
             for (const std::string& line : results[i - 1].plan)
-                out << "    " << TerminalText(line) << '\n';
+                out << "    " << platform::TerminalText(line) << '\n';
     }
     out << FleetSummary(results) << '\n';
 }

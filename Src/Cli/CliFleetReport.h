@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CliSetResult.h"
+#include "Cli/CliSetResult.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliFleetTargets.h"
+#include "Cli/CliFleetTargets.h"
 
 #include <arpa/inet.h>
 #include <fnmatch.h>
@@ -11,9 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "CliDiscoverOptions.h"
-#include "CliOptions.h"
-#include "CliTarget.h"
+#include "Cli/CliDiscoverOptions.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliTarget.h"
 
 namespace cli {
 namespace {

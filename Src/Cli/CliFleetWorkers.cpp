@@ -1,4 +1,4 @@
-#include "CliFleetWorkers.h"
+#include "Cli/CliFleetWorkers.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "CliHelp.h"
+#include "Cli/CliHelp.h"
 
 #include <iostream>
 

@@ -1,12 +1,12 @@
-#include "CliInfo.h"
+#include "Cli/CliInfo.h"
 
 #include <iostream>
 
-#include "CliInfoReport.h"
-#include "CliOptions.h"
-#include "CliTarget.h"
-#include "NCFFunc.h"
-#include "NCFLib.h"
+#include "Cli/CliInfoReport.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliTarget.h"
+#include "model/NCFFunc.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 namespace {

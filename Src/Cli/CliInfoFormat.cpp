@@ -1,11 +1,11 @@
 #include <iomanip>
 #include <iostream>
 
-#include "CliInfoReport.h"
-#include "CliOptions.h"
-#include "DeviceText.h"
-#include "JsonWriter.h"
-#include "TerminalText.h"
+#include "Cli/CliInfoReport.h"
+#include "Cli/CliOptions.h"
+#include "model/DeviceText.h"
+#include "Cli/JsonWriter.h"
+#include "platform/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // Values may be device texts: they reach the terminal escaped.
 void Row(std::ostream& out, const char* label, const std::string& value)
 {
-    out << "  " << std::left << std::setw(22) << (std::string(label) + ":") << TerminalText(value) << '\n';
+    out << "  " << std::left << std::setw(22) << (std::string(label) + ":") << platform::TerminalText(value) << '\n';
 }
 
 std::string MethodText(uint16_t method)

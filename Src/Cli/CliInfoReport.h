@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 

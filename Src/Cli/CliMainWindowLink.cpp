@@ -1,4 +1,4 @@
-#include "CliMainWindowLink.h"
+#include "Cli/CliMainWindowLink.h"
 
 namespace cli {
 

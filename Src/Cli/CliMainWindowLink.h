@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "CliStrings.h"
-#include "MainWindowLink.h"
+#include "Cli/CliStrings.h"
+#include "model/MainWindowLink.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliNetworkSearch.h"
+#include "Cli/CliNetworkSearch.h"
 
 #include <cstring>
 #include <iostream>
@@ -7,9 +7,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "Clock.h"
-#include "PrinterList.h"
-#include "SearchPrnPos.h"
+#include "platform/Clock.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace cli {
 namespace {

@@ -10,8 +10,8 @@
 #include <iosfwd>
 #include <vector>
 
-#include "CliDiscoverFormat.h"
-#include "CliDiscoverOptions.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "Cli/CliDiscoverOptions.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliOptions.h"
+#include "Cli/CliOptions.h"
 
 #include <arpa/inet.h>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "NCFFunc.h"
-#include "NCFLib.h"
+#include "model/NCFFunc.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 namespace {

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "CliSet.h"
-#include "CliTransmit.h"
+#include "Cli/CliSet.h"
+#include "Cli/CliTransmit.h"
 
 namespace cli {
 

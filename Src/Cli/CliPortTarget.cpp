@@ -1,14 +1,14 @@
-#include "CliPortTarget.h"
+#include "Cli/CliPortTarget.h"
 
 #include <QString>
 
-#include "CComPortSupport.h"
-#include "CPHFunc.h"
-#include "CUSBPortSupport.h"
-#include "CliOptions.h"
-#include "CliStrings.h"
-#include "ComPortNaming.h"
-#include "NCFFunc.h"
+#include "ports/CComPortSupport.h"
+#include "ports/CPHFunc.h"
+#include "ports/CUSBPortSupport.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliStrings.h"
+#include "ports/ComPortNaming.h"
+#include "model/NCFFunc.h"
 
 namespace cli {
 namespace {

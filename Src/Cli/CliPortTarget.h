@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CPortSupport.h"
-#include "PortTypes.h"
+#include "ports/CPortSupport.h"
+#include "ports/PortTypes.h"
 
 namespace cli {
 

@@ -1,14 +1,14 @@
-#include "CliPorts.h"
+#include "Cli/CliPorts.h"
 
 #include <iostream>
 
-#include "CliOptions.h"
-#include "DosDevices.h"
-#include "JsonWriter.h"
-#include "NCFLib.h"
-#include "NcfPorts.h"
-#include "TerminalText.h"
-#include "UnicodeText.h"
+#include "Cli/CliOptions.h"
+#include "ports/DosDevices.h"
+#include "Cli/JsonWriter.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfPorts.h"
+#include "platform/TerminalText.h"
+#include "platform/UnicodeText.h"
 
 namespace cli {
 namespace {
@@ -55,7 +55,7 @@ void Print(std::ostream& out, const std::vector<PortLine>& lines, bool json)
         return;
     }
     for (const PortLine& line : lines)
-        out << TerminalText(line.name) << "  " << TerminalText(line.device.empty() ? line.path : line.device) << '\n';
+        out << platform::TerminalText(line.name) << "  " << platform::TerminalText(line.device.empty() ? line.path : line.device) << '\n';
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "CliSecrets.h"
+#include "Cli/CliSecrets.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <iostream>
 #include <string_view>
 
-#include "BoundedFile.h"
-#include "InputFile.h"
-#include "CliOptions.h"
-#include "SecretMemory.h"
-#include "TerminalText.h"
+#include "Cli/BoundedFile.h"
+#include "Cli/InputFile.h"
+#include "Cli/CliOptions.h"
+#include "platform/SecretMemory.h"
+#include "platform/TerminalText.h"
 
 namespace cli {
 namespace {
@@ -290,7 +290,7 @@ bool ReadSecrets(const SecretSources& sources, bool needPassword, Secrets& secre
 
 std::string SharedSecretFileWarning(const std::string& path)
 {
-    return "kestrone: warning: " + TerminalText(path) +
+    return "kestrone: warning: " + platform::TerminalText(path) +
            " can be read by other users than its owner: a file of secrets should be readable by its owner only "
            "(chmod go-rwx)";
 }

@@ -1,19 +1,19 @@
-#include "CliSet.h"
+#include "Cli/CliSet.h"
 
 #include <iostream>
 #include <optional>
 #include <sstream>
 
-#include "CliFleet.h"
-#include "CliFleetDevice.h"
-#include "CliSetChanges.h"
-#include "CliSetDifference.h"
-#include "CliSetDeviceInputs.h"
-#include "CliSetModelName.h"
-#include "CliSetOptions.h"
-#include "CliSetResult.h"
-#include "CliTransmit.h"
-#include "TeeStream.h"
+#include "Cli/CliFleet.h"
+#include "Cli/CliFleetDevice.h"
+#include "Cli/CliSetChanges.h"
+#include "Cli/CliSetDifference.h"
+#include "Cli/CliSetDeviceInputs.h"
+#include "Cli/CliSetModelName.h"
+#include "Cli/CliSetOptions.h"
+#include "Cli/CliSetResult.h"
+#include "Cli/CliTransmit.h"
+#include "Cli/TeeStream.h"
 
 namespace cli {
 namespace {

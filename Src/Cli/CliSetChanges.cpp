@@ -1,11 +1,11 @@
-#include "CliSetChanges.h"
+#include "Cli/CliSetChanges.h"
 
 #include <cstring>
 
-#include "CliOptions.h"
-#include "CliSetDifference.h"
-#include "SettingsRecords.h"
-#include "SettingsValidation.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSetDifference.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
 
 namespace cli {
 namespace {

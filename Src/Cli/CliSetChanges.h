@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "CliSecrets.h"
-#include "CliSetDifference.h"
-#include "CliSetOptions.h"
-#include "CliTransmit.h"
-#include "TransmitSequence.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliSetDifference.h"
+#include "Cli/CliSetOptions.h"
+#include "Cli/CliTransmit.h"
+#include "transmit/TransmitSequence.h"
 
 namespace cli {
 

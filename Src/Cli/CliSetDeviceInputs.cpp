@@ -1,8 +1,8 @@
-#include "CliSetDeviceInputs.h"
+#include "Cli/CliSetDeviceInputs.h"
 
-#include "CliOptions.h"
-#include "CliSetTemplate.h"
-#include "InputFile.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSetTemplate.h"
+#include "Cli/InputFile.h"
 
 namespace cli {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CliSetMacFiles.h"
-#include "CliSetOptions.h"
-#include "NCFLib.h"
+#include "Cli/CliSetMacFiles.h"
+#include "Cli/CliSetOptions.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 

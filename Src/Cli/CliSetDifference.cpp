@@ -1,11 +1,11 @@
-#include "CliSetDifference.h"
+#include "Cli/CliSetDifference.h"
 
 #include <cstring>
 
-#include "CliOptions.h"
-#include "CliSecrets.h"
-#include "SettingsRecords.h"
-#include "SettingsValidation.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSecrets.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
 
 namespace cli {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "CliSet.h"
+#include "Cli/CliSet.h"
 
 namespace cli {
 namespace {

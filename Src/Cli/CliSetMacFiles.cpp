@@ -1,14 +1,14 @@
-#include "CliSetMacFiles.h"
+#include "Cli/CliSetMacFiles.h"
 
 #include <functional>
 #include <iostream>
 
-#include "BoundedFile.h"
-#include "InputFile.h"
-#include "CliOptions.h"
-#include "CliSecrets.h"
-#include "CliTarget.h"
-#include "SecretMemory.h"
+#include "Cli/BoundedFile.h"
+#include "Cli/InputFile.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliTarget.h"
+#include "platform/SecretMemory.h"
 
 namespace cli {
 namespace {

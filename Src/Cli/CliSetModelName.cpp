@@ -1,4 +1,4 @@
-#include "CliSetModelName.h"
+#include "Cli/CliSetModelName.h"
 
 #include <cstring>
 #include <optional>
@@ -6,13 +6,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "CliApplication.h"
-#include "CliMainWindowLink.h"
-#include "PrinterList.h"
-#include "Clock.h"
-#include "ModelNameRule.h"
-#include "NCFFunc.h"
-#include "SearchPrnPos.h"
+#include "Cli/CliApplication.h"
+#include "Cli/CliMainWindowLink.h"
+#include "model/PrinterList.h"
+#include "platform/Clock.h"
+#include "transmit/ModelNameRule.h"
+#include "model/NCFFunc.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace cli {
 namespace {

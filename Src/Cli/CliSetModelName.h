@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CliTransmit.h"
+#include "Cli/CliTransmit.h"
 
 namespace cli {
 

@@ -1,10 +1,10 @@
-#include "CliSetOptions.h"
+#include "Cli/CliSetOptions.h"
 
 #include <cstdint>
 #include <utility>
 
-#include "CliOptions.h"
-#include "SettingsValidation.h"
+#include "Cli/CliOptions.h"
+#include "transmit/SettingsValidation.h"
 
 namespace cli {
 namespace {

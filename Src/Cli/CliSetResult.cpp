@@ -1,4 +1,4 @@
-#include "CliSetResult.h"
+#include "Cli/CliSetResult.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 
 #include <QByteArray>
 
-#include "CliSetDifference.h"
-#include "JsonWriter.h"
+#include "Cli/CliSetDifference.h"
+#include "Cli/JsonWriter.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliSetTemplate.h"
+#include "Cli/CliSetTemplate.h"
 
 #include <cctype>
 #include <utility>

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "CliSetOptions.h"
+#include "Cli/CliSetOptions.h"
 
 namespace cli {
 

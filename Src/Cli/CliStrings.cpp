@@ -1,10 +1,10 @@
-#include "CliStrings.h"
+#include "Cli/CliStrings.h"
 
 #include <memory>
 
-#include "ComPortNaming.h"
-#include "ResourceFolder.h"
-#include "StringTable.h"
+#include "ports/ComPortNaming.h"
+#include "platform/ResourceFolder.h"
+#include "toolkit/StringTable.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "CliTarget.h"
+#include "Cli/CliTarget.h"
 
 #include <cctype>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CliOptions.h"
-#include "CliPortTarget.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliPortTarget.h"
 
 namespace cli {
 

@@ -1,20 +1,20 @@
-#include "CliTransmit.h"
+#include "Cli/CliTransmit.h"
 
 #include <cstring>
 #include <iostream>
 #include <memory>
 
-#include "CliExitStatus.h"
-#include "CliFindAgain.h"
-#include "CliSetOptions.h"
-#include "CliTransmitProgress.h"
-#include "ComPortNaming.h"
-#include "NCFFunc.h"
-#include "NCFLib.h"
-#include "SecretMemory.h"
-#include "StringFormat.h"
-#include "TerminalText.h"
-#include "TransmitPort.h"
+#include "Cli/CliExitStatus.h"
+#include "Cli/CliFindAgain.h"
+#include "Cli/CliSetOptions.h"
+#include "Cli/CliTransmitProgress.h"
+#include "ports/ComPortNaming.h"
+#include "model/NCFFunc.h"
+#include "protocol/NCFLib.h"
+#include "platform/SecretMemory.h"
+#include "toolkit/StringFormat.h"
+#include "platform/TerminalText.h"
+#include "transmit/TransmitPort.h"
 
 namespace cli {
 namespace {
@@ -302,7 +302,7 @@ int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& dev
     if (command.dryRun) {
         out << "dry run: nothing is written to " << command.target.text << "\n";
         for (const std::string& change : changes)
-            out << "  " << TerminalText(change) << '\n';
+            out << "  " << platform::TerminalText(change) << '\n';
         if (steps.empty())
             out << "no write can be made this way: " << strings.Message(20024) << '\n';
         for (const TRANSMIT_STEP& step : steps)

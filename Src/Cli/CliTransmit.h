@@ -12,15 +12,15 @@
 
 #include <QString>
 
-#include "CliOptions.h"
-#include "CliSecrets.h"
-#include "CliStrings.h"
-#include "CliTarget.h"
-#include "PortTypes.h"
-#include "PrinterInfo.h"
-#include "StringFormat.h"
-#include "TransmitSequence.h"
-#include "TransmitSignals.h"
+#include "Cli/CliOptions.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliStrings.h"
+#include "Cli/CliTarget.h"
+#include "ports/PortTypes.h"
+#include "model/PrinterInfo.h"
+#include "toolkit/StringFormat.h"
+#include "transmit/TransmitSequence.h"
+#include "transmit/TransmitSignals.h"
 
 namespace cli {
 

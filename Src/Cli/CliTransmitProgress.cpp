@@ -1,4 +1,4 @@
-#include "CliTransmitProgress.h"
+#include "Cli/CliTransmitProgress.h"
 
 #include <unistd.h>
 

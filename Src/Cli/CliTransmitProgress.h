@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
-#include "InputFile.h"
+#include "Cli/InputFile.h"
 
 #include <iostream>
 
-#include "BoundedFile.h"
+#include "Cli/BoundedFile.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
-#include "JsonWriter.h"
+#include "Cli/JsonWriter.h"
 
 #include <cstdio>
 
-#include "DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace cli {
 namespace {

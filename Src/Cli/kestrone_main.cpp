@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 
 int main(int argc, char** argv)
 {

@@ -1,12 +1,12 @@
-#include "SimConfig.h"
+#include "DeviceSim/SimConfig.h"
 
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
-#include "SimSettingsKeys.h"
-#include "SimWire.h"
+#include "DeviceSim/SimSettingsKeys.h"
+#include "DeviceSim/SimWire.h"
 
 namespace sim {
 namespace {

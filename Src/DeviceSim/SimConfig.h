@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "SimState.h"
+#include "DeviceSim/SimState.h"
 
 namespace sim {
 

@@ -1,11 +1,11 @@
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 
-#include "SimStateFile.h"
+#include "DeviceSim/SimStateFile.h"
 
 namespace sim {
 

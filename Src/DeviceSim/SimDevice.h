@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "SimConfig.h"
-#include "SimState.h"
-#include "SimWire.h"
+#include "DeviceSim/SimConfig.h"
+#include "DeviceSim/SimState.h"
+#include "DeviceSim/SimWire.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 // Interface-board functions: the board status in its new and old form, the printer model
 // name write, and the printer information that discovery reads.
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 namespace sim {
 namespace {

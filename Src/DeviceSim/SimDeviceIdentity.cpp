@@ -1,6 +1,6 @@
 // Identity and address functions: NIC information, the TCP/IP settings, and the location
 // and administrator texts.
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 namespace sim {
 namespace {

@@ -1,5 +1,5 @@
 // The configuration lock: the lock-state query and the four lock commands.
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 namespace sim {
 namespace {

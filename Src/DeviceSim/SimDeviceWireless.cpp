@@ -1,11 +1,11 @@
 // Wireless functions: register-set word, capabilities, register sets A and B, security
 // selection, WEP keys, passphrase and link status. Keys and passphrase are kept but no
 // reply ever carries them.
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 #include <bit>
 
-#include "SimRegisterBlocks.h"
+#include "DeviceSim/SimRegisterBlocks.h"
 
 namespace sim {
 namespace {

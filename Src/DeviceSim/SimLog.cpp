@@ -1,4 +1,4 @@
-#include "SimLog.h"
+#include "DeviceSim/SimLog.h"
 
 #include <chrono>
 #include <fstream>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "SimWire.h"
+#include "DeviceSim/SimWire.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimPortSession.h"
+#include "DeviceSim/SimPortSession.h"
 
 #include <algorithm>
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "SimDevice.h"
-#include "SimLog.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimLog.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimPtyServer.h"
+#include "DeviceSim/SimPtyServer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "SimDevice.h"
-#include "SimLog.h"
-#include "SimPortSession.h"
-#include "SimServiceThread.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimLog.h"
+#include "DeviceSim/SimPortSession.h"
+#include "DeviceSim/SimServiceThread.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimRegisterBlocks.h"
+#include "DeviceSim/SimRegisterBlocks.h"
 
 #include <algorithm>
 

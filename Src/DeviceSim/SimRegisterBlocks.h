@@ -5,8 +5,8 @@
 // return false, keeping nothing, when the request is too short for its layout.
 #pragma once
 
-#include "SimState.h"
-#include "SimWire.h"
+#include "DeviceSim/SimState.h"
+#include "DeviceSim/SimWire.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimServer.h"
+#include "DeviceSim/SimServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "SimDevice.h"
-#include "SimLog.h"
-#include "SimServiceThread.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimLog.h"
+#include "DeviceSim/SimServiceThread.h"
 
 namespace sim {
 

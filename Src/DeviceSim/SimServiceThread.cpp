@@ -1,4 +1,4 @@
-#include "SimServiceThread.h"
+#include "DeviceSim/SimServiceThread.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "SimSettingsKeys.h"
+#include "DeviceSim/SimSettingsKeys.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SimState.h"
+#include "DeviceSim/SimState.h"
 
 namespace sim {
 

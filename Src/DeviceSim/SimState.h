@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SimWire.h"
+#include "DeviceSim/SimWire.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimStateFile.h"
+#include "DeviceSim/SimStateFile.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "SimRegisterBlocks.h"
-#include "SimSettingsKeys.h"
+#include "DeviceSim/SimRegisterBlocks.h"
+#include "DeviceSim/SimSettingsKeys.h"
 
 namespace sim {
 

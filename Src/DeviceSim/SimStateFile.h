@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "SimConfig.h"
-#include "SimState.h"
+#include "DeviceSim/SimConfig.h"
+#include "DeviceSim/SimState.h"
 
 namespace sim {
 

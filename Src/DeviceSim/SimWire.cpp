@@ -1,4 +1,4 @@
-#include "SimWire.h"
+#include "DeviceSim/SimWire.h"
 
 #include <arpa/inet.h>
 

@@ -16,9 +16,9 @@
 #include <pthread.h>
 
 #include "KestroneVersion.h"
-#include "SimConfig.h"
-#include "SimPtyServer.h"
-#include "SimServer.h"
+#include "DeviceSim/SimConfig.h"
+#include "DeviceSim/SimPtyServer.h"
+#include "DeviceSim/SimServer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MyToolBar.h"
-#include "StringTable.h"
+#include "app/MyToolBar.h"
+#include "toolkit/StringTable.h"
 #include "WindowDriving.h"
 
 using namespace kestrone::testing;

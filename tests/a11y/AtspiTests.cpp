@@ -22,13 +22,13 @@
 #include <cstring>
 
 #include "FitWindows.h"
-#include "LeftView.h"
-#include "MessageBox.h"
-#include "NetConfigView.h"
-#include "PrinterList.h"
+#include "app/LeftView.h"
+#include "toolkit/MessageBox.h"
+#include "app/NetConfigView.h"
+#include "model/PrinterList.h"
 #include "QtWarnings.h"
 #include "ShellFixture.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "WindowDriving.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

@@ -10,8 +10,8 @@
 
 #include <map>
 
-#include "DeviceListAccessible.h"
-#include "NetConfigView.h"
+#include "app/DeviceListAccessible.h"
+#include "app/NetConfigView.h"
 #include "QtWarnings.h"
 
 namespace {

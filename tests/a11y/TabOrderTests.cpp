@@ -15,12 +15,12 @@
 #include <map>
 #include <string>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "DialogTestSupport.h"
-#include "ExportDevices.h"
+#include "app/ExportDevices.h"
 #include "FitWindows.h"
 #include "ShellFixture.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "WindowDriving.h"
 
 using namespace kestrone::testing;

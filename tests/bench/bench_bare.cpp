@@ -20,7 +20,7 @@
 #include <set>
 #include <string>
 
-#include "BroadcastReceive.h"
+#include "platform/BroadcastReceive.h"
 #include "LabOnly.h"
 
 namespace {

@@ -37,11 +37,11 @@
 #include <vector>
 
 #include "BenchBoards.h"
-#include "BroadcastReceive.h"
+#include "platform/BroadcastReceive.h"
 #include "LabOnly.h"
-#include "NcfFrame.h"
-#include "SearchFunc.h"
-#include "SearchReply.h"
+#include "protocol/NcfFrame.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchReply.h"
 
 namespace {
 

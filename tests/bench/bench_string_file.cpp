@@ -17,7 +17,7 @@
 #include <QString>
 
 #include "GeneratedText.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 
 namespace {
 

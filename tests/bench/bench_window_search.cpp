@@ -27,14 +27,14 @@
 #include <fstream>
 #include <string>
 
-#include "CommandIds.h"
+#include "app/CommandIds.h"
 #include "LabOnly.h"
-#include "MainFrame.h"
-#include "NCFLib.h"
-#include "NetConfigApp.h"
-#include "NetConfigView.h"
+#include "app/MainFrame.h"
+#include "protocol/NCFLib.h"
+#include "app/NetConfigApp.h"
+#include "app/NetConfigView.h"
 #include "PeakResident.h"
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 #include "WindowFolders.h"
 
 namespace {

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "EmptyNetworkNamespace.h"
-#include "MainFrame.h"
-#include "NetConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/NetConfigApp.h"
 #include "PeakResident.h"
 #include "WindowFolders.h"
 

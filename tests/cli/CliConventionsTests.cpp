@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Cli.h"
-#include "CliExporterOptions.h"
-#include "CliOptions.h"
+#include "Cli/Cli.h"
+#include "Cli/CliExporterOptions.h"
+#include "Cli/CliOptions.h"
 #include "SimFixture.h"
 #include "TempFolder.h"
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "CliFindAgain.h"
-#include "CliOptions.h"
+#include "Cli/CliFindAgain.h"
+#include "Cli/CliOptions.h"
 #include "TempFolder.h"
 
 using namespace cli;

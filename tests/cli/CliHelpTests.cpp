@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "Cli.h"
-#include "NCFLib.h"
+#include "Cli/Cli.h"
+#include "protocol/NCFLib.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

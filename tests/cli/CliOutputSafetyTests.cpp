@@ -12,11 +12,11 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
-#include "Cli.h"
-#include "CliDiscoverFormat.h"
-#include "JsonWriter.h"
+#include "Cli/Cli.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "Cli/JsonWriter.h"
 #include "SimFixture.h"
-#include "TerminalText.h"
+#include "platform/TerminalText.h"
 
 using namespace testsupport;
 
@@ -67,7 +67,7 @@ TEST(TerminalText, EscapesEveryByteATerminalCouldActOn)
         {std::string("a\0b", 3), "a\\x00b", "a zero byte"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(cli::TerminalText(row.in), row.out) << row.why;
+        EXPECT_EQ(platform::TerminalText(row.in), row.out) << row.why;
 }
 
 TEST(JsonQuote, ByteTextsMapToLatin1AndProgramTextsToUnicode)

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "CPHFunc.h"
-#include "Cli.h"
+#include "ports/CPHFunc.h"
+#include "Cli/Cli.h"
 #include "FixtureTree.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "PortHandlerControl.h"
-#include "PortRoots.h"
-#include "SimPtyServer.h"
+#include "ports/PortRoots.h"
+#include "DeviceSim/SimPtyServer.h"
 
 using namespace testsupport;
 

@@ -13,10 +13,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "CliFleet.h"
-#include "CliFleetTargets.h"
-#include "CliSecrets.h"
-#include "CliSetDeviceInputs.h"
+#include "Cli/CliFleet.h"
+#include "Cli/CliFleetTargets.h"
+#include "Cli/CliSecrets.h"
+#include "Cli/CliSetDeviceInputs.h"
 #include "TempFolder.h"
 
 using namespace testsupport;

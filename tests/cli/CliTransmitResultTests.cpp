@@ -17,9 +17,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 #include "CliRun.h"
-#include "CliTransmitProgress.h"
+#include "Cli/CliTransmitProgress.h"
 #include "TransmitFixture.h"
 
 using namespace testsupport;

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "QtPrinters.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "TempFolder.h"
 
 class QWidget;

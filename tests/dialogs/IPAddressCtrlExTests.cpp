@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "IPAddressCtrlEx.h"
+#include "toolkit/IPAddressCtrlEx.h"
 
 using namespace testsupport;
 

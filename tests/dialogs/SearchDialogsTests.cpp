@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "SearchDialogs.h"
+#include "searchoptions/SearchDialogs.h"
 #include "SerialPortFixture.h"
 
 using namespace testsupport;

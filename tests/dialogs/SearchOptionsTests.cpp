@@ -14,8 +14,8 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
-#include "IPAddressCtrlEx.h"
-#include "SearchOptions.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "searchoptions/SearchOptions.h"
 
 using namespace testsupport;
 using kestrone::MessageAnswer;

@@ -9,10 +9,10 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
-#include "SearchCom.h"
-#include "SearchMethod.h"
+#include "searchoptions/SearchCom.h"
+#include "searchoptions/SearchMethod.h"
 #include "SerialPortFixture.h"
-#include "Timeout.h"
+#include "searchoptions/Timeout.h"
 
 using namespace testsupport;
 using kestrone::MessageAnswer;

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include "ComPortNaming.h"
-#include "PortRoots.h"
-#include "StringTable.h"
+#include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
+#include "toolkit/StringTable.h"
 
 namespace testsupport {
 namespace {

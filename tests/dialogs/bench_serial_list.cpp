@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "ComPortNaming.h"
+#include "ports/ComPortNaming.h"
 #include "PtyPeer.h"
-#include "SearchCom.h"
+#include "searchoptions/SearchCom.h"
 #include "SerialPortFixture.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "TempFolder.h"
 
 namespace {

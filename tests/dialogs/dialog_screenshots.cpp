@@ -8,14 +8,14 @@
 
 #include <cstdio>
 
-#include "IPAddressCtrlEx.h"
-#include "ResourceFolder.h"
-#include "SearchCom.h"
-#include "SearchMethod.h"
-#include "SearchOptions.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "platform/ResourceFolder.h"
+#include "searchoptions/SearchCom.h"
+#include "searchoptions/SearchMethod.h"
+#include "searchoptions/SearchOptions.h"
 #include "SerialPortFixture.h"
-#include "StringTable.h"
-#include "Timeout.h"
+#include "toolkit/StringTable.h"
+#include "searchoptions/Timeout.h"
 
 #include <arpa/inet.h>
 

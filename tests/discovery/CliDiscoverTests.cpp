@@ -8,9 +8,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "Cli.h"
-#include "CliDiscoverFormat.h"
-#include "CliDiscoverOptions.h"
+#include "Cli/Cli.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "Cli/CliDiscoverOptions.h"
 #include "FakeMainWindowLink.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include <memory>
 
-#include "BroadcastReceive.h"
-#include "SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
+#include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
-#include "SimDevice.h"
-#include "SimWire.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimWire.h"
 
 using namespace searchtest;
 using testsupport::ToNetwork;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "SearchFunc.h"
-#include "SearchPrnPos.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
 
 using namespace searchtest;

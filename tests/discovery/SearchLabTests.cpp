@@ -15,11 +15,11 @@
 #include <sstream>
 
 #include "FakeMainWindowLink.h"
-#include "PrinterList.h"
-#include "SearchPrnPos.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
-#include "SimWire.h"
-#include "StringTable.h"
+#include "DeviceSim/SimWire.h"
+#include "toolkit/StringTable.h"
 
 using searchtest::PumpUntil;
 using searchtest::Sent;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "SearchFunc.h"
-#include "SearchReply.h"
-#include "SimWire.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchReply.h"
+#include "DeviceSim/SimWire.h"
 
 namespace {
 

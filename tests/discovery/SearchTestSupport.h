@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 
 #include "FakeMainWindowLink.h"
-#include "PrinterList.h"
-#include "SearchReply.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchReply.h"
 #include "SimFixture.h"
 
 namespace searchtest {

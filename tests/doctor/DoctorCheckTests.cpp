@@ -1,11 +1,11 @@
 // The checks of kestrone doctor on fixtures: interfaces, routes and rp_filter values given,
 // /proc/net/udp tables and /proc folders of the test's own; the report's JSON; the command
 // line's usage errors.
-#include "Checks.h"
-#include "Cli.h"
-#include "CliDoctorReport.h"
-#include "ShellQuote.h"
-#include "UdpSockets.h"
+#include "diagnose/Checks.h"
+#include "Cli/Cli.h"
+#include "Cli/CliDoctorReport.h"
+#include "diagnose/ShellQuote.h"
+#include "diagnose/UdpSockets.h"
 
 #include <gtest/gtest.h>
 

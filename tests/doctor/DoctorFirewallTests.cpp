@@ -1,7 +1,7 @@
 // The firewall finding of kestrone doctor: from the probe's judgement of a ruleset (nft -j
 // output as nft prints it) or of a firewalld zone, the rule or zone that drops the boards'
 // answers and the command that lets them in.
-#include "CliDoctorFirewall.h"
+#include "Cli/CliDoctorFirewall.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "NCFLib.h"
-#include "SimStateFile.h"
+#include "protocol/NCFLib.h"
+#include "DeviceSim/SimStateFile.h"
 #include "TraceCapture.h"
 
 namespace e2e {

@@ -39,21 +39,22 @@
 #include <thread>
 
 #include "../bench/LabOnly.h"
-#include "Clock.h"
+#include "platform/Clock.h"
 #include "ExpectedMessageBoxes.h"
-#include "IPAddressCtrlEx.h"
+#include "toolkit/IPAddressCtrlEx.h"
 #include "LabRun.h"
-#include "LeftView.h"
-#include "NetConfigSheet.h"
-#include "NetConfigView.h"
-#include "OpenSettingsSheet.h"
-#include "PasswordDialogs.h"
-#include "PrinterList.h"
+#include "app/LeftView.h"
+#include "editor/NetConfigSheet.h"
+#include "app/NetConfigView.h"
+#include "editor/OpenSettingsSheet.h"
+#include "app/SettingsSheetWiring.h"
+#include "editor/PasswordDialogs.h"
+#include "model/PrinterList.h"
 #include "ShellFixture.h"
-#include "StringFormat.h"
-#include "TcpipProp.h"
-#include "TransmitResult.h"
-#include "TransmitSettings.h"
+#include "toolkit/StringFormat.h"
+#include "editor/TcpipProp.h"
+#include "transmit/TransmitResult.h"
+#include "editor/TransmitSettings.h"
 #include "WirelessFixture.h"
 
 using namespace kestrone;
@@ -357,7 +358,7 @@ TEST_F(LabWindowTransmit, NewAddressOfABoardOnTheSecondSubnetThroughTheSheetAndT
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(e2e::FarBoardState()["running-address"], kOldAddress) << "the lab's far board";
     ASSERT_TRUE(Start());
-    editor::ConnectSettingsSheet(Frame());
+    ConnectSettingsSheet(Frame());
     QTRY_VERIFY_WITH_TIMEOUT(!Frame().IsExaminingPorts(), 30000);
     SearchBothSubnets();
     ShowWirelessPath();

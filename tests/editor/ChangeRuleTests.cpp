@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "SettingsChangeRules.h"
+#include "editor/SettingsChangeRules.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
 #include "SheetFixture.h"
-#include "StringFormat.h"
+#include "toolkit/StringFormat.h"
 
 using namespace sheettest;
 

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "IPAddressCtrlEx.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
 #include "SheetFixture.h"
-#include "StringFormat.h"
-#include "TcpipProp.h"
+#include "toolkit/StringFormat.h"
+#include "editor/TcpipProp.h"
 
 using namespace sheettest;
 

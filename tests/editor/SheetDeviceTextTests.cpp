@@ -14,13 +14,13 @@
 #include <cstring>
 #include <functional>
 
-#include "DeviceText.h"
+#include "model/DeviceText.h"
 #include "InstantClock.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
 #include "SheetFixture.h"
-#include "StringFormat.h"
-#include "WirelessProp.h"
+#include "toolkit/StringFormat.h"
+#include "editor/WirelessProp.h"
 
 using namespace sheettest;
 

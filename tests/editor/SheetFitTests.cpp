@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PropertyPage.h"
+#include "editor/PropertyPage.h"
 #include "SheetFixture.h"
 
 using namespace sheettest;

@@ -18,10 +18,10 @@
 #include <cstring>
 
 #include "EmptyNetworkNamespace.h"
-#include "IPAddressCtrlEx.h"
-#include "NCFLib.h"
-#include "Pictures.h"
-#include "PrinterList.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "protocol/NCFLib.h"
+#include "app/Pictures.h"
+#include "model/PrinterList.h"
 
 namespace sheettest {
 namespace {

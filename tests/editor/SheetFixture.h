@@ -11,16 +11,16 @@
 
 #include <QPushButton>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "NetConfigSheet.h"
-#include "OpenSettingsSheet.h"
-#include "PrinterInfo.h"
-#include "PrinterList.h"
+#include "editor/NetConfigSheet.h"
+#include "editor/OpenSettingsSheet.h"
+#include "model/PrinterInfo.h"
+#include "model/PrinterList.h"
 #include "SimFixture.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "TraceCapture.h"
-#include "TransmitRequest.h"
+#include "editor/TransmitRequest.h"
 
 class CIPAddressCtrlEx;
 

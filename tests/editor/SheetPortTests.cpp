@@ -9,15 +9,15 @@
 #include <map>
 #include <optional>
 
-#include "ComPortNaming.h"
-#include "DosDevices.h"
+#include "ports/ComPortNaming.h"
+#include "ports/DosDevices.h"
 #include "FixtureTree.h"
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 #include "PortsLayerAtTree.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
 #include "SheetFixture.h"
-#include "SimPtyServer.h"
+#include "DeviceSim/SimPtyServer.h"
 
 using namespace sheettest;
 

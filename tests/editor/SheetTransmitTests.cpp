@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "InstantClock.h"
-#include "PasswordDialogs.h"
-#include "PrinterProp.h"
+#include "editor/PasswordDialogs.h"
+#include "editor/PrinterProp.h"
 #include "SheetFixture.h"
-#include "StringFormat.h"
-#include "TransmitDialogStep.h"
-#include "TransmitResult.h"
+#include "toolkit/StringFormat.h"
+#include "editor/TransmitDialogStep.h"
+#include "transmit/TransmitResult.h"
 
 using namespace sheettest;
 

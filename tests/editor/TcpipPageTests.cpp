@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "IPAddressCtrlEx.h"
+#include "toolkit/IPAddressCtrlEx.h"
 #include "SheetFixture.h"
-#include "TcpipProp.h"
+#include "editor/TcpipProp.h"
 
 using namespace sheettest;
 

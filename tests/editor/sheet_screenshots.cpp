@@ -12,11 +12,11 @@
 
 #include <map>
 
-#include "ComPortNaming.h"
+#include "ports/ComPortNaming.h"
 #include "FixtureTree.h"
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 #include "SheetFixture.h"
-#include "SimPtyServer.h"
+#include "DeviceSim/SimPtyServer.h"
 
 using namespace sheettest;
 

@@ -27,17 +27,17 @@
 #include <string>
 #include <vector>
 
-#include "CliDiscoverFormat.h"
-#include "CliFleetTargets.h"
-#include "CommandIds.h"
-#include "DeviceText.h"
+#include "Cli/CliDiscoverFormat.h"
+#include "Cli/CliFleetTargets.h"
+#include "app/CommandIds.h"
+#include "model/DeviceText.h"
 #include "FileSizeLimit.h"
-#include "MessageBox.h"
-#include "NetConfigView.h"
-#include "PrinterList.h"
+#include "toolkit/MessageBox.h"
+#include "app/NetConfigView.h"
+#include "model/PrinterList.h"
 #include "ShellFixture.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
 #include "TempFolder.h"
 
 using namespace kestrone;

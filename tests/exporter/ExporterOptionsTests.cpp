@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CliExporterOptions.h"
+#include "Cli/CliExporterOptions.h"
 #include "TempFolder.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <prometheus/text_serializer.h>
 
-#include "CliExporterDevices.h"
-#include "CliExporterMetrics.h"
+#include "Cli/CliExporterDevices.h"
+#include "Cli/CliExporterMetrics.h"
 
 namespace {
 

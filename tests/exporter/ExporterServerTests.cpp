@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CliExporterServer.h"
+#include "Cli/CliExporterServer.h"
 
 namespace {
 

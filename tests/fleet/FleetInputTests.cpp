@@ -9,12 +9,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "Cli.h"
-#include "CliFleet.h"
-#include "CliFleetTargets.h"
-#include "CliSetMacFiles.h"
-#include "CliSetResult.h"
-#include "CliSetTemplate.h"
+#include "Cli/Cli.h"
+#include "Cli/CliFleet.h"
+#include "Cli/CliFleetTargets.h"
+#include "Cli/CliSetMacFiles.h"
+#include "Cli/CliSetResult.h"
+#include "Cli/CliSetTemplate.h"
 #include "TempFolder.h"
 #include "TransmitFixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CliFleetTargets.h"
-#include "CliOptions.h"
+#include "Cli/CliFleetTargets.h"
+#include "Cli/CliOptions.h"
 
 using namespace cli;
 

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "CliFleetReport.h"
+#include "Cli/CliFleetReport.h"
 
 using namespace cli;
 

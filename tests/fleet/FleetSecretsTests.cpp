@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "CliFleet.h"
-#include "CliOptions.h"
+#include "Cli/CliFleet.h"
+#include "Cli/CliOptions.h"
 #include "KestroneProcess.h"
 #include "SignalAtUnlock.h"
 #include "TempFolder.h"

@@ -11,7 +11,7 @@
 
 #include "KestroneProcess.h"
 #include "SignalAtUnlock.h"
-#include "SignalHold.h"
+#include "platform/SignalHold.h"
 #include "TransmitFixture.h"
 
 using namespace transmittest;

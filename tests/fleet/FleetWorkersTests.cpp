@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "CliFleetWorkers.h"
+#include "Cli/CliFleetWorkers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QByteArray>
 
 #include "FuzzReport.h"
-#include "HostFirewall.h"
+#include "diagnose/HostFirewall.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

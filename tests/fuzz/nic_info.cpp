@@ -3,7 +3,7 @@
 //
 // Input: the options of NicInfoOperation (LibraryOperations.h), then the device's answers.
 #include "LibraryOperations.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

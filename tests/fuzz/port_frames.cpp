@@ -6,7 +6,7 @@
 // one each time the library is about to write (ScriptedPorts.h).
 #include "FuzzInput.h"
 #include "LibraryOperations.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "ScriptedPorts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

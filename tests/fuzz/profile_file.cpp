@@ -16,7 +16,7 @@
 #include "FuzzInput.h"
 #include "FuzzReport.h"
 #include "MemoryFile.h"
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // Input: the options of SettingsWriteOperation (LibraryOperations.h), then the device's answers.
 #include "LibraryOperations.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,7 +9,7 @@
 
 #include "FuzzReport.h"
 #include "MemoryFile.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 
 namespace {
 

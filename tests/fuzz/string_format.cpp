@@ -13,7 +13,7 @@
 
 #include "FuzzInput.h"
 #include "FuzzReport.h"
-#include "StringFormat.h"
+#include "toolkit/StringFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,7 +13,7 @@
 
 #include "ExpectedMessageBoxes.h"
 #include "FileModesBindRoot.h"
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
 

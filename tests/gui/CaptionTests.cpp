@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "QtPrinters.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "TempFolder.h"
-#include "WindowCaptions.h"
+#include "toolkit/WindowCaptions.h"
 
 using namespace kestrone;
 

@@ -13,15 +13,15 @@
 
 #include <fstream>
 
-#include "AboutDlg.h"
-#include "Banner.h"
-#include "CommandIds.h"
-#include "ControlIds.h"
-#include "MyToolBar.h"
+#include "app/AboutDlg.h"
+#include "app/Banner.h"
+#include "app/CommandIds.h"
+#include "toolkit/ControlIds.h"
+#include "app/MyToolBar.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
-#include "UtilSplitterWidth.h"
-#include "UtilStatic.h"
+#include "app/UtilSplitterWidth.h"
+#include "app/UtilStatic.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

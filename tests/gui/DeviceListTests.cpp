@@ -14,13 +14,13 @@
 
 #include <cstring>
 
-#include "LeftView.h"
-#include "ListSorting.h"
-#include "NetConfigView.h"
-#include "PrinterList.h"
+#include "app/LeftView.h"
+#include "app/ListSorting.h"
+#include "app/NetConfigView.h"
+#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
-#include "UpdateDeviceListEvent.h"
+#include "app/UpdateDeviceListEvent.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

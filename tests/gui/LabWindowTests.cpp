@@ -15,11 +15,11 @@
 #include <map>
 
 #include "../bench/LabOnly.h"
-#include "CommandIds.h"
-#include "LeftView.h"
-#include "NetConfigView.h"
+#include "app/CommandIds.h"
+#include "app/LeftView.h"
+#include "app/NetConfigView.h"
 #include "PortSimulators.h"
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
 

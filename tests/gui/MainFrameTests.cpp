@@ -20,21 +20,21 @@
 #include <thread>
 #include <vector>
 
-#include "BusyInputBlock.h"
-#include "CommandIds.h"
-#include "ComPortNaming.h"
-#include "ControlIds.h"
+#include "toolkit/BusyInputBlock.h"
+#include "app/CommandIds.h"
+#include "ports/ComPortNaming.h"
+#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "InstanceChannel.h"
-#include "InstanceLock.h"
-#include "LeftView.h"
-#include "MainWindowLink.h"
-#include "MyToolBar.h"
-#include "NetConfigView.h"
-#include "PrinterList.h"
+#include "app/InstanceChannel.h"
+#include "platform/InstanceLock.h"
+#include "app/LeftView.h"
+#include "model/MainWindowLink.h"
+#include "app/MyToolBar.h"
+#include "app/NetConfigView.h"
+#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
-#include "UtilSplitterWidth.h"
+#include "app/UtilSplitterWidth.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <thread>
 
-#include "ShellServices.h"
+#include "app/ShellServices.h"
 #include "TempFolder.h"
 #include "XvfbSession.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ExpectedMessageBoxes.h"
-#include "MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 using namespace kestrone;
 using kestrone::testing::ExpectedMessageBoxes;

@@ -16,20 +16,20 @@
 #include <thread>
 #include <vector>
 
-#include "Clock.h"
-#include "CommandIds.h"
+#include "platform/Clock.h"
+#include "app/CommandIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "HeldClock.h"
-#include "LeftView.h"
-#include "MainWindowLink.h"
-#include "NCFLib.h"
-#include "NetConfigView.h"
+#include "app/LeftView.h"
+#include "model/MainWindowLink.h"
+#include "protocol/NCFLib.h"
+#include "app/NetConfigView.h"
 #include "PortSimulators.h"
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ScriptedReadingsDevice.h"
 #include "ShellFixture.h"
-#include "UpdateDeviceListEvent.h"
+#include "app/UpdateDeviceListEvent.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

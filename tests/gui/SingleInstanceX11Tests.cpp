@@ -22,7 +22,7 @@
 
 #include "EmptyNetworkNamespace.h"
 #include "TempFolder.h"
-#include "X11Windows.h"
+#include "platform/X11Windows.h"
 #include "XvfbSession.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ScriptedLink.h"
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 namespace hostile {
 

@@ -16,8 +16,8 @@
 
 #include "ForeignFlood.h"
 #include "HostileDevices.h"
-#include "SearchFunc.h"
-#include "SearchPrnPos.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
 
 using namespace searchtest;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "ScriptedLink.h"
-#include "SimConfig.h"
+#include "DeviceSim/SimConfig.h"
 
 namespace hostile {
 

@@ -19,12 +19,12 @@
 
 #include "FakeMainWindowLink.h"
 #include "HostileDevices.h"
-#include "NCFLib.h"
-#include "NcfTransport.h"
-#include "PrinterList.h"
-#include "SearchPrnPos.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfTransport.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
-#include "SimWire.h"
+#include "DeviceSim/SimWire.h"
 
 using searchtest::PumpUntil;
 using searchtest::Stored;

@@ -8,8 +8,8 @@
 #include <chrono>
 
 #include "HostileDevices.h"
-#include "NCFLib.h"
-#include "NcfTransport.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfTransport.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

@@ -13,7 +13,7 @@
 #include "DeviceLink.h"
 #include "HostileDevices.h"
 #include "InstantClock.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 using namespace hostile;
 

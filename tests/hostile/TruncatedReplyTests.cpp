@@ -11,7 +11,7 @@
 
 #include "DeviceLink.h"
 #include "HostileDevices.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 using namespace hostile;
 

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "InterfaceFont.h"
+#include "app/InterfaceFont.h"
 #include "LanguageShellTest.h"
-#include "StringKeys.h"
-#include "StringTable.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
 
 using namespace kestrone;
 

@@ -1,6 +1,6 @@
 #include "LanguageShellTest.h"
 
-#include "SearchDialogs.h"
+#include "searchoptions/SearchDialogs.h"
 #include "WindowDriving.h"
 
 namespace kestrone::testing {

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "LanguageTable.h"
+#include "app/LanguageTable.h"
 #include "ShellFixture.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 
 namespace kestrone::testing {
 

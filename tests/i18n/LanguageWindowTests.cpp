@@ -17,15 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "AboutDlg.h"
-#include "CommandIds.h"
-#include "ControlIds.h"
+#include "app/AboutDlg.h"
+#include "app/CommandIds.h"
+#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "LanguageShellTest.h"
-#include "PasswordDialogs.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "Timeout.h"
+#include "editor/PasswordDialogs.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "searchoptions/Timeout.h"
 #include "WindowDriving.h"
 
 using namespace kestrone;

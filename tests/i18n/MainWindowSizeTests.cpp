@@ -18,10 +18,10 @@
 #include <fstream>
 
 #include "LanguageShellTest.h"
-#include "LeftView.h"
-#include "MainFrame.h"
-#include "NetConfigView.h"
-#include "UserSettings.h"
+#include "app/LeftView.h"
+#include "app/MainFrame.h"
+#include "app/NetConfigView.h"
+#include "toolkit/UserSettings.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

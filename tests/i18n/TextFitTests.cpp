@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "FitWindows.h"
-#include "InterfaceFont.h"
+#include "app/InterfaceFont.h"
 #include "LanguageShellTest.h"
-#include "MainFrame.h"
+#include "app/MainFrame.h"
 #include "TextFit.h"
 #include "TraceCapture.h"
 #include "WindowDriving.h"

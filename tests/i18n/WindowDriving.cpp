@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "CommandIds.h"
-#include "MainFrame.h"
-#include "StringTable.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "toolkit/StringTable.h"
 
 namespace kestrone::testing {
 namespace {

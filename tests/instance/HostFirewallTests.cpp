@@ -1,7 +1,7 @@
 // The host-firewall probe: real nftables rulesets inside a network namespace of the test's
 // own (root only; the host's ruleset is never touched), ufw's files, firewalld's zone rules,
 // and firewalld's D-Bus interface served by a stand-in on a private bus.
-#include "HostFirewall.h"
+#include "diagnose/HostFirewall.h"
 #include "FirewalldStandIn.h"
 
 #include <gtest/gtest.h>

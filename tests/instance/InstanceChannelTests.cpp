@@ -1,7 +1,7 @@
 // The raise channel between two copies of the program: real sockets, a client on another
 // thread or in another process, and peers of another user (the tests run as root can become
 // "nobody"; elsewhere those cases are skipped).
-#include "InstanceChannel.h"
+#include "app/InstanceChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 int main(int argc, char** argv)
 {

@@ -3,7 +3,7 @@
 // untouched text written back as the device's own bytes.
 #include <gtest/gtest.h>
 
-#include "DeviceText.h"
+#include "model/DeviceText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <map>
 
-#include "MainWindowLink.h"
+#include "model/MainWindowLink.h"
 
 class FakeMainWindowLink : public IMainWindowLink {
 public:

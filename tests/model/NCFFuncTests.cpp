@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "NCFFunc.h"
+#include "model/NCFFunc.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

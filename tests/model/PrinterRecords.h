@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 
 namespace modeltest {
 

@@ -32,7 +32,7 @@ for language in JA EN SC TC DE ES FR IT NL PT RU; do
   expected+=("share/kestrone/Resources/$language/String.ini" "share/kestrone/Resources/$language/manual.pdf")
 done
 window_program=no
-[ -e "$build/Src/NetConfig/shell/KestroneCfg" ] && { window_program=yes; expected+=(bin/KestroneCfg); }
+[ -e "$build/Src/NetConfig/app/KestroneCfg" ] && { window_program=yes; expected+=(bin/KestroneCfg); }
 for file in "${expected[@]}"; do
   [ -f "$work/stage/usr/$file" ] && [ ! -L "$work/stage/usr/$file" ] || fail "no file usr/$file"
 done

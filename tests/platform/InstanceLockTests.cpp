@@ -1,5 +1,5 @@
-#include "InstanceLock.h"
-#include "InstanceLockWatch.h"
+#include "platform/InstanceLock.h"
+#include "platform/InstanceLockWatch.h"
 
 #include <gtest/gtest.h>
 

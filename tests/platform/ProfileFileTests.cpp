@@ -8,7 +8,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 #include "GeneratedText.h"
 #include "HeapInUse.h"
 #include "TempFolder.h"

@@ -1,4 +1,4 @@
-#include "ResourceFolder.h"
+#include "platform/ResourceFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // gtest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
-#include "X11Windows.h"
+#include "platform/X11Windows.h"
 #include "XvfbSession.h"
 
 #include <X11/Xatom.h>

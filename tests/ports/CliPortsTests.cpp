@@ -3,8 +3,8 @@
 
 #include <sstream>
 
-#include "Cli.h"
-#include "PortRoots.h"
+#include "Cli/Cli.h"
+#include "ports/PortRoots.h"
 #include "PtyPeer.h"
 #include "FixtureTree.h"
 

@@ -9,11 +9,11 @@
 
 #include <map>
 
-#include "CComPortSupport.h"
-#include "ComPortNaming.h"
-#include "NCFLib.h"
-#include "NcfPorts.h"
-#include "PortRoots.h"
+#include "ports/CComPortSupport.h"
+#include "ports/ComPortNaming.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfPorts.h"
+#include "ports/PortRoots.h"
 #include "PtyPeer.h"
 #include "FixtureTree.h"
 

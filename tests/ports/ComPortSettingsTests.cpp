@@ -4,10 +4,10 @@
 
 #include <termios.h>
 
-#include "CComPortSupport.h"
+#include "ports/CComPortSupport.h"
 #include "PtyPeer.h"
-#include "SerialLineSettings.h"
-#include "SerialSpeed.h"
+#include "ports/SerialLineSettings.h"
+#include "ports/SerialSpeed.h"
 
 using namespace testsupport;
 

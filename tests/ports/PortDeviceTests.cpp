@@ -9,14 +9,14 @@
 #include <map>
 #include <memory>
 
-#include "CComPortSupport.h"
-#include "CUSBPortSupport.h"
+#include "ports/CComPortSupport.h"
+#include "ports/CUSBPortSupport.h"
 #include "FixtureTree.h"
 #include "InstantClock.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "PortHandlerControl.h"
-#include "SimPtyServer.h"
-#include "SimStateFile.h"
+#include "DeviceSim/SimPtyServer.h"
+#include "DeviceSim/SimStateFile.h"
 #include "TraceCapture.h"
 
 using namespace testsupport;

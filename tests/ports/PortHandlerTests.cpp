@@ -7,10 +7,10 @@
 #include <cctype>
 #include <cstring>
 
-#include "CUSBPortSupport.h"
-#include "NCFLib.h"
-#include "NcfFrame.h"
-#include "NcfPortTransport.h"
+#include "ports/CUSBPortSupport.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfPortTransport.h"
 #include "PtyPeer.h"
 #include "PortHandlerControl.h"
 #include "TraceCapture.h"

@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "CComPortSupport.h"
-#include "NCFLib.h"
-#include "NcfFrame.h"
-#include "NcfPortTransport.h"
-#include "NcfState.h"
+#include "ports/CComPortSupport.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfPortTransport.h"
+#include "protocol/NcfState.h"
 #include "PtyPeer.h"
 #include "TraceCapture.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ComPortNaming.h"
-#include "PortRoots.h"
+#include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
 
 namespace testsupport {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "PortHandlerApi.h"
+#include "ports/PortHandlerApi.h"
 
 namespace {
 

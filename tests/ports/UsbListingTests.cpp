@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "NCFLib.h"
-#include "NcfPorts.h"
-#include "PortRoots.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfPorts.h"
+#include "ports/PortRoots.h"
 #include "FixtureTree.h"
 
 using namespace testsupport;

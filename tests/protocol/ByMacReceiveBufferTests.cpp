@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "BroadcastReceive.h"
-#include "NCFLib.h"
-#include "NcfDatagramLink.h"
+#include "platform/BroadcastReceive.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfDatagramLink.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

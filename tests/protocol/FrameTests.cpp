@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "NcfFrame.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
 #include "TraceCapture.h"
 
 using namespace ncf;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "NCFLib.h"
-#include "NcfLock.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfLock.h"
 #include "TraceCapture.h"
 
 using testsupport::TraceCapture;

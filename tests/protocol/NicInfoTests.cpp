@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

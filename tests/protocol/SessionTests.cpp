@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "NCFLib.h"
-#include "NcfLimits.h"
-#include "NcfSession.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfLimits.h"
+#include "protocol/NcfSession.h"
 #include "SimFixture.h"
 
 using namespace testsupport;

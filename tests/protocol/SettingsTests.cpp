@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "InstantClock.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "SimFixture.h"
-#include "SimStateFile.h"
+#include "DeviceSim/SimStateFile.h"
 #include "TraceCapture.h"
 
 #include <arpa/inet.h>

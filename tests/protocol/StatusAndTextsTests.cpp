@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "InstantClock.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "ScriptedLink.h"
 #include "SimFixture.h"
 #include "TraceCapture.h"

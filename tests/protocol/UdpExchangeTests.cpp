@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "SimFixture.h"
 #include "TraceCapture.h"
 

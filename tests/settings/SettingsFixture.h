@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "ComPortNaming.h"
+#include "ports/ComPortNaming.h"
 #include "FixtureTree.h"
-#include "NCFLib.h"
-#include "PortRoots.h"
+#include "protocol/NCFLib.h"
+#include "ports/PortRoots.h"
 #include "PtyPeer.h"
-#include "UserSettings.h"
+#include "toolkit/UserSettings.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 
 #include "FileModesBindRoot.h"
 #include "FileSizeLimit.h"
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 #include "SettingsFixture.h"
 
 using namespace testsupport;

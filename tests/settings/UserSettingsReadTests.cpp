@@ -3,7 +3,7 @@
 
 #include <arpa/inet.h>
 
-#include "NCFFunc.h"
+#include "model/NCFFunc.h"
 #include "SettingsFixture.h"
 
 using namespace testsupport;

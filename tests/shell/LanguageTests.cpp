@@ -2,8 +2,8 @@
 // the identifiers that select each of the eleven languages.
 #include <gtest/gtest.h>
 
-#include "LanguageTable.h"
-#include "LocaleLanguageId.h"
+#include "app/LanguageTable.h"
+#include "app/LocaleLanguageId.h"
 
 using namespace kestrone;
 

@@ -9,14 +9,14 @@
 #include <mutex>
 #include <vector>
 
-#include "CPHFunc.h"
-#include "CPortSupport.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
 #include "HeldClock.h"
-#include "NCFLib.h"
-#include "PortSearch.h"
+#include "protocol/NCFLib.h"
+#include "discovery/PortSearch.h"
 #include "PortsLayerAtTree.h"
 #include "PortSimulators.h"
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 #include "ScriptedReadingsDevice.h"
 
 using kestrone::testing::PortDeviceConfig;

@@ -10,11 +10,11 @@
 
 #include <arpa/inet.h>
 
-#include "CommandIds.h"
+#include "app/CommandIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "HeldClock.h"
 #include "PortSimulators.h"
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 #include "ShellFixture.h"
 
 using namespace kestrone;

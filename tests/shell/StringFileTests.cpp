@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "QtPrinters.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "StringTable.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "QtPrinters.h"
-#include "StringFormat.h"
+#include "toolkit/StringFormat.h"
 
 using kestrone::ConversionKinds;
 using kestrone::FormatArg;

@@ -6,9 +6,9 @@
 
 #include "GeneratedText.h"
 #include "HeapInUse.h"
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 #include "QtPrinters.h"
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 #include "TempFolder.h"
 
 using testsupport::TempFolder;

@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 #include "TempFolder.h"
-#include "WindowProgramTrace.h"
+#include "app/WindowProgramTrace.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "SimConfig.h"
-#include "SimDevice.h"
+#include "DeviceSim/SimConfig.h"
+#include "DeviceSim/SimDevice.h"
 #include "SimRequests.h"
-#include "SimStateFile.h"
+#include "DeviceSim/SimStateFile.h"
 
 using namespace simtest;
 

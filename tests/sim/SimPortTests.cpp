@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "SimPortSession.h"
-#include "SimPtyServer.h"
+#include "DeviceSim/SimPortSession.h"
+#include "DeviceSim/SimPtyServer.h"
 #include "SimRequests.h"
 
 using namespace simtest;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "SimDevice.h"
-#include "SimWire.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimWire.h"
 
 namespace simtest {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <thread>
 
-#include "SimLog.h"
+#include "DeviceSim/SimLog.h"
 #include "SimRequests.h"
-#include "SimSettingsKeys.h"
-#include "SimStateFile.h"
+#include "DeviceSim/SimSettingsKeys.h"
+#include "DeviceSim/SimStateFile.h"
 
 using namespace simtest;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "NcfDatagramLink.h"
+#include "protocol/NcfDatagramLink.h"
 
 namespace testsupport {
 

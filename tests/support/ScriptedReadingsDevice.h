@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "SimDevice.h"
+#include "DeviceSim/SimDevice.h"
 
 namespace testsupport {
 

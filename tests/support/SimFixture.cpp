@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "EmptyNetworkNamespace.h"
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace testsupport {
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SimConfig.h"
-#include "SimServer.h"
+#include "DeviceSim/SimConfig.h"
+#include "DeviceSim/SimServer.h"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 
 namespace transmittest {
 

@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "CliOptions.h"
+#include "Cli/CliOptions.h"
 #include "CliRun.h"
 #include "TransmitFixture.h"
 

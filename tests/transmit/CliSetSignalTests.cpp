@@ -14,7 +14,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 #include "SignalAtUnlock.h"
 #include "TransmitFixture.h"
 

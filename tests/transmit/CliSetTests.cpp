@@ -13,9 +13,9 @@
 
 #include <arpa/inet.h>
 
-#include "Cli.h"
+#include "Cli/Cli.h"
 #include "CliRun.h"
-#include "CliSetResult.h"
+#include "Cli/CliSetResult.h"
 #include "TempFolder.h"
 #include "TransmitFixture.h"
 

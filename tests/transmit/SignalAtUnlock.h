@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "SimServer.h"
+#include "DeviceSim/SimServer.h"
 
 namespace transmittest {
 

@@ -9,7 +9,7 @@
 #include "PortSimulators.h"
 #include "ScriptedReadingsDevice.h"
 #include "TransmitFixture.h"
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 using namespace testsupport;
 using namespace transmittest;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "TransmitStore.h"
+#include "transmit/TransmitStore.h"
 
 namespace transmittest {
 

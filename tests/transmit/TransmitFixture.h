@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "NCFLib.h"
-#include "PrinterList.h"
+#include "platform/Clock.h"
+#include "protocol/NCFLib.h"
+#include "model/PrinterList.h"
 #include "SimFixture.h"
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 #include "TraceCapture.h"
 
 namespace transmittest {

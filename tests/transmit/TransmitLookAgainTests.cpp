@@ -11,12 +11,12 @@
 #include <functional>
 #include <memory>
 
-#include "Clock.h"
-#include "NCFLib.h"
-#include "NcfDatagramLink.h"
+#include "platform/Clock.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfDatagramLink.h"
 #include "ScriptedReadingsDevice.h"
-#include "SimDevice.h"
-#include "TransmitSequence.h"
+#include "DeviceSim/SimDevice.h"
+#include "transmit/TransmitSequence.h"
 
 namespace {
 

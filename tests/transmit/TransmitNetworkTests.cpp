@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "TransmitFixture.h"
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 using namespace testsupport;
 using namespace transmittest;

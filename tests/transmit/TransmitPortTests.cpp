@@ -6,13 +6,13 @@
 #include <map>
 #include <optional>
 
-#include "ComPortNaming.h"
+#include "ports/ComPortNaming.h"
 #include "FixtureTree.h"
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 #include "PortsLayerAtTree.h"
-#include "SimPtyServer.h"
+#include "DeviceSim/SimPtyServer.h"
 #include "TransmitFixture.h"
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 using namespace testsupport;
 using namespace transmittest;

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <functional>
 
-#include "Clock.h"
-#include "SignalHold.h"
+#include "platform/Clock.h"
+#include "platform/SignalHold.h"
 
 using kestrone::EndingSignalHold;
 

@@ -19,8 +19,8 @@
 
 #include "InstantClock.h"
 #include "SheetFixture.h"
-#include "SimStateFile.h"
-#include "StringFormat.h"
+#include "DeviceSim/SimStateFile.h"
+#include "toolkit/StringFormat.h"
 #include "WirelessFixture.h"
 
 namespace wirelesstest {

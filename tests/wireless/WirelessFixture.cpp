@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 
 namespace wirelesstest {
 

@@ -14,9 +14,9 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
-#include "NCFLib.h"
-#include "WirelessDetail.h"
-#include "WirelessProp.h"
+#include "protocol/NCFLib.h"
+#include "editor/WirelessDetail.h"
+#include "editor/WirelessProp.h"
 
 namespace wirelesstest {
 

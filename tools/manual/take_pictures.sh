@@ -66,7 +66,7 @@ INI
     env XDG_CONFIG_HOME="$run/config" XDG_CACHE_HOME="$run/config" XDG_RUNTIME_DIR="$run/runtime" \
         KESTRONE_DEV_ROOT="$run/dev" KESTRONE_SYSFS_ROOT="$run/sys" \
         LANG="$locale.UTF-8" LC_ALL= LC_MESSAGES= QT_QPA_PLATFORM=xcb \
-        "$bin/Src/NetConfig/shell/KestroneCfg" >"$run/program.log" 2>&1 &
+        "$bin/Src/NetConfig/app/KestroneCfg" >"$run/program.log" 2>&1 &
     program=$!
     if XDG_RUNTIME_DIR="$work/display" "$bin/tests/gui/kestrone-window-shots" --manual "$run/shots" >/dev/null &&
        ends_within "$program" 30; then

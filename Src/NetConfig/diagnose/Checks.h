@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Finding.h"
-#include "NetInterfaces.h"
-#include "RouteTable.h"
+#include "diagnose/Finding.h"
+#include "diagnose/NetInterfaces.h"
+#include "diagnose/RouteTable.h"
 
 namespace kestrone::diagnose {
 

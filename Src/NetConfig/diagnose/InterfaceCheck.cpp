@@ -1,5 +1,5 @@
-#include "Checks.h"
-#include "ShellQuote.h"
+#include "diagnose/Checks.h"
+#include "diagnose/ShellQuote.h"
 
 #include <algorithm>
 

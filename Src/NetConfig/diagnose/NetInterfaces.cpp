@@ -1,4 +1,4 @@
-#include "NetInterfaces.h"
+#include "diagnose/NetInterfaces.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

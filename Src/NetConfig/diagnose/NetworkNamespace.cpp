@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "Checks.h"
+#include "diagnose/Checks.h"
 
 namespace kestrone::diagnose {
 

@@ -1,10 +1,10 @@
-#include "Checks.h"
-#include "ShellQuote.h"
+#include "diagnose/Checks.h"
+#include "diagnose/ShellQuote.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "UdpSockets.h"
+#include "diagnose/UdpSockets.h"
 
 namespace kestrone::diagnose {
 

@@ -1,4 +1,4 @@
-#include "RouteTable.h"
+#include "diagnose/RouteTable.h"
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>

@@ -1,4 +1,4 @@
-#include "ShellQuote.h"
+#include "diagnose/ShellQuote.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UdpSockets.h"
+#include "diagnose/UdpSockets.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "AsyncSocket.h"
+#include "discovery/AsyncSocket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 
 #include <QSocketNotifier>
 
-#include "BroadcastReceive.h"
+#include "platform/BroadcastReceive.h"
 
 CAsyncSocket::CAsyncSocket() = default;
 

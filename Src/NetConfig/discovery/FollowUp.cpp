@@ -1,6 +1,6 @@
-#include "FollowUp.h"
+#include "discovery/FollowUp.h"
 
-#include "SearchFunc.h"
+#include "discovery/SearchFunc.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "FollowUpQueries.h"
-#include "SearchReply.h"
+#include "discovery/FollowUpQueries.h"
+#include "discovery/SearchReply.h"
 
 class CFollowUp {
 public:

@@ -1,4 +1,4 @@
-#include "FollowUpLoop.h"
+#include "discovery/FollowUpLoop.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "BroadcastReceive.h"
-#include "Clock.h"
-#include "NcfFrame.h"
-#include "SearchFunc.h"
-#include "SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
+#include "platform/Clock.h"
+#include "protocol/NcfFrame.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include <poll.h>
 
-#include "FollowUp.h"
-#include "SearchReply.h"
+#include "discovery/FollowUp.h"
+#include "discovery/SearchReply.h"
 
 class CSearchPrnPos;
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "SearchReply.h"
+#include "discovery/SearchReply.h"
 
 namespace followup {
 

@@ -1,4 +1,4 @@
-#include "FollowUpSocket.h"
+#include "discovery/FollowUpSocket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "BroadcastReceive.h"
-#include "SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "BroadcastReceive.h"
-#include "Clock.h"
-#include "NcfFrame.h"
-#include "SearchFunc.h"
-#include "SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
+#include "platform/Clock.h"
+#include "protocol/NcfFrame.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace {
 

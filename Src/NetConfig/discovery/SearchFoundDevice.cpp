@@ -1,7 +1,7 @@
 // The last step of a processed answer: the device record, the store and the main window.
-#include "MainWindowLink.h"
-#include "PrinterList.h"
-#include "SearchFunc.h"
+#include "model/MainWindowLink.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchFunc.h"
 
 bool CSearchFunc::IsIfbNameA(const SEARCH_REPLY& rec) { return IfbNameMatches(rec.ifbStatus, STR_IFB_NAME_A); }
 

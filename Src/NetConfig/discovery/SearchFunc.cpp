@@ -1,11 +1,11 @@
 // What the fallback without a worker does with one discovery answer: its follow-ups one
 // exchange after the other.
-#include "SearchFunc.h"
+#include "discovery/SearchFunc.h"
 
 #include <cstring>
 
-#include "FollowUp.h"
-#include "SearchPrnPos.h"
+#include "discovery/FollowUp.h"
+#include "discovery/SearchPrnPos.h"
 
 using followup::Query;
 

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "FollowUpQueries.h"
-#include "FollowUpSocket.h"
-#include "SearchReply.h"
+#include "discovery/FollowUpQueries.h"
+#include "discovery/FollowUpSocket.h"
+#include "discovery/SearchReply.h"
 
 class CSearchPrnPos;
 

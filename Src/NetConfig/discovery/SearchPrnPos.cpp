@@ -1,12 +1,12 @@
-#include "SearchPrnPos.h"
+#include "discovery/SearchPrnPos.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "BroadcastReceive.h"
+#include "platform/BroadcastReceive.h"
 
-#include "NcfFrame.h"
-#include "SearchFunc.h"
+#include "protocol/NcfFrame.h"
+#include "discovery/SearchFunc.h"
 
 CSearchPrnPos::CSearchPrnPos() = default;
 

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "AsyncSocket.h"
-#include "SearchReply.h"
-#include "StopSignal.h"
-#include "ThreadMessageQueue.h"
+#include "discovery/AsyncSocket.h"
+#include "discovery/SearchReply.h"
+#include "discovery/StopSignal.h"
+#include "discovery/ThreadMessageQueue.h"
 
 // Thread messages to a search worker.
 constexpr unsigned WM_SEARCH_STOP = 1041;   // WM_USER + 17, no parameters

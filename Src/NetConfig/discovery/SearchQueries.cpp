@@ -1,11 +1,11 @@
 // The follow-up queries that fill a reply record: the reachability check, interface-board
 // status in its short and long form, and printer information.
-#include "FollowUpQueries.h"
+#include "discovery/FollowUpQueries.h"
 
 #include <cstring>
 
-#include "MainWindowLink.h"
-#include "NcfFrame.h"
+#include "model/MainWindowLink.h"
+#include "protocol/NcfFrame.h"
 
 namespace followup {
 namespace {

@@ -1,6 +1,6 @@
-#include "SearchReply.h"
+#include "discovery/SearchReply.h"
 
-#include "NcfFrame.h"
+#include "protocol/NcfFrame.h"
 
 bool IsDiscoveryAnswer(const uint8_t* datagram, size_t length)
 {

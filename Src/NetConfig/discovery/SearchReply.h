@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "NCFLib.h"
-#include "PrinterInfo.h"
+#include "protocol/NCFLib.h"
+#include "model/PrinterInfo.h"
 
 // Result word of a reply that carries the extended NIC block.
 constexpr uint16_t NVCP_RESULT_EXTENDED = 0xE000;

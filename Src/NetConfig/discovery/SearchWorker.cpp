@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "BroadcastReceive.h"
-#include "FollowUpLoop.h"
-#include "SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
+#include "discovery/FollowUpLoop.h"
+#include "discovery/SearchPrnPos.h"
 
 bool CSearchPrnPos::StartWorker()
 {

@@ -1,4 +1,4 @@
-#include "StopSignal.h"
+#include "discovery/StopSignal.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

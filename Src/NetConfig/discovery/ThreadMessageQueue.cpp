@@ -1,4 +1,4 @@
-#include "ThreadMessageQueue.h"
+#include "discovery/ThreadMessageQueue.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ControlGroups.h"
+#include "editor/ControlGroups.h"
 
 #include <QRadioButton>
 

@@ -1,4 +1,4 @@
-#include "DeviceRead.h"
+#include "editor/DeviceRead.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
-#include "DeviceReads.h"
+#include "editor/DeviceReads.h"
 
 #include <cstring>
 #include <memory>
 
-#include "TransmitPort.h"
+#include "transmit/TransmitPort.h"
 
 namespace editor {
 

@@ -14,10 +14,10 @@
 #include <functional>
 #include <optional>
 
-#include "DeviceText.h"
-#include "NCFFunc.h"
-#include "PortTypes.h"
-#include "PrinterInfo.h"
+#include "model/DeviceText.h"
+#include "model/NCFFunc.h"
+#include "ports/PortTypes.h"
+#include "model/PrinterInfo.h"
 
 class CPortSupport;
 

@@ -1,4 +1,4 @@
-#include "NetConfigSheet.h"
+#include "editor/NetConfigSheet.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -6,22 +6,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ControlIds.h"
-#include "DeviceRead.h"
-#include "DeviceReads.h"
-#include "DiscardChanges.h"
-#include "MainWindowLink.h"
-#include "ModelNameRule.h"
-#include "MessageBox.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
-#include "SettingsChangeRules.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "StringTable.h"
-#include "TcpipProp.h"
-#include "WindowCaptions.h"
-#include "WirelessProp.h"
+#include "toolkit/ControlIds.h"
+#include "editor/DeviceRead.h"
+#include "editor/DeviceReads.h"
+#include "toolkit/DiscardChanges.h"
+#include "model/MainWindowLink.h"
+#include "transmit/ModelNameRule.h"
+#include "toolkit/MessageBox.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
+#include "editor/SettingsChangeRules.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
+#include "editor/TcpipProp.h"
+#include "toolkit/WindowCaptions.h"
+#include "editor/WirelessProp.h"
 
 namespace {
 

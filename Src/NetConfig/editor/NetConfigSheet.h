@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
-#include "DeviceReads.h"
-#include "DeviceText.h"
-#include "NCFFunc.h"
-#include "PortTypes.h"
-#include "PrinterInfo.h"
-#include "TransmitRequest.h"
+#include "editor/DeviceReads.h"
+#include "model/DeviceText.h"
+#include "model/NCFFunc.h"
+#include "ports/PortTypes.h"
+#include "model/PrinterInfo.h"
+#include "editor/TransmitRequest.h"
 
 class CPrinterProp;
 class CPrinterServerProp;

@@ -1,4 +1,4 @@
-#include "OpenSettingsSheet.h"
+#include "editor/OpenSettingsSheet.h"
 
 #include <QFutureWatcher>
 #include <QString>
@@ -7,20 +7,18 @@
 #include <memory>
 #include <optional>
 
-#include "BusyInputBlock.h"
-#include "DeviceReads.h"
-#include "MainWindowLink.h"
-#include "MainFrame.h"
-#include "MessageBox.h"
-#include "NCFFunc.h"
-#include "NetConfigSheet.h"
-#include "PrinterList.h"
-#include "PrinterProp.h"
-#include "PrinterServerProp.h"
-#include "StringTable.h"
-#include "TcpipProp.h"
-#include "TransmitDialogStep.h"
-#include "WirelessProp.h"
+#include "toolkit/BusyInputBlock.h"
+#include "editor/DeviceReads.h"
+#include "model/MainWindowLink.h"
+#include "toolkit/MessageBox.h"
+#include "model/NCFFunc.h"
+#include "editor/NetConfigSheet.h"
+#include "model/PrinterList.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
+#include "toolkit/StringTable.h"
+#include "editor/TcpipProp.h"
+#include "editor/WirelessProp.h"
 
 namespace editor {
 namespace {
@@ -231,20 +229,6 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
             context.finished();
     });
     watcher->setFuture(QtConcurrent::run([opening] { ReadForSheet(*opening); }));
-}
-
-void ConnectSettingsSheet(CMainFrame& frame)
-{
-    const TransmitStep transmit = TransmitDialogStep(&frame.GetStringTable());
-    frame.Dialogs().settingsSheet = [&frame, transmit](QWidget* parent, int storeIndex) {
-        SETTINGS_SHEET_CONTEXT context;
-        context.parent = parent;
-        context.table = &frame.GetStringTable();
-        context.comSettings = &frame.Settings().m_comSettings;
-        context.refreshList = [&frame](int pathType) { frame.RefreshList(pathType); };
-        context.transmit = transmit;
-        OpenSettingsSheet(context, storeIndex);
-    };
 }
 
 }  // namespace editor

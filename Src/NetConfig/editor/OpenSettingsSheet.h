@@ -9,10 +9,9 @@
 
 #include <functional>
 
-#include "PortTypes.h"
-#include "TransmitRequest.h"
+#include "ports/PortTypes.h"
+#include "editor/TransmitRequest.h"
 
-class CMainFrame;
 class CStringTable;
 class QWidget;
 
@@ -41,9 +40,5 @@ inline constexpr int kProbeRetries = 1;
 // (or the message of a failed read shows) and `finished` is called after it; at once when
 // nothing opens. A parent destroyed meanwhile drops the result.
 void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex);
-
-// Makes the frame's Configuration command, double click and Enter open the sheet, whose
-// changes go to the transmit dialog.
-void ConnectSettingsSheet(CMainFrame& frame);
 
 }  // namespace editor

@@ -1,9 +1,9 @@
-#include "PageTexts.h"
+#include "editor/PageTexts.h"
 
 #include <QLineEdit>
 
-#include "MessageBox.h"
-#include "SettingsValidation.h"
+#include "toolkit/MessageBox.h"
+#include "transmit/SettingsValidation.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "PasswordDialogs.h"
+#include "editor/PasswordDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ControlIds.h"
-#include "MessageBox.h"
-#include "StringTable.h"
-#include "WindowCaptions.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/StringTable.h"
+#include "toolkit/WindowCaptions.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "PrinterProp.h"
+#include "editor/PrinterProp.h"
 
-#include "NetConfigSheet.h"
-#include "PageTexts.h"
-#include "PrinterList.h"
-#include "SettingsValidation.h"
-#include "StringKeys.h"
-#include "StringTable.h"
+#include "editor/NetConfigSheet.h"
+#include "editor/PageTexts.h"
+#include "model/PrinterList.h"
+#include "transmit/SettingsValidation.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
 #include "ui_IDD_PRINTER_DLG.h"
 
 CPrinterProp::CPrinterProp(QWidget* parent)

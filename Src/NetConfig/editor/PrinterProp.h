@@ -8,9 +8,9 @@
 
 #include <QString>
 
-#include "DeviceText.h"
-#include "PrinterInfo.h"
-#include "PropertyPage.h"
+#include "model/DeviceText.h"
+#include "model/PrinterInfo.h"
+#include "editor/PropertyPage.h"
 
 namespace Ui {
 class IDD_PRINTER_DLG;

@@ -1,18 +1,18 @@
-#include "PrinterServerProp.h"
+#include "editor/PrinterServerProp.h"
 
 #include <QIcon>
 #include <QPushButton>
 
 #include <cstring>
 
-#include "MessageBox.h"
-#include "NetConfigSheet.h"
-#include "PageTexts.h"
-#include "PrinterList.h"
-#include "SettingsValidation.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "StringTable.h"
+#include "toolkit/MessageBox.h"
+#include "editor/NetConfigSheet.h"
+#include "editor/PageTexts.h"
+#include "model/PrinterList.h"
+#include "transmit/SettingsValidation.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
 #include "ui_IDD_PRINTER_SERVER_DLG.h"
 
 namespace {

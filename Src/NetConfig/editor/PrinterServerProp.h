@@ -9,10 +9,10 @@
 
 #include <QString>
 
-#include "DeviceText.h"
-#include "NCFLib.h"
-#include "PrinterInfo.h"
-#include "PropertyPage.h"
+#include "model/DeviceText.h"
+#include "protocol/NCFLib.h"
+#include "model/PrinterInfo.h"
+#include "editor/PropertyPage.h"
 
 class QPushButton;
 

@@ -1,10 +1,10 @@
-#include "PropertyPage.h"
+#include "editor/PropertyPage.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "StringTable.h"
-#include "WindowCaptions.h"
+#include "toolkit/StringTable.h"
+#include "toolkit/WindowCaptions.h"
 
 CPropertyPage::CPropertyPage(const char* section, QWidget* parent)
     : QWidget(parent), m_strSection(QString::fromLatin1(section))

@@ -1,9 +1,9 @@
-#include "SettingsChangeRules.h"
+#include "editor/SettingsChangeRules.h"
 
 #include <cstring>
 
-#include "SettingsRecords.h"
-#include "SettingsValidation.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // records, so the rules can be checked case by case.
 #pragma once
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 // TCP/IP: the mode (a radio id of the TCP/IP page) must be the one selected at opening; in
 // Manual mode the address, mask and gateway must be equal, in Auto, BOOTP and RARP mode the

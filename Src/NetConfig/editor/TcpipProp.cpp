@@ -1,16 +1,16 @@
-#include "TcpipProp.h"
+#include "editor/TcpipProp.h"
 
 #include <QCheckBox>
 #include <cstring>
 #include <QRadioButton>
 
-#include "IPAddressCtrlEx.h"
-#include "MessageBox.h"
-#include "NetConfigSheet.h"
-#include "SettingsRecords.h"
-#include "SettingsValidation.h"
-#include "StringKeys.h"
-#include "StringTable.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "toolkit/MessageBox.h"
+#include "editor/NetConfigSheet.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
 #include "ui_IDD_TCPIP_DLG.h"
 
 namespace {

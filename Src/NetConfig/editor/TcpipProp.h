@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "NCFLib.h"
-#include "PropertyPage.h"
+#include "protocol/NCFLib.h"
+#include "editor/PropertyPage.h"
 
 class CIPAddressCtrlEx;
 class QAbstractButton;

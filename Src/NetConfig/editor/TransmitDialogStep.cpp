@@ -1,6 +1,6 @@
-#include "TransmitDialogStep.h"
+#include "editor/TransmitDialogStep.h"
 
-#include "TransmitSettings.h"
+#include "editor/TransmitSettings.h"
 
 namespace editor {
 

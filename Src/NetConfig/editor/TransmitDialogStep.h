@@ -2,7 +2,7 @@
 // sheet's request.
 #pragma once
 
-#include "TransmitRequest.h"
+#include "editor/TransmitRequest.h"
 
 class CStringTable;
 

@@ -9,10 +9,10 @@
 
 #include <QString>
 
-#include "ChangeMask.h"
-#include "NCFLib.h"
-#include "PortTypes.h"
-#include "PrinterInfo.h"
+#include "transmit/ChangeMask.h"
+#include "protocol/NCFLib.h"
+#include "ports/PortTypes.h"
+#include "model/PrinterInfo.h"
 
 class QWidget;
 

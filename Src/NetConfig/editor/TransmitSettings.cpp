@@ -1,4 +1,4 @@
-#include "TransmitSettings.h"
+#include "editor/TransmitSettings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,16 +9,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ControlIds.h"
-#include "MainWindowLink.h"
-#include "MessageBox.h"
-#include "PasswordDialogs.h"
-#include "PrinterList.h"
-#include "StringFormat.h"
-#include "StringTable.h"
-#include "TransmitStore.h"
-#include "UnverifiedSettings.h"
-#include "WindowCaptions.h"
+#include "toolkit/ControlIds.h"
+#include "model/MainWindowLink.h"
+#include "toolkit/MessageBox.h"
+#include "editor/PasswordDialogs.h"
+#include "model/PrinterList.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringTable.h"
+#include "transmit/TransmitStore.h"
+#include "editor/UnverifiedSettings.h"
+#include "toolkit/WindowCaptions.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include <functional>
 #include <thread>
 
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 class CPassword;
 class CStringTable;

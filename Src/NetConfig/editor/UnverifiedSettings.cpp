@@ -1,10 +1,10 @@
-#include "UnverifiedSettings.h"
+#include "editor/UnverifiedSettings.h"
 
 #include <QStringList>
 
 #include <cstring>
 
-#include "StringTable.h"
+#include "toolkit/StringTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "TransmitReadBack.h"
+#include "transmit/TransmitReadBack.h"
 
 class CStringTable;
 

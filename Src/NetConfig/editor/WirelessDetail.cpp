@@ -1,12 +1,12 @@
-#include "WirelessDetail.h"
+#include "editor/WirelessDetail.h"
 
-#include "ControlGroups.h"
-#include "MessageBox.h"
-#include "SettingsValidation.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "StringTable.h"
-#include "WindowCaptions.h"
+#include "editor/ControlGroups.h"
+#include "toolkit/MessageBox.h"
+#include "transmit/SettingsValidation.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
+#include "toolkit/WindowCaptions.h"
 #include "ui_IDD_WIRELESS_DETAIL_DLG.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "WirelessDetailValues.h"
+#include "editor/WirelessDetailValues.h"
 
 class CStringTable;
 class QLineEdit;

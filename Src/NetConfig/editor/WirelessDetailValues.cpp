@@ -1,4 +1,4 @@
-#include "WirelessDetailValues.h"
+#include "editor/WirelessDetailValues.h"
 
 void CWirelessDetailValues::LoadDetails(const NCF_WIRELESS_SETTINGS& r)
 {

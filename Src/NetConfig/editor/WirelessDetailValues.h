@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 struct CWirelessDetailValues {
     uint8_t m_bAuthentication = 0;  // 0 open system, 1 shared key

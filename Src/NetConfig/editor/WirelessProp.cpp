@@ -1,4 +1,4 @@
-#include "WirelessProp.h"
+#include "editor/WirelessProp.h"
 
 #include <QButtonGroup>
 #include <QHideEvent>
@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ControlGroups.h"
-#include "ControlIds.h"
-#include "DeviceText.h"
-#include "MessageBox.h"
-#include "PageTexts.h"
-#include "SettingsRecords.h"
-#include "SettingsValidation.h"
-#include "StringFormat.h"
-#include "StringKeys.h"
-#include "WirelessDetail.h"
+#include "editor/ControlGroups.h"
+#include "toolkit/ControlIds.h"
+#include "model/DeviceText.h"
+#include "toolkit/MessageBox.h"
+#include "editor/PageTexts.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "editor/WirelessDetail.h"
 #include "ui_IDD_WIRELESS_DLG.h"
 
 using kestrone::MessageAnswer;

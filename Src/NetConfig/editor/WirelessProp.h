@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "DeviceText.h"
-#include "NCFLib.h"
-#include "PropertyPage.h"
-#include "WirelessDetailValues.h"
+#include "model/DeviceText.h"
+#include "protocol/NCFLib.h"
+#include "editor/PropertyPage.h"
+#include "editor/WirelessDetailValues.h"
 
 class QHideEvent;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "DeviceExport.h"
+#include "model/DeviceExport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "DeviceText.h"
-#include "PrinterList.h"
+#include "model/DeviceText.h"
+#include "model/PrinterList.h"
 
 namespace kestrone {
 namespace {

@@ -13,7 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "PrinterInfo.h"
+#include "model/PrinterInfo.h"
 
 namespace kestrone {
 

@@ -1,4 +1,4 @@
-#include "DeviceText.h"
+#include "model/DeviceText.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "MainWindowLink.h"
+#include "model/MainWindowLink.h"
 
 #include <atomic>
 

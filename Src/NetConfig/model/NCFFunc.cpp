@@ -1,12 +1,12 @@
-#include "NCFFunc.h"
+#include "model/NCFFunc.h"
 
 #include <cstring>
 
 #include <QByteArray>
 
-#include "DeviceText.h"
-#include "NcfPorts.h"
-#include "SecretMemory.h"
+#include "model/DeviceText.h"
+#include "protocol/NcfPorts.h"
+#include "platform/SecretMemory.h"
 
 namespace {
 

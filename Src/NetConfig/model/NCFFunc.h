@@ -19,8 +19,8 @@
 
 #include <QString>
 
-#include "NCFLib.h"
-#include "NcfLimits.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfLimits.h"
 
 class CNCFFunc {
 public:

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 // Search paths; bit (1 << path type) names a path in masks.
 enum : int {

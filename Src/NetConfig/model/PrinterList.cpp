@@ -1,9 +1,9 @@
-#include "PrinterList.h"
+#include "model/PrinterList.h"
 
 #include <cstring>
 
-#include "DeviceText.h"
-#include "MainWindowLink.h"
+#include "model/DeviceText.h"
+#include "model/MainWindowLink.h"
 
 CPrinterList g_printerList;
 

@@ -18,7 +18,7 @@
 
 #include <QString>
 
-#include "PrinterInfo.h"
+#include "model/PrinterInfo.h"
 
 // "String Table" entries the store and the engine use.
 enum : int {

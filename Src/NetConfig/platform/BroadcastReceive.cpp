@@ -1,4 +1,4 @@
-#include "BroadcastReceive.h"
+#include "platform/BroadcastReceive.h"
 
 #include <linux/sock_diag.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "InstanceLockWatch.h"
+#include "platform/InstanceLockWatch.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "ProfileFile.h"
+#include "platform/ProfileFile.h"
 
-#include "UnicodeText.h"
+#include "platform/UnicodeText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "ResourceFolder.h"
+#include "platform/ResourceFolder.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "SecretMemory.h"
+#include "platform/SecretMemory.h"
 
 #include <string.h>
 #include <sys/prctl.h>

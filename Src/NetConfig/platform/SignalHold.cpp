@@ -1,4 +1,4 @@
-#include "SignalHold.h"
+#include "platform/SignalHold.h"
 
 namespace kestrone {
 namespace {

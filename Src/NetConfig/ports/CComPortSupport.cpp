@@ -1,11 +1,11 @@
-#include "CComPortSupport.h"
+#include "ports/CComPortSupport.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "PortNode.h"
-#include "SerialLineSettings.h"
-#include "SerialSpeed.h"
+#include "ports/PortNode.h"
+#include "ports/SerialLineSettings.h"
+#include "ports/SerialSpeed.h"
 
 namespace {
 

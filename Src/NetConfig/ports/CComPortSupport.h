@@ -4,7 +4,7 @@
 
 #include <termios.h>
 
-#include "CPortSupport.h"
+#include "ports/CPortSupport.h"
 
 class CComPortSupport : public CPortSupport {
 public:

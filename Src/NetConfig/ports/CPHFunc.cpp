@@ -1,4 +1,4 @@
-#include "CPHFunc.h"
+#include "ports/CPHFunc.h"
 
 #include <dlfcn.h>
 

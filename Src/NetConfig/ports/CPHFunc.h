@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PortHandlerApi.h"
+#include "ports/PortHandlerApi.h"
 
 class CPHFunc {
 public:

@@ -1,6 +1,6 @@
 // The port base: its handle and the time-out-governed reads and writes of a port
 // opened directly. Waits are I/O waits on the steady clock (poll), not fixed pauses.
-#include "CPortSupport.h"
+#include "ports/CPortSupport.h"
 
 #include <poll.h>
 #include <termios.h>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "PortTypes.h"
+#include "ports/PortTypes.h"
 
 class CPortSupport {
 public:

@@ -1,4 +1,4 @@
-#include "CUSBPortSupport.h"
+#include "ports/CUSBPortSupport.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "PortNode.h"
-#include "UnicodeText.h"
+#include "ports/PortNode.h"
+#include "platform/UnicodeText.h"
 
 namespace {
 

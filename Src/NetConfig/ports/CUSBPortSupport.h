@@ -4,8 +4,8 @@
 
 #include <termios.h>
 
-#include "CPHFunc.h"
-#include "CPortSupport.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
 
 class CUSBPortSupport : public CPortSupport {
 public:

@@ -1,7 +1,7 @@
-#include "ComPortNaming.h"
+#include "ports/ComPortNaming.h"
 
-#include "DosDevices.h"
-#include "SerialPresence.h"
+#include "ports/DosDevices.h"
+#include "ports/SerialPresence.h"
 
 namespace ports {
 namespace {

@@ -1,4 +1,4 @@
-#include "DosDevices.h"
+#include "ports/DosDevices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 
 namespace ports {
 namespace {

@@ -1,4 +1,4 @@
-#include "PortNode.h"
+#include "ports/PortNode.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "SerialLineSettings.h"
+#include "ports/SerialLineSettings.h"
 
 namespace ports {
 namespace {

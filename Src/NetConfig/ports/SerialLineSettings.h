@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PortTypes.h"
+#include "ports/PortTypes.h"
 
 namespace ports {
 

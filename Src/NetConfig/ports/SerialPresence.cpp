@@ -1,4 +1,4 @@
-#include "SerialPresence.h"
+#include "ports/SerialPresence.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "DosDevices.h"
-#include "PortRoots.h"
+#include "ports/DosDevices.h"
+#include "ports/PortRoots.h"
 
 namespace ports {
 namespace {

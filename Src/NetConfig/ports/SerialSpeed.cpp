@@ -1,5 +1,5 @@
 // Kept apart: the kernel's termios2 structure cannot share a file with <termios.h>.
-#include "SerialSpeed.h"
+#include "ports/SerialSpeed.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

@@ -1,4 +1,4 @@
-#include "UsbPrinterWalk.h"
+#include "ports/UsbPrinterWalk.h"
 
 #include <dirent.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 
 namespace ports {
 namespace {

@@ -1,4 +1,4 @@
-#include "NcfDatagramLink.h"
+#include "protocol/NcfDatagramLink.h"
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "NcfSession.h"
-#include "NcfState.h"
+#include "protocol/NcfSession.h"
+#include "protocol/NcfState.h"
 
 namespace ncf {
 namespace {

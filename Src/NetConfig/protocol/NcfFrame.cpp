@@ -1,10 +1,10 @@
-#include "NcfFrame.h"
+#include "protocol/NcfFrame.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "NcfState.h"
-#include "NcfTrace.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
 
 namespace ncf {
 

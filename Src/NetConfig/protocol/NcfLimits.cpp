@@ -1,6 +1,6 @@
-#include "NcfLimits.h"
+#include "protocol/NcfLimits.h"
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace ncf {
 

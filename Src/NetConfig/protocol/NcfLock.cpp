@@ -1,12 +1,12 @@
-#include "NcfLock.h"
+#include "protocol/NcfLock.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "NcfFrame.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
 
 namespace ncf {
 namespace {

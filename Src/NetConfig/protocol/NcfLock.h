@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "NCFLib.h"
-#include "NcfTransport.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 

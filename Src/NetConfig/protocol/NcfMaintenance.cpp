@@ -1,7 +1,7 @@
 // Maintenance: the password change and the factory default, both of which restart the device.
-#include "NcfLock.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "protocol/NcfLock.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

@@ -1,11 +1,11 @@
 // NIC information: the interface's identity, and the first step of every settings read.
 #include <cstring>
 
-#include "NcfFrame.h"
-#include "NcfNicInfo.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfNicInfo.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "NcfTransport.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 

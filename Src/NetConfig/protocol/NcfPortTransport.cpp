@@ -1,18 +1,18 @@
 // NVCP framed over a USB or serial port, directly on the handle or through the port handler.
-#include "NcfPortTransport.h"
+#include "protocol/NcfPortTransport.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
-#include "CPortSupport.h"
-#include "CUSBPortSupport.h"
-#include "Clock.h"
-#include "NcfFrame.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "ports/CPortSupport.h"
+#include "ports/CUSBPortSupport.h"
+#include "platform/Clock.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

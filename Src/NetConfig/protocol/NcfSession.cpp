@@ -1,6 +1,6 @@
-#include "NcfSession.h"
+#include "protocol/NcfSession.h"
 
-#include "NcfTrace.h"
+#include "protocol/NcfTrace.h"
 
 namespace ncf {
 namespace {

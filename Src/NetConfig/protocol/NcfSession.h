@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "NCFLib.h"
-#include "NcfState.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfState.h"
 
 namespace ncf {
 

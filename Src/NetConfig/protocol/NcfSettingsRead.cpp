@@ -2,12 +2,12 @@
 // register-set word, capabilities, register set A or B and the security selection.
 #include <cstring>
 
-#include "NcfFrame.h"
-#include "NcfNicInfo.h"
-#include "NcfSettings.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfNicInfo.h"
+#include "protocol/NcfSettings.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Clock.h"
-#include "NcfFrame.h"
-#include "NcfLock.h"
-#include "NcfSession.h"
-#include "NcfSettings.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "platform/Clock.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfLock.h"
+#include "protocol/NcfSession.h"
+#include "protocol/NcfSettings.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

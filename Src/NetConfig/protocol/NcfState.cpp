@@ -1,6 +1,6 @@
-#include "NcfState.h"
+#include "protocol/NcfState.h"
 
-#include "NcfTrace.h"
+#include "protocol/NcfTrace.h"
 
 namespace ncf {
 

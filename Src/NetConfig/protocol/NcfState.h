@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 namespace ncf {
 

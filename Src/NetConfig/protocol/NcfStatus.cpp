@@ -2,10 +2,10 @@
 // fall-back to the older board information query).
 #include <cstring>
 
-#include "NcfFrame.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

@@ -1,11 +1,11 @@
 // Identity texts: location, administrator name and the printer model name.
 #include <cstring>
 
-#include "NcfFrame.h"
-#include "NcfLock.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfLock.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 namespace {

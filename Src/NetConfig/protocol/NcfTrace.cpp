@@ -1,14 +1,14 @@
-#include "NcfTrace.h"
+#include "protocol/NcfTrace.h"
 
 #include <cstdarg>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "NCFLib.h"
-#include "NcfFrame.h"
-#include "NcfSession.h"
-#include "NcfState.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfSession.h"
+#include "protocol/NcfState.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "BroadcastReceive.h"
-#include "NcfDatagramLink.h"
-#include "NcfFrame.h"
-#include "NcfPortTransport.h"
-#include "NcfState.h"
-#include "NcfTrace.h"
-#include "NcfTransport.h"
+#include "platform/BroadcastReceive.h"
+#include "protocol/NcfDatagramLink.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfPortTransport.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTrace.h"
+#include "protocol/NcfTransport.h"
 
 namespace ncf {
 

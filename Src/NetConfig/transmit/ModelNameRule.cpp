@@ -1,4 +1,4 @@
-#include "ModelNameRule.h"
+#include "transmit/ModelNameRule.h"
 
 bool ModelNameWritable(const STPRINTER_INFO& record)
 {

@@ -2,7 +2,7 @@
 // only for such a record, and kestrone set takes --model-name only for such a device.
 #pragma once
 
-#include "PrinterInfo.h"
+#include "model/PrinterInfo.h"
 
 // An interface board (nInfoKind 4) reachable at its own address (PIF_REACHABLE) whose
 // identity reply carried no extended block (PIF_NO_EXT_INFO), as the search stored it.

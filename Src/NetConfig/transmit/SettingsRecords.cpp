@@ -1,8 +1,8 @@
-#include "SettingsRecords.h"
+#include "transmit/SettingsRecords.h"
 
 #include <cstring>
 
-#include "SettingsValidation.h"
+#include "transmit/SettingsValidation.h"
 
 namespace {
 

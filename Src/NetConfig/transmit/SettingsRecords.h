@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 // The address mode the TCP/IP page selects for a record as read: Auto when the current
 // automatic methods are all the supported ones, else the one method both have (DHCP, then

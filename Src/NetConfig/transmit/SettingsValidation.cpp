@@ -1,6 +1,6 @@
-#include "SettingsValidation.h"
+#include "transmit/SettingsValidation.h"
 
-#include "PrinterInfo.h"
+#include "model/PrinterInfo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 // Messages of the rules.
 enum : int {

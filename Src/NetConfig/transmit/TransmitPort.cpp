@@ -1,13 +1,13 @@
-#include "TransmitPort.h"
+#include "transmit/TransmitPort.h"
 
 #include <string>
 
-#include "CComPortSupport.h"
-#include "CPHFunc.h"
-#include "CUSBPortSupport.h"
-#include "ComPortNaming.h"
-#include "NCFFunc.h"
-#include "PrinterInfo.h"
+#include "ports/CComPortSupport.h"
+#include "ports/CPHFunc.h"
+#include "ports/CUSBPortSupport.h"
+#include "ports/ComPortNaming.h"
+#include "model/NCFFunc.h"
+#include "model/PrinterInfo.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "CPortSupport.h"
-#include "PortTypes.h"
+#include "ports/CPortSupport.h"
+#include "ports/PortTypes.h"
 
 // Creates and opens the port of path type 2 (USB) or 3 (serial); null when the path is
 // not a port path or the port does not open.

@@ -1,8 +1,8 @@
-#include "TransmitReadBack.h"
+#include "transmit/TransmitReadBack.h"
 
 #include <cstring>
 
-#include "ChangeMask.h"
+#include "transmit/ChangeMask.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "NCFLib.h"
+#include "protocol/NCFLib.h"
 
 // What was written, as the sequence holds it; `nChangeMask` names the groups written
 // (CHG_TCPIP, CHG_WIRELESS, CHG_LOCATION, CHG_ADMIN).

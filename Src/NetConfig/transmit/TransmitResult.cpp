@@ -1,4 +1,4 @@
-#include "TransmitResult.h"
+#include "transmit/TransmitResult.h"
 
 namespace {
 

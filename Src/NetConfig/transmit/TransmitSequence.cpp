@@ -1,10 +1,10 @@
-#include "TransmitSequence.h"
+#include "transmit/TransmitSequence.h"
 
 #include <cstring>
 
-#include "NCFLib.h"
-#include "SecretMemory.h"
-#include "TransmitPort.h"
+#include "protocol/NCFLib.h"
+#include "platform/SecretMemory.h"
+#include "transmit/TransmitPort.h"
 
 namespace {
 

@@ -38,14 +38,14 @@
 
 #include <QString>
 
-#include "ChangeMask.h"
-#include "Clock.h"
-#include "NCFFunc.h"
-#include "PortTypes.h"
-#include "PrinterInfo.h"
-#include "TransmitReadBack.h"
-#include "TransmitResult.h"
-#include "TransmitSignals.h"
+#include "transmit/ChangeMask.h"
+#include "platform/Clock.h"
+#include "model/NCFFunc.h"
+#include "ports/PortTypes.h"
+#include "model/PrinterInfo.h"
+#include "transmit/TransmitReadBack.h"
+#include "transmit/TransmitResult.h"
+#include "transmit/TransmitSignals.h"
 
 // One write of the sequence: the adapter method it calls and whether the device counts as
 // written (it then restarts or must be confirmed) once it succeeded.

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "SignalHold.h"
+#include "platform/SignalHold.h"
 
 class ITransmitSignals {
 public:

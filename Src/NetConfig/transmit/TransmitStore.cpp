@@ -1,4 +1,4 @@
-#include "TransmitStore.h"
+#include "transmit/TransmitStore.h"
 
 void TakeSelectedTarget(const CPrinterList& store, TRANSMIT_TARGET& target)
 {

@@ -5,8 +5,8 @@
 // Thread contract: the store locks itself; call these on the thread that owns the selection.
 #pragma once
 
-#include "PrinterList.h"
-#include "TransmitSequence.h"
+#include "model/PrinterList.h"
+#include "transmit/TransmitSequence.h"
 
 // The selected record and the path it is on, into `target` (its values before the write are
 // left as they are).

@@ -18,9 +18,9 @@
 #include "FuzzConstants.h"
 #include "FuzzInput.h"
 #include "LibraryOperations.h"
-#include "NCFLib.h"
-#include "SimDevice.h"
-#include "SimPortSession.h"
+#include "protocol/NCFLib.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimPortSession.h"
 
 namespace fs = std::filesystem;
 using fuzz::Datagram;

@@ -6,9 +6,9 @@
 
 #include "FakeMainWindowLink.h"
 #include "FuzzConstants.h"
-#include "PrinterList.h"
-#include "SearchFunc.h"
-#include "SearchPrnPos.h"
+#include "model/PrinterList.h"
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
 
 namespace fuzz {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "PortHandlerApi.h"
+#include "ports/PortHandlerApi.h"
 
 constexpr char kFuzzPortPath[] = "fuzz:/usb-port";  // no such file, so the port opens through the handler
 constexpr PH_STATUS kFuzzPortHandlerFailure = 0x8000001Fu;

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "FuzzConstants.h"
-#include "NCFLib.h"
-#include "NcfFrame.h"
-#include "NcfState.h"
-#include "NcfTransport.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfFrame.h"
+#include "protocol/NcfState.h"
+#include "protocol/NcfTransport.h"
 
 namespace fuzz {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "FuzzConstants.h"
 #include "InstantClock.h"
-#include "NCFLib.h"
-#include "NcfState.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfState.h"
 #include "ScriptedDatagramLink.h"
 
 namespace fuzz {

@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-#include "Clock.h"
+#include "platform/Clock.h"
 #include "FuzzInput.h"
 
 namespace fuzz {

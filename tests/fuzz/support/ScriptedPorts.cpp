@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-#include "CPHFunc.h"
-#include "CPortSupport.h"
-#include "CUSBPortSupport.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
+#include "ports/CUSBPortSupport.h"
 #include "FuzzPortHandler.h"
-#include "NcfState.h"
+#include "protocol/NcfState.h"
 
 namespace fuzz {
 namespace {

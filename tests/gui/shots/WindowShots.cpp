@@ -33,7 +33,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "X11Windows.h"
+#include "platform/X11Windows.h"
 
 namespace {
 

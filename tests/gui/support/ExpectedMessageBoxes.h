@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 namespace kestrone::testing {
 

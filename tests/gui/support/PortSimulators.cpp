@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "PortRoots.h"
+#include "ports/PortRoots.h"
 
 namespace kestrone::testing {
 

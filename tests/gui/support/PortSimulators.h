@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FixtureTree.h"
-#include "SimDevice.h"
-#include "SimPtyServer.h"
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimPtyServer.h"
 
 namespace kestrone::testing {
 

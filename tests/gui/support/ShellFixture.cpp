@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "EmptyNetworkNamespace.h"
-#include "LeftView.h"
-#include "StringTable.h"
-#include "UtilSplitterWidth.h"
+#include "app/LeftView.h"
+#include "toolkit/StringTable.h"
+#include "app/UtilSplitterWidth.h"
 
 namespace fs = std::filesystem;
 

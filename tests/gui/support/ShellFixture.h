@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "MainFrame.h"
-#include "NetConfigApp.h"
-#include "ShellServices.h"
+#include "app/MainFrame.h"
+#include "app/NetConfigApp.h"
+#include "app/ShellServices.h"
 #include "TempFolder.h"
 
 namespace kestrone::testing {

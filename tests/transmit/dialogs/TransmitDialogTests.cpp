@@ -15,15 +15,15 @@
 #include <atomic>
 #include <thread>
 
-#include "ControlIds.h"
+#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "PasswordDialogs.h"
+#include "editor/PasswordDialogs.h"
 #include "ScriptedReadingsDevice.h"
-#include "StringFormat.h"
-#include "StringTable.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringTable.h"
 #include "SignalAtUnlock.h"
 #include "TransmitFixture.h"
-#include "TransmitSettings.h"
+#include "editor/TransmitSettings.h"
 
 using namespace testsupport;
 using namespace transmittest;

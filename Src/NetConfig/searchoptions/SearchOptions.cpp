@@ -1,0 +1,274 @@
+#include "searchoptions/SearchOptions.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <array>
+
+#include "toolkit/IPAddressCtrlEx.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/StringEntries.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringKeys.h"
+#include "toolkit/StringTable.h"
+#include "ui_IDD_SEARCH.h"
+
+using kestrone::FormatEntry;
+using kestrone::MessageAnswer;
+using kestrone::MessageButtons;
+using kestrone::MessageIcon;
+using kestrone::ShowMessageBox;
+
+namespace {
+
+// "String Table" entries of this dialog.
+constexpr int kHeaderAddress = kestrone::entries::kListHeaderAddress;
+constexpr int kHeaderMask = kestrone::entries::kListHeaderMask;
+constexpr int kMsgNotValid = 20000;        // address or mask to add is not valid
+constexpr int kMsgListed = 20001;          // network already listed
+constexpr int kMsgHostAddress = 20002;     // the typed address and its network ("dddds")
+constexpr int kMsgAddNetwork = 20003;      // add the network instead?
+constexpr int kMsgNetworkZero = 20034;     // network 0.0.0.0 ("dddd")
+
+// Messages built of two entries put the second on a line of its own.
+const QString kLineBreak = QStringLiteral("\n");
+
+using Octets = std::array<uint8_t, 4>;
+
+QString DottedText(const Octets& b) { return QStringLiteral("%1.%2.%3.%4").arg(b[0]).arg(b[1]).arg(b[2]).arg(b[3]); }
+
+QString DottedText(uint32_t networkOrder)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(&networkOrder);
+    return DottedText(Octets{b[0], b[1], b[2], b[3]});
+}
+
+// The classic address parser, in network byte order; it gives INADDR_NONE (all ones) for a
+// text that is no address, so 255.255.255.255 cannot be told from a bad text.
+uint32_t ParseAddress(const QString& text) { return inet_addr(text.toLatin1().constData()); }
+
+// Reads the four fields; false unless all four are filled with values up to 255.
+bool ReadFourFields(const CIPAddressCtrlEx& control, Octets& b)
+{
+    return control.GetAddress(b[0], b[1], b[2], b[3]) == 4;
+}
+
+bool AllBytes(const Octets& b, uint8_t value)
+{
+    return b[0] == value && b[1] == value && b[2] == value && b[3] == value;
+}
+
+// The two columns share the list's width equally: the list is made wide enough for the wider
+// header in both halves, with room for the scroll bar that a long list shows.
+void FitHeaders(QTreeWidget* list)
+{
+    const QHeaderView* header = list->header();
+    const int widest = std::max(header->sectionSizeHint(0), header->sectionSizeHint(1));
+    list->setMinimumWidth(2 * widest + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
+}
+
+}  // namespace
+
+CSearchOptions::CSearchOptions(const CStringTable* table, QWidget* parent)
+    : COptionsDialog(table, parent), m_ui(std::make_unique<Ui::IDD_SEARCH>())
+{
+    m_ui->setupUi(this);
+    QTreeWidget* list = List();
+    list->header()->setSectionsClickable(false);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);  // half the width each
+    list->installEventFilter(this);
+
+    connect(m_ui->ctl1077, &QCheckBox::clicked, this, &CSearchOptions::OnCheckSearch);
+    connect(m_ui->ctl1061, &QPushButton::clicked, this, &CSearchOptions::OnAdd);
+    connect(m_ui->ctl1062, &QPushButton::clicked, this, &CSearchOptions::OnRemove);
+    connect(list, &QTreeWidget::itemSelectionChanged, this, &CSearchOptions::UpdateControls);
+    connect(m_ui->ctl1, &QPushButton::clicked, this, &CSearchOptions::accept);
+    connect(m_ui->ctl2, &QPushButton::clicked, this, &CSearchOptions::reject);
+}
+
+CSearchOptions::~CSearchOptions() = default;
+
+QTreeWidget* CSearchOptions::List() const { return m_ui->ctl1004; }
+
+void CSearchOptions::OnInitDialog()
+{
+    CaptionFrom(kestrone::sections::kSearchOptions);
+    m_ui->ctl1002->SetAccessibleBaseName(m_ui->ctl1133->text());
+    m_ui->ctl1003->SetAccessibleBaseName(m_ui->ctl1134->text());
+    // The list has no label of its own: a screen reader names it by its group's title.
+    List()->setAccessibleName(m_ui->ctl1132->title());
+    if (Strings().IsLoaded()) {
+        List()->headerItem()->setText(0, Strings().GetString(kHeaderAddress));
+        List()->headerItem()->setText(1, Strings().GetString(kHeaderMask));
+    }
+    FitHeaders(List());
+
+    List()->clear();
+    if (m_pAddressList) {
+        for (const SEARCH_ADDRESS& entry : m_pAddressList->mid(0, kMaxSearchAddresses))
+            InsertRow(DottedText(entry.dwAddress), DottedText(entry.dwSubnetMask));
+    }
+
+    m_bListSearchAtOpen = m_bListSearch;
+    m_ui->ctl1077->setChecked(m_bListSearch);
+    UpdateControls();
+}
+
+void CSearchOptions::UpdateData() { m_bListSearch = m_ui->ctl1077->isChecked(); }
+
+void CSearchOptions::UpdateControls()
+{
+    const bool on = m_bListSearch;
+    m_ui->ctl1002->setEnabled(on);
+    m_ui->ctl1003->setEnabled(on);
+    List()->setEnabled(on);
+    m_ui->ctl1061->setEnabled(on && List()->topLevelItemCount() < kMaxSearchAddresses);
+    m_ui->ctl1062->setEnabled(on && !List()->selectedItems().isEmpty());
+}
+
+void CSearchOptions::OnCheckSearch()
+{
+    UpdateData();
+    UpdateControls();
+}
+
+bool CSearchOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == List() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+            List()->selectAll();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            OnRemove();
+            return true;
+        }
+    }
+    return COptionsDialog::eventFilter(watched, event);
+}
+
+void CSearchOptions::OnRemove()
+{
+    QTreeWidget* list = List();
+    for (int row = list->topLevelItemCount() - 1; row >= 0; --row)
+        if (list->topLevelItem(row)->isSelected())
+            delete list->takeTopLevelItem(row);
+    UpdateControls();
+    m_ui->ctl1->setFocus();
+}
+
+void CSearchOptions::OnAdd()
+{
+    UpdateData();
+    // The button is disabled on a full list; nothing may add a 21st row.
+    if (List()->topLevelItemCount() >= kMaxSearchAddresses)
+        return;
+    CIPAddressCtrlEx* addressControl = m_ui->ctl1002;
+    CIPAddressCtrlEx* maskControl = m_ui->ctl1003;
+    const QString notValid = Strings().GetString(kMsgNotValid);
+
+    Octets address{}, mask{};
+    if (!ReadFourFields(*addressControl, address) || AllBytes(address, 0) || AllBytes(address, 255)) {
+        ShowMessageBox(this, notValid, MessageIcon::Exclamation);
+        addressControl->setFocus();
+        return;
+    }
+    if (!ReadFourFields(*maskControl, mask) || AllBytes(mask, 255)) {
+        ShowMessageBox(this, notValid, MessageIcon::Exclamation);
+        maskControl->setFocus();
+        return;
+    }
+
+    Octets network{};
+    for (size_t i = 0; i < network.size(); ++i)
+        network[i] = address[i] & mask[i];
+    const bool typedNetwork = network == address;
+
+    if (AllBytes(network, 0)) {
+        const QString zero = FormatEntry(Strings().GetString(kMsgNetworkZero), {network[0], network[1], network[2], network[3]});
+        ShowMessageBox(this, zero + kLineBreak + notValid, MessageIcon::Exclamation);
+        addressControl->setFocus();
+        return;
+    }
+
+    const QString netText = DottedText(network);
+    const QString maskText = DottedText(mask);
+    const QString hostAddress = FormatEntry(Strings().GetString(kMsgHostAddress),
+                                            {address[0], address[1], address[2], address[3], netText});
+    if (IsListed(netText)) {
+        const QString listed = Strings().GetString(kMsgListed);
+        ShowMessageBox(this, typedNetwork ? listed : hostAddress + kLineBreak + listed, MessageIcon::Exclamation);
+        addressControl->setFocus();
+        return;
+    }
+    if (!typedNetwork &&
+        ShowMessageBox(this, hostAddress + kLineBreak + Strings().GetString(kMsgAddNetwork), MessageIcon::Information,
+                       MessageButtons::OkCancel) != MessageAnswer::Ok) {
+        addressControl->setFocus();
+        return;
+    }
+
+    InsertRow(netText, maskText);
+    UpdateControls();
+    addressControl->setFocus();
+}
+
+void CSearchOptions::InsertRow(const QString& network, const QString& mask)
+{
+    QTreeWidget* list = List();
+    int row = 0;
+    while (row < list->topLevelItemCount() &&
+           QString::compare(list->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) <= 0)
+        ++row;
+    list->insertTopLevelItem(row, new QTreeWidgetItem(QStringList{network, mask}));
+}
+
+bool CSearchOptions::IsListed(const QString& network) const
+{
+    for (int row = 0; row < List()->topLevelItemCount(); ++row)
+        if (QString::compare(List()->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CSearchOptions::IsChanged()
+{
+    UpdateData();
+    if (m_bListSearch != m_bListSearchAtOpen)
+        return true;
+    if (!m_bListSearch || !m_pAddressList)
+        return false;
+    QTreeWidget* list = List();
+    if (list->topLevelItemCount() != m_pAddressList->size())
+        return true;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const SEARCH_ADDRESS shown{ParseAddress(list->topLevelItem(row)->text(0)),
+                                   ParseAddress(list->topLevelItem(row)->text(1))};
+        if (!m_pAddressList->contains(shown))
+            return true;
+    }
+    return false;
+}
+
+void CSearchOptions::accept()
+{
+    m_bChanged = IsChanged();
+    if (m_pAddressList) {
+        m_pAddressList->clear();
+        QTreeWidget* list = List();
+        for (int row = 0; row < list->topLevelItemCount() && m_pAddressList->size() < kMaxSearchAddresses; ++row) {
+            const uint32_t address = ParseAddress(list->topLevelItem(row)->text(0));
+            const uint32_t mask = ParseAddress(list->topLevelItem(row)->text(1));
+            if (address == INADDR_NONE || mask == INADDR_NONE)
+                continue;
+            m_pAddressList->append(SEARCH_ADDRESS{address, mask});
+        }
+    }
+    COptionsDialog::accept();
+}
