@@ -180,8 +180,10 @@ const FitWindow kWindows[] = {
     {"IDD_WIRELESS_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 3); }},
     {"IDD_WIRELESS_DETAIL_DLG", [](const CStringTable& t) {
          return Shown<CWirelessDetail>(t, [](CWirelessDetail& d) {
-             d.m_bWepSelected = 1, d.m_bDetailCaps = 0x7F, d.m_dwTxRateCaps = 0x7FFF, d.m_bRTSEnable = 1;
-             d.m_wRTSThreshold = 2347, d.m_bFragmentEnable = 1, d.m_wFragmentThreshold = 2346, d.m_bRoamingEnable = 1;
+             CWirelessDetailValues v;
+             v.m_bRTSEnable = 1, v.m_wRTSThreshold = 2347, v.m_bFragmentEnable = 1, v.m_wFragmentThreshold = 2346;
+             v.m_bRoamingEnable = 1;
+             d.Load(v, {1, 0x7F, 0x7FFF});
          });
      }},
 };

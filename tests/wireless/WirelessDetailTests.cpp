@@ -24,8 +24,7 @@ using D = CWirelessDetail;
 struct DetailUnderTest {
     explicit DetailUnderTest(const NCF_WIRELESS_SETTINGS& r, bool wepSelected = true) : dialog(&Strings())
     {
-        LoadDetailDialog(dialog, r);
-        dialog.m_bWepSelected = wepSelected;
+        LoadDetailDialog(dialog, r, wepSelected);
         testsupport::ShowActive(dialog);
     }
     template <class T>
@@ -116,7 +115,7 @@ TEST(WirelessDetail, AuthenticationBelongsToWep)
             testsupport::Click(t.Control<QWidget>(c.choose));
         t.PressOk();
         EXPECT_EQ(t.dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(t.dialog.m_bAuthentication, c.out);
+        EXPECT_EQ(t.dialog.Values().m_bAuthentication, c.out);
     }
 }
 
@@ -142,8 +141,8 @@ TEST(WirelessDetail, RateAndDensityLists)
     density->setFocus();
     QTest::keyClick(density, Qt::Key_Down);
     t.PressOk();
-    EXPECT_EQ(t.dialog.m_bTxRate, 0);
-    EXPECT_EQ(t.dialog.m_bRoamingDensity, 2);
+    EXPECT_EQ(t.dialog.Values().m_bTxRate, 0);
+    EXPECT_EQ(t.dialog.Values().m_bRoamingDensity, 2);
 
     // Set B offers thirteen rates, 10400 to 10412 in order.
     DetailUnderTest b(SetB());
@@ -180,6 +179,8 @@ TEST(WirelessDetail, ThresholdChecks)
         NCF_WIRELESS_SETTINGS r = SetA();
         r.bFragmentEnable = 1;
         DetailUnderTest t(r);
+        // Power management cleared too: a refused OK takes none of the values, this one neither.
+        testsupport::Click(t.Control<QWidget>(D::IDC_CHECK_POWER_MANAGEMENT));
         t.Retype(c.edit, c.typed);
         kestrone::testing::ExpectedMessageBoxes boxes;
         if (!c.message.isEmpty())
@@ -187,8 +188,9 @@ TEST(WirelessDetail, ThresholdChecks)
         t.PressOk();
         EXPECT_TRUE(boxes.AllShown());
         EXPECT_EQ(t.dialog.isVisible(), !c.message.isEmpty());
-        EXPECT_EQ(t.dialog.m_wRTSThreshold, c.rts);
-        EXPECT_EQ(t.dialog.m_wFragmentThreshold, c.fragment);
+        EXPECT_EQ(t.dialog.Values().m_wRTSThreshold, c.rts);
+        EXPECT_EQ(t.dialog.Values().m_wFragmentThreshold, c.fragment);
+        EXPECT_EQ(t.dialog.Values().m_bPowerSave, c.message.isEmpty() ? 0 : 1);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(testsupport::FocusedControlId(), c.edit);
             EXPECT_EQ(t.Control<QLineEdit>(c.edit)->selectedText(), c.typed);
@@ -206,8 +208,8 @@ TEST(WirelessDetail, DisabledControlsKeepWhatWasPassedIn)
     testsupport::Click(t.Control<QWidget>(D::IDC_CHECK_RTS));
     t.PressOk();
     EXPECT_EQ(t.dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(t.dialog.m_bRTSEnable, 0);
-    EXPECT_EQ(t.dialog.m_wRTSThreshold, 2000);
+    EXPECT_EQ(t.dialog.Values().m_bRTSEnable, 0);
+    EXPECT_EQ(t.dialog.Values().m_wRTSThreshold, 2000);
 
     NCF_WIRELESS_SETTINGS none = SetA();
     none.bDetailCaps = 0;
@@ -219,12 +221,12 @@ TEST(WirelessDetail, DisabledControlsKeepWhatWasPassedIn)
     EXPECT_FALSE(u.Control<QWidget>(D::IDC_DENSITY)->isEnabled());
     u.PressOk();
     EXPECT_EQ(u.dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(u.dialog.m_bPowerSave, 5);
-    EXPECT_EQ(u.dialog.m_bRTSEnable, 1);
-    EXPECT_EQ(u.dialog.m_bRoamingEnable, 1);
-    EXPECT_EQ(u.dialog.m_bRoamingDensity, 2);
-    EXPECT_EQ(u.dialog.m_wFragmentThreshold, 7);
-    EXPECT_EQ(u.dialog.m_wRTSThreshold, 2000);
+    EXPECT_EQ(u.dialog.Values().m_bPowerSave, 5);
+    EXPECT_EQ(u.dialog.Values().m_bRTSEnable, 1);
+    EXPECT_EQ(u.dialog.Values().m_bRoamingEnable, 1);
+    EXPECT_EQ(u.dialog.Values().m_bRoamingDensity, 2);
+    EXPECT_EQ(u.dialog.Values().m_wFragmentThreshold, 7);
+    EXPECT_EQ(u.dialog.Values().m_wRTSThreshold, 2000);
 }
 
 TEST(WirelessDetail, FitsTheMainWindowsSizeInEveryLanguage)
@@ -262,10 +264,12 @@ TEST(WirelessDetail, PageTakesTheValuesBackOnOkOnly)
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         PageUnderTest t(SetA());
         WithDetailDialog(t, [&](CWirelessDetail& d) {
-            EXPECT_EQ(d.m_bTxRate, 3);
-            EXPECT_EQ(d.m_wRTSThreshold, 2000);
-            EXPECT_EQ(d.m_bWepSelected, 1);
-            EXPECT_EQ(d.m_bDetailCaps, 0x7F);
+            EXPECT_EQ(d.Values().m_bTxRate, 3);
+            EXPECT_EQ(d.Values().m_wRTSThreshold, 2000);
+            // WEP selected on the page and every detail offered (caps 0x7F): all choices open.
+            for (int id : {D::IDC_AUTH_OPEN_SYSTEM, D::IDC_AUTH_SHARED_KEY, D::IDC_CHECK_POWER_MANAGEMENT,
+                           D::IDC_CHECK_RTS, D::IDC_CHECK_ROAMING, D::IDC_CHECK_FRAGMENT})
+                EXPECT_TRUE(testsupport::Control<QWidget>(&d, id)->isEnabled()) << id;
             testsupport::Click(testsupport::Control<QWidget>(&d, D::IDC_CHECK_POWER_MANAGEMENT));
             testsupport::Click(testsupport::Control<QWidget>(&d, D::IDC_AUTH_OPEN_SYSTEM));
             auto* rts = testsupport::Control<QLineEdit>(&d, D::IDC_RTS_THRESHOLD);
@@ -289,7 +293,7 @@ TEST(WirelessDetail, AuthenticationIsWrittenOnlyWithWep)
     t.ClickOn(CWirelessProp::IDC_SEC_WPA);
     EXPECT_EQ(t.Collect().bAuthentication, 0);
     WithDetailDialog(t, [](CWirelessDetail& d) {
-        EXPECT_EQ(d.m_bWepSelected, 0);
+        EXPECT_FALSE(testsupport::Control<QRadioButton>(&d, D::IDC_AUTH_SHARED_KEY)->isEnabled());
         EXPECT_TRUE(testsupport::Control<QRadioButton>(&d, D::IDC_AUTH_OPEN_SYSTEM)->isChecked());
         EXPECT_FALSE(testsupport::Control<QRadioButton>(&d, D::IDC_AUTH_OPEN_SYSTEM)->isEnabled());
         testsupport::Click(testsupport::Control<QWidget>(&d, 1));

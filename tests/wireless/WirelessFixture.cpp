@@ -179,12 +179,16 @@ SheetLikeWindow::SheetLikeWindow(const NCF_WIRELESS_SETTINGS& fetched, const cha
     window.resize(640, 480);
 }
 
+void LoadDetailDialog(CWirelessDetail& dialog, const NCF_WIRELESS_SETTINGS& fetched, bool wepSelected)
+{
+    CWirelessDetailValues values;
+    values.LoadDetails(fetched);
+    dialog.Load(values, {wepSelected ? 1 : 0, fetched.bDetailCaps, fetched.dwTxRateCaps});
+}
+
 void LoadDetailDialog(CWirelessDetail& dialog, const NCF_WIRELESS_SETTINGS& fetched)
 {
-    dialog.LoadDetails(fetched);
-    dialog.m_bWepSelected = fetched.bSecurity == 1 || fetched.bSecurity == 2;
-    dialog.m_bDetailCaps = fetched.bDetailCaps;
-    dialog.m_dwTxRateCaps = fetched.dwTxRateCaps;
+    LoadDetailDialog(dialog, fetched, fetched.bSecurity == 1 || fetched.bSecurity == 2);
 }
 
 }  // namespace wirelesstest

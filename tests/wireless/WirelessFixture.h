@@ -89,7 +89,9 @@ struct SheetLikeWindow {
     CWirelessProp* page;
 };
 
-// The detail dialog as the page opens it for that record.
+// The detail dialog as the page opens it for that record (WEP selected as the record's
+// security says, or as `wepSelected` says).
 void LoadDetailDialog(CWirelessDetail& dialog, const NCF_WIRELESS_SETTINGS& fetched);
+void LoadDetailDialog(CWirelessDetail& dialog, const NCF_WIRELESS_SETTINGS& fetched, bool wepSelected);
 
 }  // namespace wirelesstest

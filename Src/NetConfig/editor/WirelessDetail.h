@@ -1,7 +1,7 @@
 // The wireless detail dialog (resource IDD_WIRELESS_DETAIL_DLG): transmission rate, WEP
 // authentication, power management, RTS threshold, roaming with its density and the
-// fragmentation threshold. The wireless page sets every member, runs the dialog and takes the
-// values back on OK; nothing is sent to the device here.
+// fragmentation threshold. The wireless page loads the values and what the interface offers,
+// runs the dialog and takes Values() back on OK; nothing is sent to the device here.
 //
 // The interface's bDetailCaps decides what can be changed; the controls of a setting it does
 // not offer are disabled, and the value of a disabled control is neither examined nor changed:
@@ -18,13 +18,26 @@
 #include "editor/WirelessDetailValues.h"
 
 class CStringTable;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace Ui {
 class IDD_WIRELESS_DETAIL_DLG;
 }
 
-class CWirelessDetail : public QDialog, public CWirelessDetailValues {
+// What the wireless page tells the dialog besides the values; the dialog only reads it.
+struct CWirelessDetailOffer {
+    int m_bWepSelected = 0;      // WEP is selected on the page
+    uint8_t m_bDetailCaps = 0;   // the interface's bDetailCaps
+    uint32_t m_dwTxRateCaps = 0; // the interface's dwTxRateCaps: bit i offers rate index i
+};
+
+class CWirelessDetail : public QDialog {
     Q_OBJECT
 public:
     // Control ids (section "IDD_WIRELESS_DETAIL_DLG").
@@ -55,16 +68,29 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Values in and out: the members of CWirelessDetailValues. In only:
-    int m_bWepSelected = 0;
-    uint8_t m_bDetailCaps = 0;
-    uint32_t m_dwTxRateCaps = 0;
+    // Before the dialog is first shown: the values it opens with and what the interface offers.
+    void Load(const CWirelessDetailValues& values, const CWirelessDetailOffer& offer);
+    // The values loaded, as OK took them from the controls once OK has passed.
+    const CWirelessDetailValues& Values() const { return m_values; }
 
 public slots:
-    // The thresholds are checked (20011, 20010); a fault keeps the dialog open.
+    // The thresholds are checked (20011, 20010); a fault keeps the dialog open and Values() as
+    // they were.
     void accept() override;
 
 private:
+    // An on/off choice with its value control and the label, colon and group box around them;
+    // each has a capability bit for the choice and one for the value.
+    struct OptionalSetting {
+        QCheckBox* choice;
+        QWidget* value;
+        QLabel* label;
+        QLabel* colon;
+        QGroupBox* group;
+        uint8_t choiceCap;
+        uint8_t valueCap;
+    };
+
     void OnInitDialog();
     void EnableByCaps();
     void SelectAuthentication();
@@ -74,8 +100,29 @@ private:
     void EnableValueControls();
     // True when the edit holds a value in range (then in `value`); else the fault is shown.
     bool ReadThreshold(QLineEdit* edit, int minimum, int maximum, uint16_t& value);
+    // The controls' values over `values`; false when a threshold is refused.
+    bool Collect(CWirelessDetailValues& values);
 
     const CStringTable* m_pTable;
     std::unique_ptr<Ui::IDD_WIRELESS_DETAIL_DLG> m_ui;
+    CWirelessDetailValues m_values;
+    CWirelessDetailOffer m_offer;
     bool m_bInitialized = false;
+
+    // The controls, bound once in the constructor.
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
+    QComboBox* m_txRate;
+    QLabel* m_authLabel;
+    QLabel* m_authColon;
+    QRadioButton* m_authOpenSystem;
+    QRadioButton* m_authSharedKey;
+    QCheckBox* m_powerSave;
+    QGroupBox* m_powerGroup;
+    QLineEdit* m_rtsThreshold;
+    QLineEdit* m_fragmentThreshold;
+    QComboBox* m_density;
+    OptionalSetting m_rts;
+    OptionalSetting m_roaming;
+    OptionalSetting m_fragment;
 };

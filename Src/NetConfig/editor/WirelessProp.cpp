@@ -226,12 +226,9 @@ void CWirelessProp::OnModeClicked(int id)
 void CWirelessProp::OnDetailSetting()
 {
     CWirelessDetail detail(StringTable(), this);
-    static_cast<CWirelessDetailValues&>(detail) = *this;
-    detail.m_bWepSelected = m_ui->ctl1032->isChecked() ? 1 : 0;
-    detail.m_bDetailCaps = m_fetched.bDetailCaps;
-    detail.m_dwTxRateCaps = m_fetched.dwTxRateCaps;
+    detail.Load(*this, {m_ui->ctl1032->isChecked() ? 1 : 0, m_fetched.bDetailCaps, m_fetched.dwTxRateCaps});
     if (detail.exec() == QDialog::Accepted)
-        static_cast<CWirelessDetailValues&>(*this) = detail;
+        static_cast<CWirelessDetailValues&>(*this) = detail.Values();
 }
 
 void CWirelessProp::SelectSecurity(int id)
