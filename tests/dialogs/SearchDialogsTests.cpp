@@ -10,11 +10,13 @@
 #include <arpa/inet.h>
 
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
 #include "searchoptions/SearchDialogs.h"
+#include "toolkit/IPAddressCtrlEx.h"
 #include "SerialPortFixture.h"
 
 using namespace testsupport;
@@ -78,11 +80,20 @@ const std::vector<CommandCase>& Commands()
          [](const CStringTable* t, FrameValues& v) {
              return searchdialogs::EditIpSearch(nullptr, t, v.list, v.listSearch, v.changed);
          },
-         [](QWidget* dialog) { Click(Control<QCheckBox>(dialog, 1077)); },
+         [](QWidget* dialog) {
+             Click(Control<QCheckBox>(dialog, 1077));
+             for (auto [id, typed] : {std::pair{1002, "192.168.0.0"}, {1003, "255.255.0.0"}}) {
+                 Click(Control<CIPAddressCtrlEx>(dialog, id)->Field(0));
+                 TypeKeys(typed);
+             }
+             Click(Control<QPushButton>(dialog, 1061));
+         },
          [](const FrameValues& v) {
              EXPECT_TRUE(v.listSearch);
              EXPECT_TRUE(v.changed);
-             EXPECT_EQ(v.list.size(), 1);
+             EXPECT_EQ(v.list, (QList<SEARCH_ADDRESS>{{inet_addr("10.0.0.0"), inet_addr("255.0.0.0")},
+                                                      {inet_addr("192.168.0.0"), inet_addr("255.255.0.0")}}))
+                 << "the frame's list is the rows";
          }},
         {"ID_TOOL_COM",
          [](const CStringTable* t, FrameValues& v) { return searchdialogs::EditSerialSearch(nullptr, t, v.com); },

@@ -36,12 +36,12 @@ public:  // the case tables drive the dialog through these helpers
     void Open(bool listSearch, QList<SEARCH_ADDRESS> entries)
     {
         m_dialog = std::make_unique<CSearchOptions>(&strings.table());
-        frameList = std::move(entries);
-        dialog().m_bListSearch = listSearch;
-        dialog().m_pAddressList = &frameList;
+        dialog().Load({listSearch, std::move(entries)});
         ShowActive(dialog());
     }
     CSearchOptions& dialog() { return *m_dialog; }
+    // The list the dialog hands back (on OK the rows, else the frame's as loaded).
+    const QList<SEARCH_ADDRESS>& FrameList() const { return m_dialog->Values().m_addressList; }
 
     QTreeWidget* List() { return Control<QTreeWidget>(&dialog(), CSearchOptions::IDC_LIST); }
     QPushButton* Button(int id) { return Control<QPushButton>(&dialog(), id); }
@@ -75,7 +75,6 @@ public:  // the case tables drive the dialog through these helpers
     }
 
     DialogStrings strings;
-    QList<SEARCH_ADDRESS> frameList;
     std::unique_ptr<CSearchOptions> m_dialog;
 };
 
@@ -211,7 +210,7 @@ TEST_F(SearchOptions, AtMostTwentyRowsOpenAndReturn)
     EXPECT_EQ(List()->topLevelItemCount(), 20);
     EXPECT_FALSE(Button(CSearchOptions::IDC_SEARCH_IP_ADD)->isEnabled());
     Click(Button(1));
-    EXPECT_EQ(frameList.size(), 20);
+    EXPECT_EQ(FrameList().size(), 20);
 }
 
 TEST_F(SearchOptions, RemoveTakesEverySelectedRowAndCtrlADeleteEmptiesTheList)
@@ -242,9 +241,9 @@ TEST_F(SearchOptions, OkWritesTheRowsBackEvenWithTheListSearchOff)
         EXPECT_FALSE(kestrone::FindControl(&dialog(), id)->isEnabled()) << id;
     Click(Button(1));
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
-    EXPECT_FALSE(dialog().m_bChanged);
-    EXPECT_FALSE(dialog().m_bListSearch);
-    EXPECT_EQ(frameList, (QList<SEARCH_ADDRESS>{Subnet("10.0.0.0", "255.0.0.0"), Subnet("192.168.1.0", "255.255.255.0")}))
+    EXPECT_FALSE(dialog().Changed());
+    EXPECT_FALSE(dialog().Values().m_bListSearch);
+    EXPECT_EQ(FrameList(), (QList<SEARCH_ADDRESS>{Subnet("10.0.0.0", "255.0.0.0"), Subnet("192.168.1.0", "255.255.255.0")}))
         << "rewritten in the rows' order";
 }
 
@@ -290,8 +289,8 @@ TEST_F(SearchOptions, OkReportsWhetherTheConfirmedValuesDiffer)
         c.edit(*this);
         Click(Button(1));
         EXPECT_EQ(dialog().result(), QDialog::Accepted) << c.why;
-        EXPECT_EQ(dialog().m_bChanged, c.changed) << c.why;
-        EXPECT_EQ(dialog().m_bListSearch, c.listSearchAfter) << c.why;
+        EXPECT_EQ(dialog().Changed(), c.changed) << c.why;
+        EXPECT_EQ(dialog().Values().m_bListSearch, c.listSearchAfter) << c.why;
     }
 }
 
@@ -313,7 +312,7 @@ TEST_F(SearchOptions, CancelAsksOnlyAfterAChangeAndNoKeepsTheDialogOpen)
     PressKey(Qt::Key_Escape);
     EXPECT_FALSE(dialog().isVisible()) << "Escape asks the same; Yes closes";
     EXPECT_EQ(dialog().result(), QDialog::Rejected);
-    EXPECT_EQ(frameList, before) << "the frame's list is untouched";
+    EXPECT_EQ(FrameList(), before) << "the frame's list is untouched";
 }
 
 }  // namespace

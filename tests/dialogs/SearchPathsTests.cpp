@@ -47,7 +47,7 @@ void ExpectCancelAsks(QDialog& dialog)
 struct PathCase {
     int searchPaths, unavailable;
     std::vector<int> clicks;  // boxes clicked, by id
-    int returned;             // m_nSearchPaths after OK
+    int returned;             // SearchPaths() after OK
     const char* why;
 };
 
@@ -64,8 +64,7 @@ TEST(SearchMethodDialog, OkReturnsTheTickedPathsThatCanBeOffered)
     };
     for (const PathCase& c : cases) {
         CSearchMethod dialog(&strings.table());
-        dialog.m_nSearchPaths = c.searchPaths;
-        dialog.m_nUnavailablePaths = c.unavailable;
+        dialog.Load(c.searchPaths, c.unavailable);
         ShowActive(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Paths");
         int bit = 1;
@@ -79,7 +78,7 @@ TEST(SearchMethodDialog, OkReturnsTheTickedPathsThatCanBeOffered)
             Click(Control<QCheckBox>(&dialog, id));
         Click(Control<QPushButton>(&dialog, IDOK));
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.why;
-        EXPECT_EQ(dialog.m_nSearchPaths, c.returned) << c.why;
+        EXPECT_EQ(dialog.SearchPaths(), c.returned) << c.why;
     }
 }
 
@@ -87,19 +86,18 @@ TEST(SearchMethodDialog, CancelAsksOnlyAfterAChange)
 {
     DialogStrings strings;
     CSearchMethod unchanged(&strings.table());
-    unchanged.m_nSearchPaths = 0xF;
-    unchanged.m_nUnavailablePaths = 0x8;  // shown unticked, which the user did not do
+    unchanged.Load(0xF, 0x8);  // 0x8 shown unticked, which the user did not do
     ShowActive(unchanged);
     Click(Control<QPushButton>(&unchanged, IDCANCEL));
     EXPECT_FALSE(unchanged.isVisible());
-    EXPECT_EQ(unchanged.m_nSearchPaths, 0xF) << "Cancel returns nothing";
+    EXPECT_EQ(unchanged.SearchPaths(), 0xF) << "Cancel returns nothing";
 
     CSearchMethod changed(&strings.table());
-    changed.m_nSearchPaths = 0x7;
+    changed.Load(0x7, 0);
     ShowActive(changed);
     Click(Control<QCheckBox>(&changed, 1098));
     ExpectCancelAsks(changed);
-    EXPECT_EQ(changed.m_nSearchPaths, 0x7);
+    EXPECT_EQ(changed.SearchPaths(), 0x7);
 }
 
 // --- serial search --------------------------------------------------------------------------
@@ -127,7 +125,7 @@ TEST(SearchComPorts, ThePortListHoldsThePortsThatArePresent)
         for (int n : c.present)
             ports.AddPort(n);
         CSearchCom dialog(&strings.table());
-        dialog.nPort = c.storedPort;
+        dialog.Load({c.storedPort, 0, 0, 0});
         ShowActive(dialog);
         QStringList items;
         const QComboBox* list = Control<QComboBox>(&dialog, CSearchCom::IDC_PORT);
@@ -137,7 +135,7 @@ TEST(SearchComPorts, ThePortListHoldsThePortsThatArePresent)
         EXPECT_EQ(Control<QComboBox>(&dialog, CSearchCom::IDC_PORT)->currentText(), c.selected) << c.why;
         Click(Control<QPushButton>(&dialog, IDOK));
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.why;
-        EXPECT_EQ(dialog.nPort, c.returnedPort) << c.why;
+        EXPECT_EQ(dialog.Values().nPort, c.returnedPort) << c.why;
     }
 }
 
@@ -145,16 +143,10 @@ class SearchComDialog : public ::testing::Test {
 protected:
     static void Open(CSearchCom& dialog, COM_SETTINGS stored)
     {
-        dialog.nPort = stored.nPort;
-        dialog.nBaudIndex = stored.nBaudIndex;
-        dialog.nParityIndex = stored.nParityIndex;
-        dialog.nFlowIndex = stored.nFlowIndex;
+        dialog.Load(stored);
         ShowActive(dialog);
     }
-    static COM_SETTINGS Members(const CSearchCom& dialog)
-    {
-        return {dialog.nPort, dialog.nBaudIndex, dialog.nParityIndex, dialog.nFlowIndex};
-    }
+    static COM_SETTINGS Members(const CSearchCom& dialog) { return dialog.Values(); }
 
     DialogStrings strings;
     SerialPortFixture ports{strings.table()};
@@ -214,7 +206,7 @@ TEST_F(SearchComDialog, CancelAsksOnlyAfterAChange)
     Open(unchanged, {3, 0, 0, 0});  // COM3 is gone: COM1 shown, which the user did not choose
     Click(Control<QPushButton>(&unchanged, IDCANCEL));
     EXPECT_FALSE(unchanged.isVisible());
-    EXPECT_EQ(unchanged.nPort, 3) << "Cancel returns nothing";
+    EXPECT_EQ(unchanged.Values().nPort, 3) << "Cancel returns nothing";
 
     for (int id : {CSearchCom::IDC_PORT, CSearchCom::IDC_BAUDRATE, CSearchCom::IDC_PARITY, CSearchCom::IDC_FLOW_CONTROL}) {
         CSearchCom changed(&strings.table());
@@ -234,7 +226,7 @@ protected:
     void Open(int timeout)
     {
         m_dialog = std::make_unique<CTimeout>(&strings.table());
-        m_dialog->m_nTimeout = timeout;
+        m_dialog->Load(timeout);
         ShowActive(*m_dialog);
     }
     QLineEdit* Edit() { return Control<QLineEdit>(m_dialog.get(), CTimeout::IDC_TIMEOUT); }
@@ -254,7 +246,7 @@ protected:
 struct TimeoutCase {
     const char* typed;
     bool accepted;
-    int timeout;  // m_nTimeout afterwards
+    int timeout;  // Timeout() afterwards
     const char* why;
 };
 
@@ -283,7 +275,7 @@ TEST_F(TimeoutDialog, OkTakesSixToOneHundredTwentySeconds)
         Click(Control<QPushButton>(m_dialog.get(), IDOK));
         EXPECT_TRUE(boxes.AllShown()) << c.why;
         EXPECT_EQ(m_dialog->isVisible(), !c.accepted) << c.why;
-        EXPECT_EQ(m_dialog->m_nTimeout, c.timeout) << c.why;
+        EXPECT_EQ(m_dialog->Timeout(), c.timeout) << c.why;
         if (!c.accepted) {
             EXPECT_EQ(FocusWidget(), Edit()) << "back in the edit to correct it: " << c.why;
         }
@@ -301,7 +293,7 @@ TEST_F(TimeoutDialog, CancelAsksOnlyWhenTheValueTypedDiffers)
     Open(6);
     Retype("7");
     ExpectCancelAsks(*m_dialog);
-    EXPECT_EQ(m_dialog->m_nTimeout, 6) << "Cancel returns nothing";
+    EXPECT_EQ(m_dialog->Timeout(), 6) << "Cancel returns nothing";
 }
 
 }  // namespace

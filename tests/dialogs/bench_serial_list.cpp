@@ -74,7 +74,7 @@ void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
     int listed = 0;
     Report("serial search dialog opening", present, Measure(runs, [&] {
                CSearchCom dialog(&table);
-               dialog.nPort = 3;
+               dialog.Load({3, 0, 0, 0});
                dialog.show();
                listed = dialog.findChild<QComboBox*>("ctl1099")->count();
                dialog.hide();

@@ -34,28 +34,25 @@ bool Save(QDialog& dialog, const QString& file)
 bool ShootLanguage(const CStringTable& table, const QString& prefix)
 {
     bool ok = true;
-    QList<SEARCH_ADDRESS> subnets{{inet_addr("192.168.10.0"), inet_addr("255.255.255.0")},
-                                  {inet_addr("10.0.0.0"), inet_addr("255.0.0.0")},
-                                  {inet_addr("172.16.0.0"), inet_addr("255.240.0.0")}};
+    const QList<SEARCH_ADDRESS> subnets{{inet_addr("192.168.10.0"), inet_addr("255.255.255.0")},
+                                        {inet_addr("10.0.0.0"), inet_addr("255.0.0.0")},
+                                        {inet_addr("172.16.0.0"), inet_addr("255.240.0.0")}};
     CSearchOptions options(&table);
-    options.m_bListSearch = true;
-    options.m_pAddressList = &subnets;
+    options.Load({true, subnets});
     options.findChild<CIPAddressCtrlEx*>("ctl1002")->SetAddress(0xC0A80A19);
     options.findChild<CIPAddressCtrlEx*>("ctl1003")->SetAddress(0xFFFFFF00);
     ok &= Save(options, prefix + "IDD_SEARCH.png");
 
     CSearchMethod method(&table);
-    method.m_nSearchPaths = 0x7;
-    method.m_nUnavailablePaths = 0x8;
+    method.Load(0x7, 0x8);
     ok &= Save(method, prefix + "IDD_SEARCH_METHOD.png");
 
     CSearchCom com(&table);
-    com.nPort = 3;
-    com.nBaudIndex = 5;
+    com.Load({3, 5, 0, 0});
     ok &= Save(com, prefix + "IDD_SEARCH_COM.png");
 
     CTimeout timeout(&table);
-    timeout.m_nTimeout = 6;
+    timeout.Load(6);
     ok &= Save(timeout, prefix + "IDD_TIMEOUT.png");
     return ok;
 }

@@ -48,12 +48,11 @@ std::unique_ptr<QWidget> Shown(const CStringTable& table, Setup setup)
 
 std::unique_ptr<QWidget> IpSearch(const CStringTable& table)
 {
-    static QList<SEARCH_ADDRESS> subnets{{inet_addr("192.168.10.0"), inet_addr("255.255.255.0")},
-                                         {inet_addr("10.0.0.0"), inet_addr("255.0.0.0")},
-                                         {inet_addr("172.16.0.0"), inet_addr("255.240.0.0")}};
     return Shown<CSearchOptions>(table, [](CSearchOptions& dialog) {
-        dialog.m_bListSearch = true;
-        dialog.m_pAddressList = &subnets;
+        dialog.Load({true,
+                     {{inet_addr("192.168.10.0"), inet_addr("255.255.255.0")},
+                      {inet_addr("10.0.0.0"), inet_addr("255.0.0.0")},
+                      {inet_addr("172.16.0.0"), inet_addr("255.240.0.0")}}});
         dialog.findChild<CIPAddressCtrlEx*>("ctl1002")->SetAddress(0xC0A80A19);
         dialog.findChild<CIPAddressCtrlEx*>("ctl1003")->SetAddress(0xFFFFFF00);
     });
@@ -65,12 +64,7 @@ std::unique_ptr<QWidget> SerialSearch(const CStringTable& table)
     testsupport::SerialPortFixture ports(table);
     for (int port : {1, 3, 12})
         ports.AddPort(port);
-    return Shown<CSearchCom>(table, [](CSearchCom& dialog) {
-        dialog.nPort = 3;
-        dialog.nBaudIndex = 5;
-        dialog.nParityIndex = 2;
-        dialog.nFlowIndex = 2;
-    });
+    return Shown<CSearchCom>(table, [](CSearchCom& dialog) { dialog.Load({3, 5, 2, 2}); });
 }
 
 // The dialog as it stands before the work starts: the start it posts itself is taken back.
@@ -165,10 +159,10 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
 
 const FitWindow kWindows[] = {
     {"IDD_ABOUTBOX", [](const CStringTable& t) { return Shown<CAboutDlg>(t, kNoSetup); }},
-    {"IDD_TIMEOUT", [](const CStringTable& t) { return Shown<CTimeout>(t, [](CTimeout& d) { d.m_nTimeout = 6; }); }},
+    {"IDD_TIMEOUT", [](const CStringTable& t) { return Shown<CTimeout>(t, [](CTimeout& d) { d.Load(6); }); }},
     {"IDD_SEARCH", &IpSearch},
     {"IDD_SEARCH_METHOD", [](const CStringTable& t) {
-         return Shown<CSearchMethod>(t, [](CSearchMethod& d) { d.m_nSearchPaths = 0x7, d.m_nUnavailablePaths = 0x8; });
+         return Shown<CSearchMethod>(t, [](CSearchMethod& d) { d.Load(0x7, 0x8); });
      }},
     {"IDD_SEARCH_COM", &SerialSearch},
     {"IDD_PASSWORD", [](const CStringTable& t) { return Shown<CPassword>(t, kNoSetup); }},

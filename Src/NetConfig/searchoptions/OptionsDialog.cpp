@@ -1,5 +1,7 @@
 #include "searchoptions/OptionsDialog.h"
 
+#include <QPushButton>
+
 #include "toolkit/DiscardChanges.h"
 #include "toolkit/StringTable.h"
 #include "toolkit/WindowCaptions.h"
@@ -38,4 +40,10 @@ void COptionsDialog::reject()
 void COptionsDialog::CaptionFrom(const char* section)
 {
     kestrone::CaptionWindow(this, m_pTable, QString::fromLatin1(section));
+}
+
+void COptionsDialog::BindButtons(QPushButton* ok, QPushButton* cancel)
+{
+    connect(ok, &QPushButton::clicked, this, &COptionsDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &COptionsDialog::reject);
 }

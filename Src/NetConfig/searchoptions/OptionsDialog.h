@@ -1,9 +1,10 @@
 // What the search option dialogs share: the main frame's string table, their opening steps
-// run once when the dialog is first shown (after the caller has set the members), and Cancel
-// that asks before it throws changed values away.
+// run once when the dialog is first shown (after the caller has loaded the values), OK and
+// Cancel, and Cancel that asks before it throws changed values away.
 //
-// A dialog sets its members, then exec() (or show()); OnInitDialog runs before the window
-// is laid out, so the layout grows with the texts it puts in.
+// A caller loads the dialog's values (Load), then exec() (or show()) and, on OK, reads them
+// back; OnInitDialog runs before the window is laid out, so the layout grows with the texts it
+// puts in.
 //
 // Thread contract: user-interface thread only.
 #pragma once
@@ -11,6 +12,7 @@
 #include <QDialog>
 
 class CStringTable;
+class QPushButton;
 
 class COptionsDialog : public QDialog {
     Q_OBJECT
@@ -37,6 +39,8 @@ protected:
     const CStringTable& Strings() const { return *m_pStrings; }
     // Captions the dialog from its section of the string file.
     void CaptionFrom(const char* section);
+    // The layout's OK and Cancel buttons: OK runs accept(), Cancel reject().
+    void BindButtons(QPushButton* ok, QPushButton* cancel);
 
 private:
     const CStringTable* m_pTable;

@@ -27,8 +27,11 @@ CSearchCom::CSearchCom(const CStringTable* table, QWidget* parent)
     : COptionsDialog(table, parent), m_ui(std::make_unique<Ui::IDD_SEARCH_COM>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->ctl1, &QPushButton::clicked, this, &CSearchCom::accept);
-    connect(m_ui->ctl2, &QPushButton::clicked, this, &CSearchCom::reject);
+    m_portList = m_ui->ctl1099;
+    m_baudRate = m_ui->ctl1100;
+    m_parity = m_ui->ctl1101;
+    m_flowControl = m_ui->ctl1102;
+    BindButtons(m_ui->ctl1, m_ui->ctl2);
 }
 
 CSearchCom::~CSearchCom() = default;
@@ -39,14 +42,14 @@ void CSearchCom::OnInitDialog()
     FillPortList();
 
     for (int rate : kBaudRates)
-        m_ui->ctl1100->addItem(QString::number(rate));
-    m_ui->ctl1100->setCurrentIndex(nBaudIndex);
+        m_baudRate->addItem(QString::number(rate));
+    m_baudRate->setCurrentIndex(m_com.nBaudIndex);
     for (int entry : kParityEntries)
-        m_ui->ctl1101->addItem(Strings().GetString(entry));
-    m_ui->ctl1101->setCurrentIndex(nParityIndex);
+        m_parity->addItem(Strings().GetString(entry));
+    m_parity->setCurrentIndex(m_com.nParityIndex);
     for (int entry : kFlowEntries)
-        m_ui->ctl1102->addItem(Strings().GetString(entry));
-    m_ui->ctl1102->setCurrentIndex(nFlowIndex);
+        m_flowControl->addItem(Strings().GetString(entry));
+    m_flowControl->setCurrentIndex(m_com.nFlowIndex);
 
     // A stored port that is no longer there is no change the user made.
     m_atOpen = GetSelections();
@@ -54,30 +57,24 @@ void CSearchCom::OnInitDialog()
 
 void CSearchCom::FillPortList()
 {
-    QComboBox* ports = m_ui->ctl1099;
     const QString name = Strings().GetString(kComNameEntry);
     for (int n = CUserSettings::kMinComPort; n <= CUserSettings::kMaxComPort; ++n)
         if (IsComPortPresent(n))
-            ports->addItem(kestrone::FormatEntry(name, {n}), n);
-    const int stored = ports->findData(nPort);
-    ports->setCurrentIndex(stored >= 0 ? stored : 0);
+            m_portList->addItem(kestrone::FormatEntry(name, {n}), n);
+    const int stored = m_portList->findData(m_com.nPort);
+    m_portList->setCurrentIndex(stored >= 0 ? stored : 0);
 }
 
 COM_SETTINGS CSearchCom::GetSelections() const
 {
-    const QComboBox* ports = m_ui->ctl1099;
-    return COM_SETTINGS{ports->currentIndex() < 0 ? 1 : ports->currentData().toInt(), SelectedPosition(m_ui->ctl1100),
-                        SelectedPosition(m_ui->ctl1101), SelectedPosition(m_ui->ctl1102)};
+    return COM_SETTINGS{m_portList->currentIndex() < 0 ? 1 : m_portList->currentData().toInt(),
+                        SelectedPosition(m_baudRate), SelectedPosition(m_parity), SelectedPosition(m_flowControl)};
 }
 
 bool CSearchCom::IsChanged() { return !(GetSelections() == m_atOpen); }
 
 void CSearchCom::accept()
 {
-    const COM_SETTINGS chosen = GetSelections();
-    nPort = chosen.nPort;
-    nBaudIndex = chosen.nBaudIndex;
-    nParityIndex = chosen.nParityIndex;
-    nFlowIndex = chosen.nFlowIndex;
+    m_com = GetSelections();
     COptionsDialog::accept();
 }

@@ -4,8 +4,8 @@
 // rows of the serial line table: baud rate 0-5, parity none, odd, even, flow control none,
 // RTS/CTS, DTR/DSR.
 //
-// The caller sets the four COM_SETTINGS values; on OK they hold the selections. Without any
-// serial port the port list is empty and OK gives port 1.
+// The caller loads the four COM_SETTINGS values; on OK Values() gives the selections. Without
+// any serial port the port list is empty and OK gives port 1.
 //
 // Thread contract: user-interface thread only (the ports layer's presence test included).
 #pragma once
@@ -15,6 +15,7 @@
 #include "searchoptions/OptionsDialog.h"
 #include "ports/PortTypes.h"
 
+class QComboBox;
 namespace Ui {
 class IDD_SEARCH_COM;
 }
@@ -33,16 +34,15 @@ public:
     explicit CSearchCom(const CStringTable* table, QWidget* parent = nullptr);
     ~CSearchCom() override;
 
+    // Before the dialog is first shown: the port and line settings it opens with.
+    void Load(const COM_SETTINGS& com) { m_com = com; }
+    // The settings loaded, or the selections once OK has taken them.
+    const COM_SETTINGS& Values() const { return m_com; }
     // The selected port's number (1 when none is selected) and the positions of the selected
     // line settings (0 when none is selected).
     COM_SETTINGS GetSelections() const;
     // Whether the selections differ from those the dialog opened with.
     bool IsChanged() override;
-
-    int nPort = 1;
-    int nBaudIndex = 0;
-    int nParityIndex = 0;
-    int nFlowIndex = 0;
 
 public slots:
     void accept() override;
@@ -54,5 +54,11 @@ private:
     void FillPortList();
 
     std::unique_ptr<Ui::IDD_SEARCH_COM> m_ui;
+    // The four lists, bound once.
+    QComboBox* m_portList;
+    QComboBox* m_baudRate;
+    QComboBox* m_parity;
+    QComboBox* m_flowControl;
+    COM_SETTINGS m_com{1, 0, 0, 0};  // nPort, nBaudIndex, nParityIndex, nFlowIndex
     COM_SETTINGS m_atOpen{1, 0, 0, 0};
 };

@@ -10,21 +10,20 @@ namespace searchdialogs {
 bool EditTimeout(QWidget* parent, const CStringTable* table, int& timeout)
 {
     CTimeout dialog(table, parent);
-    dialog.m_nTimeout = timeout;
+    dialog.Load(timeout);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    timeout = dialog.m_nTimeout;
+    timeout = dialog.Timeout();
     return true;
 }
 
 bool EditSearchPaths(QWidget* parent, const CStringTable* table, int& searchPaths, int unavailablePaths)
 {
     CSearchMethod dialog(table, parent);
-    dialog.m_nSearchPaths = searchPaths;
-    dialog.m_nUnavailablePaths = unavailablePaths;
+    dialog.Load(searchPaths, unavailablePaths);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    searchPaths = dialog.m_nSearchPaths;
+    searchPaths = dialog.SearchPaths();
     return true;
 }
 
@@ -32,25 +31,22 @@ bool EditIpSearch(QWidget* parent, const CStringTable* table, QList<SEARCH_ADDRE
                   bool& changed)
 {
     CSearchOptions dialog(table, parent);
-    dialog.m_bListSearch = listSearch;
-    dialog.m_pAddressList = &list;
+    dialog.Load({listSearch, list});
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    listSearch = dialog.m_bListSearch;
-    changed = dialog.m_bChanged;
+    listSearch = dialog.Values().m_bListSearch;
+    list = dialog.Values().m_addressList;
+    changed = dialog.Changed();
     return true;
 }
 
 bool EditSerialSearch(QWidget* parent, const CStringTable* table, COM_SETTINGS& com)
 {
     CSearchCom dialog(table, parent);
-    dialog.nPort = com.nPort;
-    dialog.nBaudIndex = com.nBaudIndex;
-    dialog.nParityIndex = com.nParityIndex;
-    dialog.nFlowIndex = com.nFlowIndex;
+    dialog.Load(com);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    com = COM_SETTINGS{dialog.nPort, dialog.nBaudIndex, dialog.nParityIndex, dialog.nFlowIndex};
+    com = dialog.Values();
     return true;
 }
 

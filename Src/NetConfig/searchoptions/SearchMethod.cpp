@@ -8,24 +8,25 @@ CSearchMethod::CSearchMethod(const CStringTable* table, QWidget* parent)
     : COptionsDialog(table, parent), m_ui(std::make_unique<Ui::IDD_SEARCH_METHOD>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->ctl1, &QPushButton::clicked, this, &CSearchMethod::accept);
-    connect(m_ui->ctl2, &QPushButton::clicked, this, &CSearchMethod::reject);
+    m_pathBoxes = {{{CUserSettings::kPathWiredLan, m_ui->ctl1097},
+                    {CUserSettings::kPathWirelessLan, m_ui->ctl1098},
+                    {CUserSettings::kPathUsb, m_ui->ctl1099},
+                    {CUserSettings::kPathSerial, m_ui->ctl1100}}};
+    BindButtons(m_ui->ctl1, m_ui->ctl2);
 }
 
 CSearchMethod::~CSearchMethod() = default;
 
-std::array<CSearchMethod::PathBox, 4> CSearchMethod::PathBoxes() const
+void CSearchMethod::Load(int searchPaths, int unavailablePaths)
 {
-    return {{{CUserSettings::kPathWiredLan, m_ui->ctl1097},
-             {CUserSettings::kPathWirelessLan, m_ui->ctl1098},
-             {CUserSettings::kPathUsb, m_ui->ctl1099},
-             {CUserSettings::kPathSerial, m_ui->ctl1100}}};
+    m_nSearchPaths = searchPaths;
+    m_nUnavailablePaths = unavailablePaths;
 }
 
 void CSearchMethod::OnInitDialog()
 {
     CaptionFrom(kestrone::sections::kSearchMethod);
-    for (const PathBox& path : PathBoxes()) {
+    for (const PathBox& path : m_pathBoxes) {
         const bool unavailable = m_nUnavailablePaths & path.bit;
         path.box->setEnabled(!unavailable);
         path.box->setChecked(!unavailable && (m_nSearchPaths & path.bit));
@@ -37,7 +38,7 @@ void CSearchMethod::OnInitDialog()
 int CSearchMethod::GetTickedPaths() const
 {
     int paths = 0;
-    for (const PathBox& path : PathBoxes())
+    for (const PathBox& path : m_pathBoxes)
         if (path.box->isEnabled() && path.box->isChecked())
             paths += path.bit;
     return paths;

@@ -78,57 +78,68 @@ CSearchOptions::CSearchOptions(const CStringTable* table, QWidget* parent)
     : COptionsDialog(table, parent), m_ui(std::make_unique<Ui::IDD_SEARCH>())
 {
     m_ui->setupUi(this);
-    QTreeWidget* list = List();
-    list->header()->setSectionsClickable(false);
-    list->header()->setSectionResizeMode(QHeaderView::Stretch);  // half the width each
-    list->installEventFilter(this);
+    m_listSearch = m_ui->ctl1077;
+    m_address = m_ui->ctl1002;
+    m_mask = m_ui->ctl1003;
+    m_subnetList = m_ui->ctl1004;
+    m_addButton = m_ui->ctl1061;
+    m_removeButton = m_ui->ctl1062;
+    m_okButton = m_ui->ctl1;
+    m_addressLabel = m_ui->ctl1133;
+    m_maskLabel = m_ui->ctl1134;
+    m_subnetGroup = m_ui->ctl1132;
 
-    connect(m_ui->ctl1077, &QCheckBox::clicked, this, &CSearchOptions::OnCheckSearch);
-    connect(m_ui->ctl1061, &QPushButton::clicked, this, &CSearchOptions::OnAdd);
-    connect(m_ui->ctl1062, &QPushButton::clicked, this, &CSearchOptions::OnRemove);
-    connect(list, &QTreeWidget::itemSelectionChanged, this, &CSearchOptions::UpdateControls);
-    connect(m_ui->ctl1, &QPushButton::clicked, this, &CSearchOptions::accept);
-    connect(m_ui->ctl2, &QPushButton::clicked, this, &CSearchOptions::reject);
+    m_subnetList->header()->setSectionsClickable(false);
+    m_subnetList->header()->setSectionResizeMode(QHeaderView::Stretch);  // half the width each
+    m_subnetList->installEventFilter(this);
+
+    connect(m_listSearch, &QCheckBox::clicked, this, &CSearchOptions::OnCheckSearch);
+    connect(m_addButton, &QPushButton::clicked, this, &CSearchOptions::OnAdd);
+    connect(m_removeButton, &QPushButton::clicked, this, &CSearchOptions::OnRemove);
+    connect(m_subnetList, &QTreeWidget::itemSelectionChanged, this, &CSearchOptions::UpdateControls);
+    BindButtons(m_okButton, m_ui->ctl2);
 }
 
 CSearchOptions::~CSearchOptions() = default;
 
-QTreeWidget* CSearchOptions::List() const { return m_ui->ctl1004; }
+void CSearchOptions::Load(const CIpSearchValues& values)
+{
+    m_values = values;
+    m_bListSearch = values.m_bListSearch;
+}
 
 void CSearchOptions::OnInitDialog()
 {
     CaptionFrom(kestrone::sections::kSearchOptions);
-    m_ui->ctl1002->SetAccessibleBaseName(m_ui->ctl1133->text());
-    m_ui->ctl1003->SetAccessibleBaseName(m_ui->ctl1134->text());
+    m_address->SetAccessibleBaseName(m_addressLabel->text());
+    m_mask->SetAccessibleBaseName(m_maskLabel->text());
     // The list has no label of its own: a screen reader names it by its group's title.
-    List()->setAccessibleName(m_ui->ctl1132->title());
+    m_subnetList->setAccessibleName(m_subnetGroup->title());
     if (Strings().IsLoaded()) {
-        List()->headerItem()->setText(0, Strings().GetString(kHeaderAddress));
-        List()->headerItem()->setText(1, Strings().GetString(kHeaderMask));
+        m_subnetList->headerItem()->setText(0, Strings().GetString(kHeaderAddress));
+        m_subnetList->headerItem()->setText(1, Strings().GetString(kHeaderMask));
     }
-    FitHeaders(List());
+    FitHeaders(m_subnetList);
 
-    List()->clear();
-    if (m_pAddressList) {
-        for (const SEARCH_ADDRESS& entry : m_pAddressList->mid(0, kMaxSearchAddresses))
-            InsertRow(DottedText(entry.dwAddress), DottedText(entry.dwSubnetMask));
-    }
+    m_subnetList->clear();
+    for (const SEARCH_ADDRESS& entry : m_values.m_addressList.mid(0, kMaxSearchAddresses))
+        InsertRow(DottedText(entry.dwAddress), DottedText(entry.dwSubnetMask));
 
     m_bListSearchAtOpen = m_bListSearch;
-    m_ui->ctl1077->setChecked(m_bListSearch);
+    m_listSearch->setChecked(m_bListSearch);
     UpdateControls();
 }
 
-void CSearchOptions::UpdateData() { m_bListSearch = m_ui->ctl1077->isChecked(); }
+void CSearchOptions::UpdateData() { m_bListSearch = m_listSearch->isChecked(); }
 
 void CSearchOptions::UpdateControls()
 {
     const bool on = m_bListSearch;
-    m_ui->ctl1002->setEnabled(on);
-    m_ui->ctl1003->setEnabled(on);
-    List()->setEnabled(on);
-    m_ui->ctl1061->setEnabled(on && List()->topLevelItemCount() < kMaxSearchAddresses);
-    m_ui->ctl1062->setEnabled(on && !List()->selectedItems().isEmpty());
+    m_address->setEnabled(on);
+    m_mask->setEnabled(on);
+    m_subnetList->setEnabled(on);
+    m_addButton->setEnabled(on && m_subnetList->topLevelItemCount() < kMaxSearchAddresses);
+    m_removeButton->setEnabled(on && !m_subnetList->selectedItems().isEmpty());
 }
 
 void CSearchOptions::OnCheckSearch()
@@ -139,10 +150,10 @@ void CSearchOptions::OnCheckSearch()
 
 bool CSearchOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == List() && event->type() == QEvent::KeyPress) {
+    if (watched == m_subnetList && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
-            List()->selectAll();
+            m_subnetList->selectAll();
             return true;
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
@@ -155,33 +166,30 @@ bool CSearchOptions::eventFilter(QObject* watched, QEvent* event)
 
 void CSearchOptions::OnRemove()
 {
-    QTreeWidget* list = List();
-    for (int row = list->topLevelItemCount() - 1; row >= 0; --row)
-        if (list->topLevelItem(row)->isSelected())
-            delete list->takeTopLevelItem(row);
+    for (int row = m_subnetList->topLevelItemCount() - 1; row >= 0; --row)
+        if (m_subnetList->topLevelItem(row)->isSelected())
+            delete m_subnetList->takeTopLevelItem(row);
     UpdateControls();
-    m_ui->ctl1->setFocus();
+    m_okButton->setFocus();
 }
 
 void CSearchOptions::OnAdd()
 {
     UpdateData();
     // The button is disabled on a full list; nothing may add a 21st row.
-    if (List()->topLevelItemCount() >= kMaxSearchAddresses)
+    if (m_subnetList->topLevelItemCount() >= kMaxSearchAddresses)
         return;
-    CIPAddressCtrlEx* addressControl = m_ui->ctl1002;
-    CIPAddressCtrlEx* maskControl = m_ui->ctl1003;
     const QString notValid = Strings().GetString(kMsgNotValid);
 
     Octets address{}, mask{};
-    if (!ReadFourFields(*addressControl, address) || AllBytes(address, 0) || AllBytes(address, 255)) {
+    if (!ReadFourFields(*m_address, address) || AllBytes(address, 0) || AllBytes(address, 255)) {
         ShowMessageBox(this, notValid, MessageIcon::Exclamation);
-        addressControl->setFocus();
+        m_address->setFocus();
         return;
     }
-    if (!ReadFourFields(*maskControl, mask) || AllBytes(mask, 255)) {
+    if (!ReadFourFields(*m_mask, mask) || AllBytes(mask, 255)) {
         ShowMessageBox(this, notValid, MessageIcon::Exclamation);
-        maskControl->setFocus();
+        m_mask->setFocus();
         return;
     }
 
@@ -193,7 +201,7 @@ void CSearchOptions::OnAdd()
     if (AllBytes(network, 0)) {
         const QString zero = FormatEntry(Strings().GetString(kMsgNetworkZero), {network[0], network[1], network[2], network[3]});
         ShowMessageBox(this, zero + kLineBreak + notValid, MessageIcon::Exclamation);
-        addressControl->setFocus();
+        m_address->setFocus();
         return;
     }
 
@@ -204,35 +212,34 @@ void CSearchOptions::OnAdd()
     if (IsListed(netText)) {
         const QString listed = Strings().GetString(kMsgListed);
         ShowMessageBox(this, typedNetwork ? listed : hostAddress + kLineBreak + listed, MessageIcon::Exclamation);
-        addressControl->setFocus();
+        m_address->setFocus();
         return;
     }
     if (!typedNetwork &&
         ShowMessageBox(this, hostAddress + kLineBreak + Strings().GetString(kMsgAddNetwork), MessageIcon::Information,
                        MessageButtons::OkCancel) != MessageAnswer::Ok) {
-        addressControl->setFocus();
+        m_address->setFocus();
         return;
     }
 
     InsertRow(netText, maskText);
     UpdateControls();
-    addressControl->setFocus();
+    m_address->setFocus();
 }
 
 void CSearchOptions::InsertRow(const QString& network, const QString& mask)
 {
-    QTreeWidget* list = List();
     int row = 0;
-    while (row < list->topLevelItemCount() &&
-           QString::compare(list->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) <= 0)
+    while (row < m_subnetList->topLevelItemCount() &&
+           QString::compare(m_subnetList->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) <= 0)
         ++row;
-    list->insertTopLevelItem(row, new QTreeWidgetItem(QStringList{network, mask}));
+    m_subnetList->insertTopLevelItem(row, new QTreeWidgetItem(QStringList{network, mask}));
 }
 
 bool CSearchOptions::IsListed(const QString& network) const
 {
-    for (int row = 0; row < List()->topLevelItemCount(); ++row)
-        if (QString::compare(List()->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) == 0)
+    for (int row = 0; row < m_subnetList->topLevelItemCount(); ++row)
+        if (QString::compare(m_subnetList->topLevelItem(row)->text(0), network, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -242,15 +249,15 @@ bool CSearchOptions::IsChanged()
     UpdateData();
     if (m_bListSearch != m_bListSearchAtOpen)
         return true;
-    if (!m_bListSearch || !m_pAddressList)
+    if (!m_bListSearch)
         return false;
-    QTreeWidget* list = List();
-    if (list->topLevelItemCount() != m_pAddressList->size())
+    const QList<SEARCH_ADDRESS>& atOpen = m_values.m_addressList;
+    if (m_subnetList->topLevelItemCount() != atOpen.size())
         return true;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const SEARCH_ADDRESS shown{ParseAddress(list->topLevelItem(row)->text(0)),
-                                   ParseAddress(list->topLevelItem(row)->text(1))};
-        if (!m_pAddressList->contains(shown))
+    for (int row = 0; row < m_subnetList->topLevelItemCount(); ++row) {
+        const SEARCH_ADDRESS shown{ParseAddress(m_subnetList->topLevelItem(row)->text(0)),
+                                   ParseAddress(m_subnetList->topLevelItem(row)->text(1))};
+        if (!atOpen.contains(shown))
             return true;
     }
     return false;
@@ -259,16 +266,15 @@ bool CSearchOptions::IsChanged()
 void CSearchOptions::accept()
 {
     m_bChanged = IsChanged();
-    if (m_pAddressList) {
-        m_pAddressList->clear();
-        QTreeWidget* list = List();
-        for (int row = 0; row < list->topLevelItemCount() && m_pAddressList->size() < kMaxSearchAddresses; ++row) {
-            const uint32_t address = ParseAddress(list->topLevelItem(row)->text(0));
-            const uint32_t mask = ParseAddress(list->topLevelItem(row)->text(1));
-            if (address == INADDR_NONE || mask == INADDR_NONE)
-                continue;
-            m_pAddressList->append(SEARCH_ADDRESS{address, mask});
-        }
+    m_values.m_bListSearch = m_bListSearch;
+    m_values.m_addressList.clear();
+    for (int row = 0; row < m_subnetList->topLevelItemCount() && m_values.m_addressList.size() < kMaxSearchAddresses;
+         ++row) {
+        const uint32_t address = ParseAddress(m_subnetList->topLevelItem(row)->text(0));
+        const uint32_t mask = ParseAddress(m_subnetList->topLevelItem(row)->text(1));
+        if (address == INADDR_NONE || mask == INADDR_NONE)
+            continue;
+        m_values.m_addressList.append(SEARCH_ADDRESS{address, mask});
     }
     COptionsDialog::accept();
 }

@@ -18,8 +18,8 @@ CTimeout::CTimeout(const CStringTable* table, QWidget* parent)
     : COptionsDialog(table, parent), m_ui(std::make_unique<Ui::IDD_TIMEOUT>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->ctl1, &QPushButton::clicked, this, &CTimeout::accept);
-    connect(m_ui->ctl2, &QPushButton::clicked, this, &CTimeout::reject);
+    m_timeout = m_ui->ctl1000;
+    BindButtons(m_ui->ctl1, m_ui->ctl2);
 }
 
 CTimeout::~CTimeout() = default;
@@ -35,21 +35,21 @@ void CTimeout::OnInitDialog()
     CaptionFrom(kestrone::sections::kTimeout);
     m_strTimeout = QString::number(m_nTimeout);
     m_nTimeoutAtOpen = m_nTimeout;
-    m_ui->ctl1000->setText(m_strTimeout);
+    m_timeout->setText(m_strTimeout);
 }
 
-bool CTimeout::IsChanged() { return ParseTimeout(m_ui->ctl1000->text()) != m_nTimeoutAtOpen; }
+bool CTimeout::IsChanged() { return ParseTimeout(m_timeout->text()) != m_nTimeoutAtOpen; }
 
 void CTimeout::accept()
 {
     const QString message =
         kestrone::FormatEntry(Strings().GetString(kMsgRange), {CUserSettings::kMinTimeout, CUserSettings::kMaxTimeout});
-    m_strTimeout = m_ui->ctl1000->text();
+    m_strTimeout = m_timeout->text();
     const int timeout = ParseTimeout(m_strTimeout);
     if (timeout < CUserSettings::kMinTimeout || timeout > CUserSettings::kMaxTimeout) {
         kestrone::ShowMessageBox(this, message, kestrone::MessageIcon::Stop);
-        m_ui->ctl1000->setFocus();
-        m_ui->ctl1000->selectAll();
+        m_timeout->setFocus();
+        m_timeout->selectAll();
         return;
     }
     m_nTimeout = timeout;
