@@ -325,7 +325,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
         ClickTab(&sheet, 2);
         ASSERT_NE(sheet.TcpipPage(), nullptr);
-        TypeAddress(sheet.TcpipPage()->m_ctrlIPAddress, QLatin1String(kNewAddress));
+        TypeAddress(sheet.TcpipPage()->m_ipAddress, QLatin1String(kNewAddress));
         ClickTab(&sheet, 3);
         CWirelessProp* wireless = sheet.WirelessPage();
         ASSERT_NE(wireless, nullptr);

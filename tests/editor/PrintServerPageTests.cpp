@@ -2,14 +2,16 @@
 // wireless status block and its quality picture, the refresh and reset buttons, and the
 // texts they refuse.
 #include <QApplication>
-#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "editor/DeviceReads.h"
+#include "toolkit/BusyInputBlock.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
 #include "SheetFixture.h"
@@ -25,19 +27,23 @@ protected:
     // `config`'s address, shown and active.
     void Open(const STPRINTER_INFO& record, int path, uint16_t flags = 0, STPRINTER_INFO* modelNameTarget = nullptr)
     {
-        Select(record, path);
-        g_printerList.m_nSelIndex = 0;
         sheet = std::make_unique<CNetConfigSheet>(&English());
-        sheet->m_nPathType = path;
-        sheet->m_dwAddress = record.NicInfo.dwIPAddress;
-        sheet->m_wDeviceFlags = flags;
+        SheetValues& values = sheet->Values();
+        values.record = record;
+        values.nPathType = path;
+        values.dwAddress = record.NicInfo.dwIPAddress;
+        values.wDeviceFlags = flags;
         sheet->SetModelNameTarget(modelNameTarget);
+        // The status as the opener reads it before the sheet shows.
+        const editor::DEVICE_WAY way{path, values.dwAddress, nullptr, {}, nullptr, {}};
+        if (path != PATH_WIRED_LAN)
+            values.nWiFiStatusResult = editor::CDeviceReads(way).FetchWiFiStatus(values.wifiStatus);
         sheet->m_transmit = [this](QWidget*, const TRANSMIT_REQUEST& r) {
             handedOver.push_back(r);
             return transmitSucceeds;
         };
         printer = new CPrinterProp;
-        server = new CPrinterServerProp;
+        server = new CPrinterServerProp(editor::WiFiStatusReadBy(way));
         sheet->AddPage(printer);
         sheet->AddPage(server);
         testsupport::ShowActive(*sheet);
@@ -240,37 +246,40 @@ TEST_F(StatusPages, IdentityVersionsAndTheWiredPath)
         EXPECT_FALSE(testsupport::Control<QWidget>(printer, id)->isVisible()) << "printer information: " << id;
 }
 
+// The refresh reads on a worker: the click returns while the device is read, the sheet is busy
+// (busy cursor, no input) with its buttons disabled and keeps handling timers, and the status
+// shows once the read has ended, with everything enabled again.
 TEST_F(StatusPages, RefreshDisablesTheButtonsWhileItReadsWithTheWindowPaintingBusy)
 {
     auto d = LinkDevice(0, 80, 120);
-    // A status reply that takes a while, so the look below falls inside the read.
+    // A status reply that takes a while, so the looks below fall inside the read.
     d.faults.onlyFunction = kWifiStatus;
-    d.faults.delayMs = 150;
+    d.faults.delayMs = 300;
     StartDevices({d});
     Open(NetworkRecord(d), PATH_WIRELESS_LAN);
     const size_t before = Requests(d.name).size();
-    // The status read runs while the window keeps handling timers: look at the buttons then.
-    std::vector<bool> enabledDuringRead;
-    bool busyCursor = false;
-    QTimer during;
-    during.setSingleShot(true);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        QWidget* const buttons[] = {sheet->OkButton(), sheet->CancelButton(), server->ResetButton(),
-                                    server->RefreshButton()};
-        for (QWidget* b : buttons)
-            enabledDuringRead.push_back(b->isEnabled());
-        busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-    });
-    during.start(0);
+    const QString shownMode = Text(1106);
+    testsupport::Control<QLabel>(server, 1106)->setText(QString());
+    QWidget* const buttons[] = {sheet->OkButton(), sheet->CancelButton(), server->ResetButton(),
+                                server->RefreshButton()};
     ClickButton(server->RefreshButton());
+
+    EXPECT_TRUE(server->IsReadingStatus()) << "the click returns while the device is read";
+    for (QWidget* b : buttons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(CBusyInputBlock::Holds(sheet.get())) << "the sheet takes no input meanwhile";
+    EXPECT_EQ(sheet->cursor().shape(), Qt::BusyCursor);
+    bool timerDuringRead = false;
+    QTimer::singleShot(0, [&] { timerDuringRead = server->IsReadingStatus(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !server->IsReadingStatus(); }, kOpeningWaitMs));
+    EXPECT_TRUE(timerDuringRead) << "the window handled a timer while the device was read";
+
     EXPECT_EQ(Requests(d.name).size(), before + 1);
-    ASSERT_EQ(enabledDuringRead.size(), 4u) << "the read let the timer run";
-    for (const bool enabled : enabledDuringRead)
-        EXPECT_FALSE(enabled);
-    EXPECT_TRUE(busyCursor) << "a busy cursor while the device is read";
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and the normal one afterwards";
-    EXPECT_TRUE(sheet->OkButton()->isEnabled());
-    EXPECT_TRUE(server->ResetButton()->isEnabled());
+    EXPECT_EQ(Text(1106), shownMode) << "the status read is shown";
+    EXPECT_FALSE(CBusyInputBlock::Holds(sheet.get()));
+    EXPECT_NE(sheet->cursor().shape(), Qt::BusyCursor);
+    for (QWidget* b : buttons)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), server->RefreshButton());
 }
 
@@ -315,7 +324,7 @@ TEST_F(StatusPages, TextsAtOrAbove0x80AreRefused)
     auto record = NetworkRecord(d);
     record.wFlags |= PIF_NO_EXT_INFO;
     Open(record, PATH_WIRED_LAN, 0, &record);
-    ASSERT_NE(sheet->m_pModelNameTarget, nullptr) << "a reachable board without the extended block";
+    ASSERT_NE(sheet->Values().pModelNameTarget, nullptr) << "a reachable board without the extended block";
     struct Row {
         const char* why;
         CPropertyPage* page;

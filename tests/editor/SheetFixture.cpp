@@ -136,6 +136,7 @@ bool SheetFixture::OpenSheet(const std::function<void(CNetConfigSheet&)>& drive,
 
     editor::SETTINGS_SHEET_CONTEXT context;
     context.table = table ? table : &English();
+    context.store = &g_printerList;
     context.comSettings = &com;
     context.refreshList = [this](int path) { refreshed.push_back(path); };
     context.transmit = [this](QWidget*, const TRANSMIT_REQUEST& request) {

@@ -120,8 +120,8 @@ TEST_F(SheetPort, ADeviceKnownOnlyByItsPortNameIsReadThroughIt)
         Select(PortRecord(config, QString::fromLatin1(row.portName), row.wireless), row.path);
         ASSERT_TRUE(OpenSheet([&](CNetConfigSheet& sheet) {
             EXPECT_EQ(sheet.GetPageCount(), row.pages) << row.why;
-            EXPECT_EQ(sheet.m_strPortName, QString::fromLatin1(row.portName)) << row.why;
-            EXPECT_EQ(sheet.m_pComSettings, &com) << row.why;
+            EXPECT_EQ(sheet.Values().strPortName, QString::fromLatin1(row.portName)) << row.why;
+            EXPECT_EQ(sheet.Values().pComSettings, &com) << row.why;
             EXPECT_EQ(kestrone::FindControlAs<QLineEdit>(sheet.PrinterPage(), 1073)->text(),
                       QStringLiteral("Till %1").arg(i))
                 << row.why;

@@ -54,9 +54,10 @@ TEST_F(SheetTransmit, ALocationChangeIsWrittenThroughTheTransmitDialog)
 
     editor::SETTINGS_SHEET_CONTEXT context;
     context.table = &English();
+    context.store = &g_printerList;
     context.comSettings = &com;
     context.refreshList = [this](int path) { refreshed.push_back(path); };
-    context.transmit = editor::TransmitDialogStep(&English());
+    context.transmit = editor::TransmitDialogStep(&English(), g_printerList);
     boxes.Expect(kestrone::FormatEntry(EnglishText(CNetConfigSheet::kMsgConfirmTransmit), {10}), MessageIcon::Question,
                  MessageButtons::YesNo, MessageAnswer::Yes);
     boxes.Expect(EnglishText(TransmitMessageFor(0).nMessageId), MessageIcon::Information);

@@ -42,11 +42,12 @@ protected:
     {
         sheet = std::make_unique<CNetConfigSheet>(&English());
         page = new CTcpipProp;
-        page->m_fetched = fetched;
-        page->m_wHardwareVersion = hardware;
-        page->m_bQLN = qln;
-        page->m_bWireless = wireless;
-        sheet->m_wDeviceFlags = deviceFlags;
+        SheetValues& values = sheet->Values();
+        values.tcpipFetched = fetched;
+        values.wHardwareVersion = hardware;
+        values.bQLN = qln;
+        values.bWireless = wireless;
+        values.wDeviceFlags = deviceFlags;
         sheet->AddPage(page);
         testsupport::ShowActive(*sheet);
     }

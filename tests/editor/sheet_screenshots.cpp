@@ -72,6 +72,7 @@ protected:
         poll.start();
         editor::SETTINGS_SHEET_CONTEXT context;
         context.table = &table;
+        context.store = &g_printerList;
         context.comSettings = &com;
         bool ended = false;
         context.finished = [&ended] { ended = true; };

@@ -104,8 +104,7 @@ private:
     std::unique_ptr<sim::SimServer> m_server;
 };
 
-// The settings sheet of that board, as its opener fills it, showing the page `page`. The
-// pages take the board from the store when the sheet opens; it leaves the store afterwards.
+// The settings sheet of that board, as its opener fills it, showing the page `page`.
 std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
 {
     sim::DeviceConfig device = testsupport::Device();
@@ -115,27 +114,21 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     if (!simulator->Start(error))
         ADD_FAILURE() << "the simulated device does not start: " << error;
     STPRINTER_INFO record = SampleBoard(device);
-    g_printerList.RemoveAll(0xF);
-    g_printerList.AddPrinter(record, PATH_WIRELESS_LAN);
-    g_printerList.m_nSelPathType = PATH_WIRELESS_LAN;
-    g_printerList.m_nSelIndex = 0;
 
     auto sheet = std::make_unique<CNetConfigSheet>(&table);
     new DeviceBehind(std::move(simulator), sheet.get());
-    sheet->m_nPathType = PATH_WIRELESS_LAN;
-    sheet->m_dwAddress = record.NicInfo.dwIPAddress;
-    sheet->m_wDeviceFlags = record.wFlags;
-    auto* printer = new CPrinterProp;
-    printer->m_fetchedLocation = kestrone::CDeviceText("Counter 2, first floor");
-    auto* server = new CPrinterServerProp;
-    server->m_fetchedAdminName = kestrone::CDeviceText("Store administrator");
-    auto* tcpip = new CTcpipProp;
-    tcpip->m_fetched = {0x0004, inet_addr("192.168.10.25"), inet_addr("255.255.255.0"), inet_addr("192.168.10.1"),
-                        0x001F};
-    tcpip->m_wHardwareVersion = record.NicInfo.wHardwareVersion;
-    tcpip->m_bWireless = 1;
-    auto* wireless = new CWirelessProp;
-    NCF_WIRELESS_SETTINGS& air = wireless->m_fetched;  // infrastructure, WEP, everything offered
+    SheetValues& values = sheet->Values();
+    values.record = record;
+    values.nPathType = PATH_WIRELESS_LAN;
+    values.dwAddress = record.NicInfo.dwIPAddress;
+    values.wDeviceFlags = record.wFlags;
+    values.location = kestrone::CDeviceText("Counter 2, first floor");
+    values.adminName = kestrone::CDeviceText("Store administrator");
+    values.tcpipFetched = {0x0004, inet_addr("192.168.10.25"), inet_addr("255.255.255.0"), inet_addr("192.168.10.1"),
+                           0x001F};
+    values.wHardwareVersion = record.NicInfo.wHardwareVersion;
+    values.bWireless = 1;
+    NCF_WIRELESS_SETTINGS& air = values.wirelessFetched;  // infrastructure, WEP, everything offered
     air.bChannel = 6;
     std::strcpy(air.szSSID, "Store-WLAN");
     air.bSecurity = 1;
@@ -147,13 +140,16 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     air.dwTxRateCaps = 0x7FFF;
     air.wChannelCaps = 0x1FFF;
     air.wSecurityCapsInfra = air.wSecurityCapsAdhoc = 0xFFFF;
+    // The status as the opener reads it.
+    const editor::DEVICE_WAY way{PATH_WIRELESS_LAN, values.dwAddress, nullptr, {}, nullptr, {}};
+    values.nWiFiStatusResult = editor::CDeviceReads(way).FetchWiFiStatus(values.wifiStatus);
     sheet->SetModelNameTarget(&record);
-    for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{printer, server, tcpip, wireless})
+    for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{
+             new CPrinterProp, new CPrinterServerProp(editor::WiFiStatusReadBy(way)), new CTcpipProp, new CWirelessProp})
         sheet->AddPage(each);
     sheet->show();
     sheet->SetActivePage(page);
-    sheet->SetModelNameTarget(nullptr);  // the record is gone with the store's
-    g_printerList.RemoveAll(0xF);
+    sheet->SetModelNameTarget(nullptr);  // the record is gone with this function
     return sheet;
 }
 

@@ -100,11 +100,18 @@ void LogCapture::Handle(QtMsgType, const QMessageLogContext&, const QString& mes
 
 QString Entry(int id) { return Strings().GetString(id); }
 
+SheetValues ReadAs(const NCF_WIRELESS_SETTINGS& fetched)
+{
+    SheetValues values;
+    values.wirelessFetched = fetched;
+    return values;
+}
+
 PageUnderTest::PageUnderTest(const NCF_WIRELESS_SETTINGS& fetched, const char* language)
-    : page(std::make_unique<CWirelessProp>(fetched))
+    : page(std::make_unique<CWirelessProp>())
 {
     page->SetStringTable(&Strings(language));
-    page->Activate();
+    page->Activate(ReadAs(fetched));
     testsupport::ShowActive(*page);
 }
 
@@ -158,7 +165,7 @@ void ChooseEntry(QWidget* window, int comboId, int index)
 }
 
 SheetLikeWindow::SheetLikeWindow(const NCF_WIRELESS_SETTINGS& fetched, const char* language)
-    : page(new CWirelessProp(fetched))
+    : page(new CWirelessProp)
 {
     const CStringTable& table = Strings(language);
     auto* layout = new QVBoxLayout(&window);
@@ -172,7 +179,7 @@ SheetLikeWindow::SheetLikeWindow(const NCF_WIRELESS_SETTINGS& fetched, const cha
     for (const char* section : {"IDD_PRINTER_DLG", "IDD_PRINTER_SERVER_DLG", "IDD_TCPIP_DLG"})
         tabs->addTab(new QWidget, table.GetDlgString(section, 0));
     page->SetStringTable(&table);
-    page->Activate();
+    page->Activate(ReadAs(fetched));
     tabs->addTab(page, page->Title());
     tabs->setCurrentWidget(page);
     window.setWindowTitle(table.GetDlgString("IDD_SETTING_PROP_SHEET", 10000));

@@ -16,6 +16,7 @@
 #include "ExpectedMessageBoxes.h"
 #include "protocol/NCFLib.h"
 #include "editor/WirelessDetail.h"
+#include "editor/SheetValues.h"
 #include "editor/WirelessProp.h"
 
 namespace wirelesstest {
@@ -63,6 +64,9 @@ void ClickOn(QWidget* window, int id);
 void ChooseEntry(QWidget* window, int comboId, int index);
 // The edit's text replaced by `text`, typed.
 void Retype(QWidget* window, int editId, const QString& text);
+
+// The sheet's values with `fetched` as the wireless settings read.
+SheetValues ReadAs(const NCF_WIRELESS_SETTINGS& fetched);
 
 // The page, set up and shown as the sheet shows it.
 struct PageUnderTest {

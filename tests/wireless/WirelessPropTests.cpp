@@ -117,9 +117,9 @@ TEST(WirelessPage, KeyNumbersGoThroughTheSafeFormatter)
     ASSERT_EQ(table.Load(QString::fromStdString(
                   folder.Write("String.ini", "[String Table]\n10450=\"key %d %n %s\"\n[IDD_WIRELESS_DLG]\n0=\"W\"\n"))),
               CStringTable::kLoaded);
-    CWirelessProp page(SetA());
+    CWirelessProp page;
     page.SetStringTable(&table);
-    page.Activate();
+    page.Activate(ReadAs(SetA()));
     auto* keys = testsupport::Control<QComboBox>(&page, P::IDC_KEY_IN_USE);
     ASSERT_EQ(keys->count(), 4);
     EXPECT_EQ(keys->itemText(2), "key 3 %n %s");
@@ -514,8 +514,8 @@ TEST(WirelessPage, FitsTheSheetAt640x480)
 
 TEST(WirelessPage, WithoutAStringTableItRefusesSilently)
 {
-    CWirelessProp page(SetA());
-    page.Activate();
+    CWirelessProp page;
+    page.Activate(ReadAs(SetA()));
     EXPECT_FALSE(page.ValidateInput());
     NCF_WIRELESS_SETTINGS out{};
     page.CollectSettings(out);

@@ -57,12 +57,12 @@ QStringList ReadableTexts(QWidget* window)
 
 // The page on a tab of a window of its own, as the sheet holds it.
 struct PageInWindow {
-    explicit PageInWindow(const NCF_WIRELESS_SETTINGS& fetched) : page(new CWirelessProp(fetched))
+    explicit PageInWindow(const NCF_WIRELESS_SETTINGS& fetched) : page(new CWirelessProp)
     {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(&tabs);
         page->SetStringTable(&Strings());
-        page->Activate();
+        page->Activate(ReadAs(fetched));
         tabs.addTab(page, "W");
         tabs.addTab(new QWidget, "other");
         testsupport::ShowActive(window);

@@ -1,7 +1,9 @@
 #include "editor/DeviceReads.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "transmit/TransmitPort.h"
 
@@ -80,6 +82,40 @@ int CDeviceReads::FetchWiFiStatus(NCF_WIFI_STATUS& out)
         return NCF_ERR_OTHER;
     return Fetch([&](CNCFFunc& a) { return a.GetWiFiStatus(m_way.pMacAddress, m_way.dwAddress, &out); },
                  [&](CNCFFunc& a, CPortSupport* p) { return a.GetWiFiStatusByHndl(p, &out); });
+}
+
+namespace {
+
+// A way with its own copy of what it points to.
+class CHeldWay {
+public:
+    explicit CHeldWay(const DEVICE_WAY& way) : m_way(way)
+    {
+        if (way.pMacAddress) {
+            std::memcpy(m_mac.data(), way.pMacAddress, m_mac.size());
+            m_way.pMacAddress = m_mac.data();
+        }
+        if (way.pComSettings) {
+            m_com = *way.pComSettings;
+            m_way.pComSettings = &*m_com;
+        }
+    }
+    CHeldWay(const CHeldWay&) = delete;
+    CHeldWay& operator=(const CHeldWay&) = delete;
+    const DEVICE_WAY& Way() const { return m_way; }
+
+private:
+    DEVICE_WAY m_way;
+    std::array<uint8_t, 6> m_mac{};
+    std::optional<COM_SETTINGS> m_com;
+};
+
+}  // namespace
+
+WiFiStatusRead WiFiStatusReadBy(const DEVICE_WAY& way)
+{
+    auto held = std::make_shared<const CHeldWay>(way);
+    return [held](NCF_WIFI_STATUS& out) { return CDeviceReads(held->Way()).FetchWiFiStatus(out); };
 }
 
 }  // namespace editor

@@ -1,7 +1,7 @@
 // The reads of one device's current settings, by the way it is reached: by IP or by MAC on
 // the network paths, through a port object of their own (opened for each read and closed
 // after it) on the USB and serial paths. The opener makes them before the settings sheet
-// shows; the print-server page's status refresh makes one while it is up.
+// shows; the print-server page's status refresh makes one on a worker while it is up.
 //
 // Thread contract: any one thread at a time, while nothing else uses the library. They touch
 // no widget; a COM name is resolved through the port naming, whose texts are read under the
@@ -57,5 +57,12 @@ private:
     DEVICE_WAY m_way;
     CNCFFunc m_adapter;
 };
+
+// The wireless link status read of one device (CDeviceReads::FetchWiFiStatus); it may run on
+// a worker and touches no widget.
+using WiFiStatusRead = std::function<int(NCF_WIFI_STATUS& out)>;
+// The status read by `way`, which it keeps a copy of (the MAC and serial settings too), so it
+// may outlive what `way` points to.
+WiFiStatusRead WiFiStatusReadBy(const DEVICE_WAY& way);
 
 }  // namespace editor

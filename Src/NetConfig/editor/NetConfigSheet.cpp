@@ -7,10 +7,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/ControlIds.h"
-#include "editor/DeviceRead.h"
-#include "editor/DeviceReads.h"
 #include "toolkit/DiscardChanges.h"
-#include "model/MainWindowLink.h"
 #include "transmit/ModelNameRule.h"
 #include "toolkit/MessageBox.h"
 #include "editor/PrinterProp.h"
@@ -67,8 +64,11 @@ CNetConfigSheet::~CNetConfigSheet() = default;
 
 void CNetConfigSheet::AddPage(CPropertyPage* page)
 {
-    page->SetSheet(this);
     page->SetStringTable(m_pTable);
+    if (auto* server = qobject_cast<CPrinterServerProp*>(page)) {
+        connect(server, &CPrinterServerProp::statusReadRunning, this, &CNetConfigSheet::OnStatusReadRunning);
+        connect(server, &CPrinterServerProp::factoryResetConfirmed, this, &CNetConfigSheet::OnFactoryResetConfirmed);
+    }
     m_pTabs->addTab(page, page->Title());
     // A widget that joins a window goes to the end of its focus chain, so the pages' fields
     // would follow OK and Cancel, which were made first: the buttons move behind each page,
@@ -94,7 +94,7 @@ void CNetConfigSheet::SetActivePage(int index)
     m_bSwitchingTab = false;
     m_nShownTab = m_pTabs->currentIndex();
     if (CPropertyPage* page = GetPage(m_nShownTab))
-        page->Activate();
+        page->Activate(m_values);
 }
 
 template <class T>
@@ -116,63 +116,37 @@ CWirelessProp* CNetConfigSheet::WirelessPage() const
 
 QString CNetConfigSheet::String(int id) const { return m_pTable ? m_pTable->GetString(id) : QString(); }
 
-// ---- Device reads ----
-
-editor::DEVICE_WAY CNetConfigSheet::DeviceWay() const
+void CNetConfigSheet::SetModelNameTarget(const STPRINTER_INFO* rec)
 {
-    editor::DEVICE_WAY way{m_nPathType, m_dwAddress, m_pMacAddress, m_strPortName, m_pComSettings, {}};
-    if (IMainWindowLink* link = MainWindowLink())
-        way.nMaxTimeout = link->GetSearchTimeout();
-    return way;
-}
-
-int CNetConfigSheet::FetchWiFiStatus(NCF_WIFI_STATUS& out)
-{
-    editor::CDeviceReads reads(DeviceWay());
-    return editor::RunDeviceRead([&] { return reads.FetchWiFiStatus(out); });
-}
-
-void CNetConfigSheet::SetModelNameTarget(STPRINTER_INFO* rec)
-{
-    m_pModelNameTarget = rec && ModelNameWritable(*rec) ? rec : nullptr;
+    m_values.pModelNameTarget = rec && ModelNameWritable(*rec) ? rec : nullptr;
 }
 
 // ---- Changes ----
 
 int CNetConfigSheet::GetChangeMask()
 {
+    for (int i = 0; i < GetPageCount(); ++i)
+        GetPage(i)->TakeEntries(m_values);
+    const SheetValues& v = m_values;
     int mask = 0;
-    if (CPrinterProp* printer = PrinterPage()) {
-        printer->ReadControls();
-        m_strLocation = printer->m_strLocation;
-        if (!printer->m_fetchedLocation.Untouched(m_strLocation))
+    if (PrinterPage()) {
+        if (!v.location.Untouched(v.strLocation))
             mask |= CHG_LOCATION;
-        m_strModelName = printer->m_strModelName;
-        if (m_strModelName != printer->m_strShownModelName)
+        if (v.strModelName != v.strShownModelName)
             mask |= CHG_MODEL_NAME;
     }
-    if (CPrinterServerProp* server = PrintServerPage()) {
-        server->ReadControls();
-        m_strAdminName = server->m_strAdminName;
-        if (!server->m_fetchedAdminName.Untouched(m_strAdminName))
-            mask |= CHG_ADMIN;
-    }
-    if (CTcpipProp* tcpip = TcpipPage()) {
-        tcpip->CollectSettings(m_tcpip);
-        if (!TcpipUnchanged(tcpip->m_fetched, m_tcpip, tcpip->m_nModeAtOpen, tcpip->GetSelectedMode()))
-            mask |= CHG_TCPIP;
-    }
-    if (CWirelessProp* wireless = WirelessPage()) {
-        wireless->CollectSettings(m_wireless);
-        if (!WirelessUnchanged(wireless->m_fetched, m_wireless))
-            mask |= CHG_WIRELESS;
-    }
+    if (PrintServerPage() && !v.adminName.Untouched(v.strAdminName))
+        mask |= CHG_ADMIN;
+    if (TcpipPage() && !TcpipUnchanged(v.tcpipFetched, v.tcpip, v.nIpModeAtOpen, v.nIpMode))
+        mask |= CHG_TCPIP;
+    if (WirelessPage() && !WirelessUnchanged(v.wirelessFetched, v.wireless))
+        mask |= CHG_WIRELESS;
     return mask;
 }
 
 bool CNetConfigSheet::ValidatePage(CPropertyPage* page)
 {
-    if (!page || page->ValidateInput())
+    if (!page || page->Collect(m_values))
         return true;
     // The page has shown its message and focused the faulty control; keep it in front.
     const int index = m_pTabs->indexOf(page);
@@ -196,12 +170,12 @@ TRANSMIT_REQUEST CNetConfigSheet::ChangeRequest(int mask) const
 {
     TRANSMIT_REQUEST r = FactoryDefaultRequest();
     r.nChangeMask = mask;
-    r.strLocation = m_strLocation;
-    r.strAdminName = m_strAdminName;
-    r.tcpip = m_tcpip;
-    r.wireless = m_wireless;
-    r.strModelName = m_strModelName;
-    r.pModelNameTarget = m_pModelNameTarget;
+    r.strLocation = m_values.strLocation;
+    r.strAdminName = m_values.strAdminName;
+    r.tcpip = m_values.tcpip;
+    r.wireless = m_values.wireless;
+    r.strModelName = m_values.strModelName;
+    r.pModelNameTarget = m_values.pModelNameTarget;
     return r;
 }
 
@@ -209,11 +183,23 @@ TRANSMIT_REQUEST CNetConfigSheet::FactoryDefaultRequest() const
 {
     TRANSMIT_REQUEST r;
     r.nChangeMask = CHG_FACTORY_DEFAULT;
-    r.dwAddress = m_dwAddress;
-    r.pMacAddress = m_pMacAddress;
-    r.strPortName = m_strPortName;
-    r.pComSettings = m_pComSettings;
+    r.dwAddress = m_values.dwAddress;
+    r.pMacAddress = m_values.pMacAddress;
+    r.strPortName = m_values.strPortName;
+    r.pComSettings = m_values.pComSettings;
     return r;
+}
+
+void CNetConfigSheet::OnStatusReadRunning(bool running)
+{
+    m_pOk->setEnabled(!running);
+    m_pCancel->setEnabled(!running);
+}
+
+void CNetConfigSheet::OnFactoryResetConfirmed()
+{
+    if (RunTransmit(FactoryDefaultRequest()))
+        EndTransmitted();
 }
 
 void CNetConfigSheet::EndTransmitted()
@@ -276,7 +262,7 @@ void CNetConfigSheet::OnTabChanged(int index)
     if (m_bInitialized && left >= 0 && left != index) {
         // Back to the page being left while it checks itself: its message and focus belong to it.
         SetActivePage(left);
-        if (CPropertyPage* page = GetPage(left); page && !page->ValidateInput())
+        if (CPropertyPage* page = GetPage(left); page && !page->Collect(m_values))
             return;
     }
     SetActivePage(index);

@@ -1,11 +1,12 @@
 // The settings sheet of one device: up to four pages (printer, print server, TCP/IP and, for
-// wireless-capable devices, wireless) in tabs over OK and Cancel. The opener fills the sheet
-// and its pages with what it read from the device before the sheet is shown; the sheet finds
-// which groups of settings the user changed, has the changed pages check themselves, asks for
+// wireless-capable devices, wireless) in tabs over OK and Cancel. The opener fills the sheet's
+// values (SheetValues.h) with the device and what it read of it before the sheet is shown;
+// every page loads from them and gives its entries back into them. The sheet finds which
+// groups of settings the user changed, has the changed pages check themselves, asks for
 // confirmation and hands the changes to the transmit step in one call.
 //
-// The opener reads the device before the sheet is made (OpenSettingsSheet.h); the sheet itself
-// reads only the wireless status that the print-server page refreshes (DeviceReads.h).
+// The sheet does no device I/O: the opener reads the device (OpenSettingsSheet.h), the
+// print-server page's refresh reads the status through the read it is given.
 //
 // Thread contract: user-interface thread only.
 #pragma once
@@ -15,11 +16,9 @@
 
 #include <cstdint>
 
-#include "editor/DeviceReads.h"
-#include "model/DeviceText.h"
-#include "model/NCFFunc.h"
-#include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
+#include "editor/SheetValues.h"
+#include "toolkit/StringEntries.h"
 #include "editor/TransmitRequest.h"
 
 class CPrinterProp;
@@ -38,7 +37,7 @@ public:
     static constexpr int kOkId = 1;
     static constexpr int kCancelId = 2;
     // Messages.
-    static constexpr int kMsgConfirmTransmit = 20014;  // formatted with the seconds it takes
+    static constexpr int kMsgConfirmTransmit = kestrone::entries::kConfirmTransmit;
     // The largest the sheet makes itself: the main window's normal size. Pages scroll beyond.
     static constexpr int kMaxWidth = 640;
     static constexpr int kMaxHeight = 480;
@@ -63,20 +62,16 @@ public:
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
 
-    // The print-server page's status read: zeroes `out` first; 0 or the library's error, -255
-    // on the wired path (without asking), for a path outside 0-3 or a port that does not open.
-    // Runs on a worker while the sheet, which is modal, keeps painting (DeviceRead.h).
-    int FetchWiFiStatus(NCF_WIFI_STATUS& out);
-    // How the device is reached, with the main window's search wait.
-    editor::DEVICE_WAY DeviceWay() const;
-
+    // What the pages show and collect. The opener fills the device and what it read before
+    // the sheet is shown; the pages load from it when they first become active.
+    SheetValues& Values() { return m_values; }
+    const SheetValues& Values() const { return m_values; }
     // The model name may be written only to a reachable interface board whose search reply
     // lacked the extended block; otherwise the target is null.
-    void SetModelNameTarget(STPRINTER_INFO* rec);
-    void SetPortName(const QString& name) { m_strPortName = name; }
+    void SetModelNameTarget(const STPRINTER_INFO* rec);
 
-    // Which groups of settings the pages' controls change (CHG_*), taking the changed values
-    // into the members below.
+    // Which groups of settings the pages' controls change (CHG_*), taking the pages' entries
+    // into Values().
     int GetChangeMask();
 
     // Hands a request to the transmit step; true when it wrote the device. Without a step
@@ -91,21 +86,8 @@ public:
     // The strings of the sheet's pages: the main table, or an empty one.
     QString String(int id) const;
 
-    // ---- Members (filled by the opener, read by the pages) ----
-    QString m_strLocation;
-    QString m_strAdminName;
-    NCF_TCPIP_SETTINGS m_tcpip{};
-    NCF_WIRELESS_SETTINGS m_wireless{};
-    QString m_strModelName;
-    STPRINTER_INFO* m_pModelNameTarget = nullptr;
     int m_bTransmitted = 0;
     int m_bInitialized = 0;
-    int m_nPathType = PATH_WIRED_LAN;
-    uint32_t m_dwAddress = 0;
-    QString m_strPortName;
-    const uint8_t* m_pMacAddress = nullptr;
-    const COM_SETTINGS* m_pComSettings = nullptr;
-    uint16_t m_wDeviceFlags = 0;
     TransmitStep m_transmit;
 
     void setVisible(bool visible) override;
@@ -124,7 +106,11 @@ private:
     // The changed pages check themselves in the sheet's order; false at the first refusal,
     // which is then the active page.
     bool ValidateChangedPages(int mask);
+    // The page collects its entries into Values() after its check.
     bool ValidatePage(CPropertyPage* page);
+    // While the print-server page reads the status, OK and Cancel wait.
+    void OnStatusReadRunning(bool running);
+    void OnFactoryResetConfirmed();
     TRANSMIT_REQUEST ChangeRequest(int mask) const;
     // Asks 20032 when something changed; true when the sheet may close.
     bool MayDiscard();
@@ -133,6 +119,7 @@ private:
     T* FindPage() const;
 
     const CStringTable* m_pTable;
+    SheetValues m_values;
     QTabWidget* m_pTabs = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;

@@ -104,6 +104,8 @@ struct SHEET_OPENING {
     kestrone::CDeviceText location, adminName;
     NCF_TCPIP_SETTINGS tcpip{};
     NCF_WIRELESS_SETTINGS wireless{};
+    int nWiFiStatusResult = NCF_ERR_OTHER;
+    NCF_WIFI_STATUS wifiStatus{};
 
     bool Reachable() const { return record.wFlags & PIF_REACHABLE; }
     DEVICE_WAY Way() const
@@ -132,6 +134,37 @@ void ReadForSheet(SHEET_OPENING& o)
     if (HasWirelessPage(o.nPathType, o.record) && reads.FetchWirelessSettings(o.wireless) != 0)
         return;
     o.bRead = true;
+    // The print-server page shows the link status off the wired LAN; a failed status read
+    // shows as such there and does not stop the opening.
+    if (o.nPathType != PATH_WIRED_LAN)
+        o.nWiFiStatusResult = reads.FetchWiFiStatus(o.wifiStatus);
+}
+
+// What the pages show: the device, how it is reached and what was read.
+void FillValues(SheetValues& v, const SETTINGS_SHEET_CONTEXT& context, const SHEET_OPENING& o)
+{
+    const DEVICE_WAY way = o.Way();
+    v.record = o.record;
+    v.nPathType = way.nPathType;
+    v.dwAddress = way.dwAddress;
+    v.pMacAddress = way.pMacAddress;
+    v.strPortName = way.strPortName;
+    v.pComSettings = context.comSettings;
+    v.wDeviceFlags = o.record.wFlags;
+    if (o.Reachable()) {
+        v.location = o.location;
+        v.adminName = o.adminName;
+    }
+    v.tcpipFetched = o.tcpip;
+    v.wirelessFetched = o.wireless;
+    v.nWiFiStatusResult = o.nWiFiStatusResult;
+    v.wifiStatus = o.wifiStatus;
+    if (o.probe.qln)
+        v.bQLN = *o.probe.qln;
+    if (o.probe.bHandOver) {
+        v.wHardwareVersion = o.probe.wHardwareVersion;
+        v.bWireless = o.probe.bWireless;
+    }
 }
 
 // The user-interface part once the reads have ended: the message of a failed read, or the
@@ -145,36 +178,13 @@ void ShowSheet(const SETTINGS_SHEET_CONTEXT& context, SHEET_OPENING& o)
     }
     CNetConfigSheet sheet(context.table, context.parent);
     sheet.m_transmit = context.transmit;
-    auto printer = std::make_unique<CPrinterProp>();
-    auto server = std::make_unique<CPrinterServerProp>();
-    auto tcpip = std::make_unique<CTcpipProp>();
-    if (o.probe.qln)
-        tcpip->m_bQLN = *o.probe.qln;
-    if (o.probe.bHandOver) {
-        tcpip->m_wHardwareVersion = o.probe.wHardwareVersion;
-        tcpip->m_bWireless = o.probe.bWireless;
-    }
-    const DEVICE_WAY way = o.Way();
-    sheet.m_nPathType = way.nPathType;
-    sheet.m_dwAddress = way.dwAddress;
-    sheet.m_pMacAddress = way.pMacAddress;
-    sheet.SetPortName(way.strPortName);
-    sheet.m_pComSettings = context.comSettings;
-    sheet.m_wDeviceFlags = o.record.wFlags;
-    if (o.Reachable()) {
-        printer->m_fetchedLocation = o.location;
-        server->m_fetchedAdminName = o.adminName;
-    }
-    tcpip->m_fetched = o.tcpip;
+    FillValues(sheet.Values(), context, o);
     sheet.SetModelNameTarget(&o.record);
-    sheet.AddPage(printer.release());
-    sheet.AddPage(server.release());
-    sheet.AddPage(tcpip.release());
-    if (HasWirelessPage(o.nPathType, o.record)) {
-        auto wireless = std::make_unique<CWirelessProp>();
-        wireless->m_fetched = o.wireless;
-        sheet.AddPage(wireless.release());
-    }
+    sheet.AddPage(new CPrinterProp);
+    sheet.AddPage(new CPrinterServerProp(WiFiStatusReadBy(o.Way())));
+    sheet.AddPage(new CTcpipProp);
+    if (HasWirelessPage(o.nPathType, o.record))
+        sheet.AddPage(new CWirelessProp);
 
     // The settings as read go with every request: the device still reporting them after the
     // write has not restarted yet.
@@ -189,7 +199,7 @@ void ShowSheet(const SETTINGS_SHEET_CONTEXT& context, SHEET_OPENING& o)
         };
     sheet.exec();
     if (sheet.m_bTransmitted == 1 && context.refreshList)
-        context.refreshList(g_printerList.m_nSelPathType);
+        context.refreshList(context.store->m_nSelPathType);
 }
 
 }  // namespace
@@ -200,16 +210,20 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
         if (context.finished)
             context.finished();
     };
-    const int pathType = g_printerList.m_nSelPathType;
-    if (!context.table || !context.table->IsLoaded() || storeIndex < 0 ||
-        storeIndex >= g_printerList.GetPrinterCount(pathType)) {
+    if (!context.table || !context.table->IsLoaded() || !context.store) {
         finished();
         return;
     }
-    g_printerList.m_nSelIndex = storeIndex;
+    CPrinterList& store = *context.store;
+    const int pathType = store.m_nSelPathType;
+    if (storeIndex < 0 || storeIndex >= store.GetPrinterCount(pathType)) {
+        finished();
+        return;
+    }
+    store.m_nSelIndex = storeIndex;
     auto opening = std::make_shared<SHEET_OPENING>();
     opening->nPathType = pathType;
-    g_printerList.GetPrinter(storeIndex, pathType, &opening->record);
+    store.GetPrinter(storeIndex, pathType, &opening->record);
     if (context.comSettings)
         opening->com = *context.comSettings;
     if (IMainWindowLink* link = MainWindowLink())

@@ -12,6 +12,7 @@
 #include "ports/PortTypes.h"
 #include "editor/TransmitRequest.h"
 
+class CPrinterList;
 class CStringTable;
 class QWidget;
 
@@ -21,6 +22,7 @@ namespace editor {
 struct SETTINGS_SHEET_CONTEXT {
     QWidget* parent = nullptr;
     const CStringTable* table = nullptr;             // the main string table; null: nothing opens
+    CPrinterList* store = nullptr;                   // the device list; null: nothing opens
     const COM_SETTINGS* comSettings = nullptr;       // the main frame's serial-port settings
     std::function<void(int pathType)> refreshList;   // the main frame's RefreshList
     TransmitStep transmit;                           // empty: the sheet sends nothing
@@ -34,7 +36,8 @@ inline constexpr int kProbeWaitSeconds = 6;
 inline constexpr int kProbeRetries = 1;
 
 // Opens the sheet of the device at `storeIndex` of the store's shown path (the selected row's
-// index; negative: nothing happens). Sets the store's m_nSelIndex. Returns once the reads
+// index; negative: nothing happens). Sets the store's m_nSelIndex, which the transmit step
+// writes to. Returns once the reads
 // have started: the parent's window then shows that it is busy and takes no input until they
 // end, and no event loop runs inside this call. When they have ended the sheet runs modally
 // (or the message of a failed read shows) and `finished` is called after it; at once when

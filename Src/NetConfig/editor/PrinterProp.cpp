@@ -1,9 +1,9 @@
 #include "editor/PrinterProp.h"
 
-#include "editor/NetConfigSheet.h"
 #include "editor/PageTexts.h"
 #include "model/PrinterList.h"
 #include "transmit/SettingsValidation.h"
+#include "editor/SheetValues.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
 #include "ui_IDD_PRINTER_DLG.h"
@@ -12,56 +12,60 @@ CPrinterProp::CPrinterProp(QWidget* parent)
     : CPropertyPage(kestrone::sections::kPrinterPage, parent), m_ui(std::make_unique<Ui::IDD_PRINTER_DLG>())
 {
     m_ui->setupUi(Body());
+    m_location = m_ui->ctl1073;
+    m_modelName = m_ui->ctl1035;
+    m_printerId = m_ui->ctl1036;
+    m_printerType = m_ui->ctl1037;
+    m_printerVersion = m_ui->ctl1038;
+    m_identityRows = {m_ui->ctl1111, m_ui->colon1108, m_printerId,   m_ui->ctl1113,  m_ui->colon1109,
+                      m_printerType, m_ui->ctl1114,   m_ui->colon1112, m_printerVersion};
 }
 
 CPrinterProp::~CPrinterProp() = default;
 
-void CPrinterProp::OnInitDialog()
+void CPrinterProp::Load(const SheetValues& values)
 {
-    for (QLabel* value : {m_ui->ctl1036, m_ui->ctl1037, m_ui->ctl1038})
+    for (QLabel* value : {m_printerId, m_printerType, m_printerVersion})
         value->clear();
-    m_ui->ctl1073->clear();
-    m_ui->ctl1035->clear();
-    g_printerList.GetSelectedPrinter(&m_record);
-    if (!Sheet() || !StringTable() || !StringTable()->IsLoaded())
+    m_location->clear();
+    m_modelName->clear();
+    if (!StringTable() || !StringTable()->IsLoaded())
         return;
     CaptionPage();
 
     // A device addressed by MAC has no location read.
-    const bool byMac = Sheet()->m_pMacAddress != nullptr;
-    m_ui->ctl1073->setEnabled(!byMac);
+    const bool byMac = values.ByMac();
+    m_shownLocation = values.location.Shown();
+    m_location->setEnabled(!byMac);
     if (!byMac)
-        editor::ShowInEdit(m_ui->ctl1073, m_fetchedLocation.Shown());
+        editor::ShowInEdit(m_location, m_shownLocation);
 
-    m_ui->ctl1035->setEnabled(Sheet()->m_pModelNameTarget != nullptr);
+    m_modelName->setEnabled(values.pModelNameTarget != nullptr);
     // The text the edit shows is what a later comparison sees.
-    m_strShownModelName = editor::ShowInEdit(m_ui->ctl1035, CPrinterList::GetModelText(m_record));
+    m_shownModelName = editor::ShowInEdit(m_modelName, CPrinterList::GetModelText(values.record));
 
-    const bool identity = m_record.nInfoKind != INFO_KIND_MODEL;
-    QWidget* const rows[] = {m_ui->ctl1111, m_ui->colon1108, m_ui->ctl1036, m_ui->ctl1113, m_ui->colon1109,
-                             m_ui->ctl1037, m_ui->ctl1114, m_ui->colon1112, m_ui->ctl1038};
-    for (QWidget* w : rows)
+    const bool identity = values.record.nInfoKind != INFO_KIND_MODEL;
+    for (QWidget* w : m_identityRows)
         w->setVisible(identity);
     if (identity) {
         const QString unknown = String(STR_NO_STATUS);
-        const uint8_t* status = m_record.IfbStatus.abStatus;
-        m_ui->ctl1036->setText(editor::StatusByteText(status[1], unknown));
-        m_ui->ctl1037->setText(editor::StatusByteText(status[2], unknown));
-        m_ui->ctl1038->setText(editor::StatusByteText(status[3], unknown));
+        const uint8_t* status = values.record.IfbStatus.abStatus;
+        m_printerId->setText(editor::StatusByteText(status[1], unknown));
+        m_printerType->setText(editor::StatusByteText(status[2], unknown));
+        m_printerVersion->setText(editor::StatusByteText(status[3], unknown));
     }
-    ReadControls();
 }
 
-void CPrinterProp::ReadControls()
+void CPrinterProp::TakeEntries(SheetValues& values)
 {
-    m_strLocation = m_ui->ctl1073->text();
-    m_strModelName = m_ui->ctl1035->text();
+    values.strLocation = m_location->text();
+    values.strModelName = m_modelName->text();
+    values.strShownModelName = m_shownModelName;
 }
 
 bool CPrinterProp::ValidateInput()
 {
-    ReadControls();
     const QString message = String(MSG_NOT_ASCII);
-    return editor::CheckDeviceTextOf(m_ui->ctl1073, message, m_fetchedLocation.Shown()) &&
-           editor::CheckDeviceTextOf(m_ui->ctl1035, message, m_strShownModelName);
+    return editor::CheckDeviceTextOf(m_location, message, m_shownLocation) &&
+           editor::CheckDeviceTextOf(m_modelName, message, m_shownModelName);
 }

@@ -1,15 +1,19 @@
 #include "editor/PrinterServerProp.h"
 
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
+#include <utility>
 
+#include "toolkit/BusyInputBlock.h"
 #include "toolkit/MessageBox.h"
-#include "editor/NetConfigSheet.h"
 #include "editor/PageTexts.h"
-#include "model/PrinterList.h"
 #include "transmit/SettingsValidation.h"
+#include "editor/SheetValues.h"
+#include "toolkit/StringEntries.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
@@ -34,49 +38,66 @@ using kestrone::MessageIcon;
 
 }  // namespace
 
-CPrinterServerProp::CPrinterServerProp(QWidget* parent)
-    : CPropertyPage(kestrone::sections::kPrintServerPage, parent), m_ui(std::make_unique<Ui::IDD_PRINTER_SERVER_DLG>())
+CPrinterServerProp::CPrinterServerProp(editor::WiFiStatusRead readStatus, QWidget* parent)
+    : CPropertyPage(kestrone::sections::kPrintServerPage, parent),
+      m_ui(std::make_unique<Ui::IDD_PRINTER_SERVER_DLG>()),
+      m_readStatus(std::move(readStatus))
 {
     m_ui->setupUi(Body());
-    connect(m_ui->ctl1116, &QPushButton::clicked, this, &CPrinterServerProp::OnRefresh);
-    connect(m_ui->ctl1009, &QPushButton::clicked, this, &CPrinterServerProp::OnReset);
+    m_adminName = m_ui->ctl1074;
+    m_macAddress = m_ui->ctl1039;
+    m_hardwareVersion = m_ui->ctl1040;
+    m_softwareVersion = m_ui->ctl1041;
+    m_resetButton = m_ui->ctl1009;
+    m_statusGroup = m_ui->ctl1103;
+    m_physicalType = m_ui->ctl1123;
+    m_linkMode = m_ui->ctl1106;
+    m_ssid = m_ui->ctl1120;
+    m_channel = m_ui->ctl1109;
+    m_dataRate = m_ui->ctl1112;
+    m_accessPointCaption = m_ui->ctl1113;
+    m_accessPointColon = m_ui->colon1114;
+    m_accessPoint = m_ui->ctl1115;
+    m_qualityFrame = m_ui->ctl1117;
+    m_qualityCaption = m_ui->ctl1118;
+    m_qualityPicture = m_ui->ctl1126;
+    m_refreshButton = m_ui->ctl1116;
+    connect(m_refreshButton, &QPushButton::clicked, this, &CPrinterServerProp::RefreshWirelessStatus);
+    connect(m_resetButton, &QPushButton::clicked, this, &CPrinterServerProp::OnReset);
 }
 
-CPrinterServerProp::~CPrinterServerProp() = default;
+CPrinterServerProp::~CPrinterServerProp() { m_statusRead.waitForFinished(); }
 
-QPushButton* CPrinterServerProp::RefreshButton() const { return m_ui->ctl1116; }
-QPushButton* CPrinterServerProp::ResetButton() const { return m_ui->ctl1009; }
-
-void CPrinterServerProp::OnInitDialog()
+void CPrinterServerProp::Load(const SheetValues& values)
 {
-    m_ui->ctl1074->clear();
-    for (QLabel* value : {m_ui->ctl1039, m_ui->ctl1040, m_ui->ctl1041})
+    m_adminName->clear();
+    for (QLabel* value : {m_macAddress, m_hardwareVersion, m_softwareVersion})
         value->clear();
-    g_printerList.GetSelectedPrinter(&m_record);
-    if (!Sheet() || !StringTable() || !StringTable()->IsLoaded())
+    m_wDeviceFlags = values.wDeviceFlags;
+    if (!StringTable() || !StringTable()->IsLoaded())
         return;
     CaptionPage();
 
-    const bool byMac = Sheet()->m_pMacAddress != nullptr;
+    const bool byMac = values.ByMac();
+    m_shownAdminName = values.adminName.Shown();
     if (!byMac)
-        editor::ShowInEdit(m_ui->ctl1074, m_fetchedAdminName.Shown());
-    m_ui->ctl1074->setEnabled(!byMac && !(Sheet()->m_wDeviceFlags & PIF_NAME_MATCH_A));
+        editor::ShowInEdit(m_adminName, m_shownAdminName);
+    m_adminName->setEnabled(!byMac && !(values.wDeviceFlags & PIF_NAME_MATCH_A));
 
-    const NCF_NIC_INFO& nic = m_record.NicInfo;
-    m_ui->ctl1039->setText(editor::HexDigits(nic.abMACAddress, 6));
-    m_ui->ctl1040->setText(editor::VersionText(nic.wHardwareVersion));
-    m_ui->ctl1041->setText(editor::VersionText(nic.wSoftwareVersion));
+    const NCF_NIC_INFO& nic = values.record.NicInfo;
+    m_macAddress->setText(editor::HexDigits(nic.abMACAddress, 6));
+    m_hardwareVersion->setText(editor::VersionText(nic.wHardwareVersion));
+    m_softwareVersion->setText(editor::VersionText(nic.wSoftwareVersion));
 
-    if (g_printerList.m_nSelPathType == PATH_WIRED_LAN) {
-        m_ui->ctl1103->hide();
-        m_ui->ctl1117->hide();
+    if (values.nPathType == PATH_WIRED_LAN) {
+        m_statusGroup->hide();
+        m_qualityFrame->hide();
     } else {
-        RefreshWirelessStatus();
+        ShowWirelessStatus(values.wifiStatus, values.nWiFiStatusResult != 0);
     }
-    ReadControls();
 }
 
-void CPrinterServerProp::ReadControls() { m_strAdminName = m_ui->ctl1074->text(); }
+void CPrinterServerProp::TakeEntries(SheetValues& values) { values.strAdminName = m_adminName->text(); }
 
 QString CPrinterServerProp::ModeText(uint8_t linkMode) const
 {
@@ -121,73 +142,83 @@ int CPrinterServerProp::LevelEntry(int picture)
     }
 }
 
-void CPrinterServerProp::RefreshWirelessStatus()
+void CPrinterServerProp::ShowWirelessStatus(const NCF_WIFI_STATUS& status, bool failed)
 {
-    if (!Sheet() || !StringTable() || !StringTable()->IsLoaded())
+    if (!StringTable() || !StringTable()->IsLoaded())
         return;
-    NCF_WIFI_STATUS status;
-    const bool failed = Sheet()->FetchWiFiStatus(status) != 0;
-
-    m_ui->ctl1123->setText(status.bPhysicalType & 1   ? String(kStrPhysicalBg)
-                           : status.bPhysicalType & 2 ? String(kStrPhysicalB)
-                                                      : QString());
-    m_ui->ctl1106->setText(failed ? QString() : ModeText(status.bLinkMode));
+    m_physicalType->setText(status.bPhysicalType & 1   ? String(kStrPhysicalBg)
+                            : status.bPhysicalType & 2 ? String(kStrPhysicalB)
+                                                       : QString());
+    m_linkMode->setText(failed ? QString() : ModeText(status.bLinkMode));
     const int channel = failed ? 255 : status.bChannel;
-    m_ui->ctl1109->setText(channel == 255 ? String(kStrNoChannel) : QString::number(channel));
+    m_channel->setText(channel == 255 ? String(kStrNoChannel) : QString::number(channel));
     const QString ssid = kestrone::ShowDeviceText(kestrone::FieldBytes(status.szSSID, sizeof status.szSSID));
-    m_ui->ctl1120->setText(ssid.isEmpty() ? String(kStrNotAvailable) : ssid);
-    m_ui->ctl1112->setText(DataRateText(status.wDataRate));
+    m_ssid->setText(ssid.isEmpty() ? String(kStrNotAvailable) : ssid);
+    m_dataRate->setText(DataRateText(status.wDataRate));
 
     const bool accessPoint = status.bLinkMode == 1 || status.bLinkMode == 2;
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->ctl1113), static_cast<QWidget*>(m_ui->colon1114),
-                       static_cast<QWidget*>(m_ui->ctl1115)})
+    for (QWidget* w : {m_accessPointCaption, m_accessPointColon, static_cast<QWidget*>(m_accessPoint)})
         w->setVisible(accessPoint);
     const QString bssid = editor::HexDigits(status.abBSSID, 6);
-    m_ui->ctl1115->setText(bssid == QLatin1String("000000000000") ? String(kStrNotAvailable) : bssid);
+    m_accessPoint->setText(bssid == QLatin1String("000000000000") ? String(kStrNotAvailable) : bssid);
 
-    m_nQualityPicture = QualityPicture(status, failed, Sheet()->m_wDeviceFlags);
+    m_nQualityPicture = QualityPicture(status, failed, m_wDeviceFlags);
     const QIcon picture(QStringLiteral(":/res/%1.svg").arg(m_nQualityPicture));
-    m_ui->ctl1126->setPixmap(picture.pixmap(kPictureSize, kPictureSize));
+    m_qualityPicture->setPixmap(picture.pixmap(kPictureSize, kPictureSize));
     const QString level = String(LevelEntry(m_nQualityPicture));
-    m_ui->ctl1126->setAccessibleName(level);
-    m_ui->ctl1126->setAccessibleDescription(m_ui->ctl1118->text());
-    m_ui->ctl1126->setToolTip(level);
-    ReadControls();
+    m_qualityPicture->setAccessibleName(level);
+    m_qualityPicture->setAccessibleDescription(m_qualityCaption->text());
+    m_qualityPicture->setToolTip(level);
 }
 
-void CPrinterServerProp::OnRefresh()
+void CPrinterServerProp::RefreshWirelessStatus()
 {
-    CNetConfigSheet* sheet = Sheet();
-    if (!sheet)
+    if (m_bReadingStatus)
         return;
-    QWidget* const buttons[] = {sheet->OkButton(), sheet->CancelButton(), m_ui->ctl1009, m_ui->ctl1116};
-    for (QWidget* b : buttons)
+    m_bReadingStatus = true;
+    for (QWidget* b : {m_resetButton, m_refreshButton})
         b->setEnabled(false);
-    RefreshWirelessStatus();
-    for (QWidget* b : buttons)
+    emit statusReadRunning(true);
+    // The window is busy and takes no input while the worker reads, so nothing else reaches
+    // the library meanwhile; it keeps painting. The watcher goes with the page.
+    auto busy = std::make_shared<CBusyInputBlock>(window());
+    auto read = std::make_shared<std::pair<int, NCF_WIFI_STATUS>>(NCF_ERR_OTHER, NCF_WIFI_STATUS{});
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, busy, read]() mutable {
+        watcher->deleteLater();
+        busy.reset();
+        OnStatusRead(read->first, read->second);
+    });
+    m_statusRead = QtConcurrent::run([readStatus = m_readStatus, read] {
+        if (readStatus)
+            read->first = readStatus(read->second);
+    });
+    watcher->setFuture(m_statusRead);
+}
+
+void CPrinterServerProp::OnStatusRead(int result, const NCF_WIFI_STATUS& status)
+{
+    ShowWirelessStatus(status, result != 0);
+    m_bReadingStatus = false;
+    for (QWidget* b : {m_resetButton, m_refreshButton})
         b->setEnabled(true);
-    sheet->OkButton()->setFocus();
-    m_ui->ctl1116->setFocus();
+    emit statusReadRunning(false);
+    m_refreshButton->setFocus();
 }
 
 void CPrinterServerProp::OnReset()
 {
-    CNetConfigSheet* sheet = Sheet();
-    if (!sheet)
-        return;
     if (kestrone::ShowMessageBox(this, String(kMsgFactoryDefault), MessageIcon::Exclamation,
                                  MessageButtons::OkCancel) != MessageAnswer::Ok)
         return;
     const QString question =
-        kestrone::FormatEntry(String(CNetConfigSheet::kMsgConfirmTransmit), {kSecondsForFactoryDefault});
+        kestrone::FormatEntry(String(kestrone::entries::kConfirmTransmit), {kSecondsForFactoryDefault});
     if (kestrone::ShowMessageBox(this, question, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    if (sheet->RunTransmit(sheet->FactoryDefaultRequest()))
-        sheet->EndTransmitted();
+    emit factoryResetConfirmed();
 }
 
 bool CPrinterServerProp::ValidateInput()
 {
-    ReadControls();
-    return editor::CheckDeviceTextOf(m_ui->ctl1074, String(MSG_NOT_ASCII), m_fetchedAdminName.Shown());
+    return editor::CheckDeviceTextOf(m_adminName, String(MSG_NOT_ASCII), m_shownAdminName);
 }

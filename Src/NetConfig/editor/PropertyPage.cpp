@@ -27,12 +27,20 @@ QString CPropertyPage::Title() const { return m_pTable ? m_pTable->GetDlgString(
 
 QSize CPropertyPage::ContentSizeHint() const { return m_pBody->sizeHint(); }
 
-void CPropertyPage::Activate()
+void CPropertyPage::Activate(const SheetValues& values)
 {
     if (m_bPageInitialized)
         return;
     m_bPageInitialized = true;
-    OnInitDialog();
+    Load(values);
+}
+
+bool CPropertyPage::Collect(SheetValues& values)
+{
+    if (!ValidateInput())
+        return false;
+    TakeEntries(values);
+    return true;
 }
 
 void CPropertyPage::CaptionPage()

@@ -1,7 +1,8 @@
 // A page of the settings sheet: a widget with its own string-file section (key 0 is its tab
-// title, the other keys its controls' texts), its opening steps run when the sheet first
-// makes it the active page, and its check of the user's entries. Its layout goes into
-// Body(), which scrolls when the sheet is smaller than the page would like to be.
+// title, the other keys its controls' texts), its opening steps run with the sheet's values
+// when the sheet first makes it the active page, and its entries given back into those values
+// after its check of them. Its layout goes into Body(), which scrolls when the sheet is
+// smaller than the page would like to be.
 //
 // Thread contract: user-interface thread only.
 #pragma once
@@ -9,8 +10,8 @@
 #include <QString>
 #include <QWidget>
 
-class CNetConfigSheet;
 class CStringTable;
+struct SheetValues;
 
 class CPropertyPage : public QWidget {
     Q_OBJECT
@@ -26,16 +27,19 @@ public:
     QSize ContentSizeHint() const;
 
     // Called by the sheet when the page becomes the active one; the first call runs the
-    // opening steps (OnInitDialog).
-    void Activate();
+    // opening steps (Load) with the sheet's values.
+    void Activate(const SheetValues& values);
     bool IsPageInitialized() const { return m_bPageInitialized; }
 
     // Reads the controls; shows the message of the first fault and returns false.
     virtual bool ValidateInput() { return true; }
-
-    // Set by the sheet when the page is added to it.
-    void SetSheet(CNetConfigSheet* sheet) { m_pSheet = sheet; }
-    CNetConfigSheet* Sheet() const { return m_pSheet; }
+    // The opening steps: the controls show `values`.
+    virtual void Load(const SheetValues& values) = 0;
+    // The page's entries as they stand into its part of `values`, unchecked.
+    virtual void TakeEntries(SheetValues& values) = 0;
+    // The entries into `values` once they pass the check; false when one is refused: the
+    // page has said why and focused it, and `values` is left as it was.
+    bool Collect(SheetValues& values);
 
     // The main string table; null when there is no main window. Not owned.
     void SetStringTable(const CStringTable* table) { m_pTable = table; }
@@ -44,7 +48,6 @@ public:
 protected:
     // The widget the page's layout is set up on.
     QWidget* Body() const { return m_pBody; }
-    virtual void OnInitDialog() = 0;
     // Captions the page's controls from its section.
     void CaptionPage();
     // An entry of the "String Table"; empty without a table.
@@ -54,7 +57,6 @@ protected:
 private:
     QString m_strSection;
     QWidget* m_pBody = nullptr;
-    CNetConfigSheet* m_pSheet = nullptr;
     const CStringTable* m_pTable = nullptr;
     bool m_bPageInitialized = false;
 };

@@ -1,14 +1,14 @@
 #include "editor/TcpipProp.h"
 
 #include <QCheckBox>
-#include <cstring>
 #include <QRadioButton>
+
+#include <cstring>
 
 #include "toolkit/IPAddressCtrlEx.h"
 #include "toolkit/MessageBox.h"
-#include "editor/NetConfigSheet.h"
 #include "transmit/SettingsRecords.h"
-#include "transmit/SettingsValidation.h"
+#include "editor/SheetValues.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
 #include "ui_IDD_TCPIP_DLG.h"
@@ -46,12 +46,22 @@ CTcpipProp::CTcpipProp(QWidget* parent)
     : CPropertyPage(kestrone::sections::kTcpipPage, parent), m_ui(std::make_unique<Ui::IDD_TCPIP_DLG>())
 {
     m_ui->setupUi(Body());
-    m_ctrlIPAddress = m_ui->ctl1043;
-    m_ctrlSubnetMask = m_ui->ctl1015;
-    m_ctrlGateway = m_ui->ctl1016;
+    m_ipAddress = m_ui->ctl1043;
+    m_subnetMask = m_ui->ctl1015;
+    m_gateway = m_ui->ctl1016;
+    m_manualRadio = m_ui->ctl1010;
+    m_autoRadio = m_ui->ctl1011;
+    m_dhcpRadio = m_ui->ctl1012;
+    m_bootpRadio = m_ui->ctl1013;
+    m_rarpRadio = m_ui->ctl1014;
+    m_apipaBox = m_ui->ctl1051;
+    m_setByPingBox = m_ui->ctl1042;
+    m_ipAddressCaption = m_ui->ctl1133;
+    m_subnetMaskCaption = m_ui->ctl1134;
+    m_gatewayCaption = m_ui->ctl1143;
     for (const int id : kModeIds)
         connect(ModeRadio(id), &QAbstractButton::clicked, this, [this, id] { OnModeClicked(id); });
-    for (CIPAddressCtrlEx* control : {m_ctrlIPAddress, m_ctrlSubnetMask, m_ctrlGateway})
+    for (CIPAddressCtrlEx* control : {m_ipAddress, m_subnetMask, m_gateway})
         connect(control, &CIPAddressCtrlEx::addressChanged, this, &CTcpipProp::OnAddressEdited);
 }
 
@@ -60,11 +70,11 @@ CTcpipProp::~CTcpipProp() = default;
 QAbstractButton* CTcpipProp::ModeRadio(int id) const
 {
     switch (id) {
-    case IP_MODE_MANUAL: return m_ui->ctl1010;
-    case IP_MODE_AUTO: return m_ui->ctl1011;
-    case IP_MODE_DHCP: return m_ui->ctl1012;
-    case IP_MODE_BOOTP: return m_ui->ctl1013;
-    case IP_MODE_RARP: return m_ui->ctl1014;
+    case IP_MODE_MANUAL: return m_manualRadio;
+    case IP_MODE_AUTO: return m_autoRadio;
+    case IP_MODE_DHCP: return m_dhcpRadio;
+    case IP_MODE_BOOTP: return m_bootpRadio;
+    case IP_MODE_RARP: return m_rarpRadio;
     default: return nullptr;
     }
 }
@@ -79,56 +89,62 @@ int CTcpipProp::GetSelectedMode() const
 
 void CTcpipProp::LoadCheckBoxes()
 {
-    m_ui->ctl1051->setChecked(m_bApipa != 0);
-    m_ui->ctl1042->setChecked(m_bSetByPing != 0);
+    m_apipaBox->setChecked(m_bApipa != 0);
+    m_setByPingBox->setChecked(m_bSetByPing != 0);
 }
 
 void CTcpipProp::ReadCheckBoxes()
 {
-    m_bApipa = m_ui->ctl1051->isChecked() ? 1 : 0;
-    m_bSetByPing = m_ui->ctl1042->isChecked() ? 1 : 0;
+    m_bApipa = m_apipaBox->isChecked() ? 1 : 0;
+    m_bSetByPing = m_setByPingBox->isChecked() ? 1 : 0;
 }
 
-void CTcpipProp::OnInitDialog()
+void CTcpipProp::Load(const SheetValues& values)
 {
+    m_fetched = values.tcpipFetched;
+    m_rules.wHardwareVersion = values.wHardwareVersion;
+    m_rules.bQLN = values.bQLN != 0;
+    m_rules.bWireless = values.bWireless != 0;
+    m_rules.wDeviceFlags = values.wDeviceFlags;
     LoadCheckBoxes();
     if (!StringTable() || !StringTable()->IsLoaded())
         return;
     CaptionPage();
-    m_ctrlIPAddress->SetAccessibleBaseName(m_ui->ctl1133->text());
-    m_ctrlSubnetMask->SetAccessibleBaseName(m_ui->ctl1134->text());
-    m_ctrlGateway->SetAccessibleBaseName(m_ui->ctl1143->text());
+    // The address controls are named by their captions.
+    m_ipAddress->SetAccessibleBaseName(m_ipAddressCaption->text());
+    m_subnetMask->SetAccessibleBaseName(m_subnetMaskCaption->text());
+    m_gateway->SetAccessibleBaseName(m_gatewayCaption->text());
 
     // Filling the controls is not the user typing: set-by-ping stays as read.
-    m_ctrlIPAddress->SetAddress(HostOrder(m_fetched.dwIPAddress));
-    m_ctrlSubnetMask->SetAddress(HostOrder(m_fetched.dwSubnetMask));
-    m_ctrlGateway->SetAddress(HostOrder(m_fetched.dwGateway));
+    m_ipAddress->SetAddress(HostOrder(m_fetched.dwIPAddress));
+    m_subnetMask->SetAddress(HostOrder(m_fetched.dwSubnetMask));
+    m_gateway->SetAddress(HostOrder(m_fetched.dwGateway));
 
     m_nModeAtOpen = IP_MODE_MANUAL;
     const uint16_t caps = m_fetched.wIPMethodCaps;
     if (!(caps & kFixed))
-        m_ui->ctl1010->setEnabled(false);
+        m_manualRadio->setEnabled(false);
     const uint16_t supported = caps & kMethodMask;
     bool hideMethods = true;
     if (supported == 0) {
-        m_ui->ctl1011->setEnabled(false);
+        m_autoRadio->setEnabled(false);
     } else {
         m_nModeAtOpen = IpModeOf(m_fetched);
-        m_ui->ctl1012->setEnabled(supported & kDhcp);
-        m_ui->ctl1013->setEnabled(supported & kBootp);
-        m_ui->ctl1014->setEnabled(supported & kRarp);
+        m_dhcpRadio->setEnabled(supported & kDhcp);
+        m_bootpRadio->setEnabled(supported & kBootp);
+        m_rarpRadio->setEnabled(supported & kRarp);
         const int methods = !!(supported & kDhcp) + !!(supported & kBootp) + !!(supported & kRarp);
         hideMethods = methods < 2;
     }
     if (hideMethods) {
-        m_ui->ctl1012->hide();
-        m_ui->ctl1013->hide();
-        m_ui->ctl1014->hide();
+        m_dhcpRadio->hide();
+        m_bootpRadio->hide();
+        m_rarpRadio->hide();
     }
     if (!(caps & kApipa))
-        m_ui->ctl1051->setEnabled(false);
+        m_apipaBox->setEnabled(false);
     if (!(caps & kSetByPing))
-        m_ui->ctl1042->setEnabled(false);
+        m_setByPingBox->setEnabled(false);
 
     ModeRadio(m_nModeAtOpen)->setChecked(true);
     m_bApipa = m_fetched.wIPMethod & kApipa ? 1 : 0;
@@ -148,22 +164,22 @@ void CTcpipProp::UpdateControls()
     if (mode == IP_MODE_MANUAL || mode == 0) {
         m_bApipa = 0;
         LoadCheckBoxes();
-        m_ctrlIPAddress->setEnabled(true);
-        m_ctrlSubnetMask->setEnabled(true);
-        m_ctrlGateway->setEnabled(true);
-        m_ui->ctl1051->setEnabled(false);
+        m_ipAddress->setEnabled(true);
+        m_subnetMask->setEnabled(true);
+        m_gateway->setEnabled(true);
+        m_apipaBox->setEnabled(false);
     } else {
         LoadCheckBoxes();
-        m_ctrlIPAddress->SetAddress(HostOrder(m_fetched.dwIPAddress));
-        m_ctrlIPAddress->setEnabled(false);
+        m_ipAddress->SetAddress(HostOrder(m_fetched.dwIPAddress));
+        m_ipAddress->setEnabled(false);
         const bool dhcp = mode == IP_MODE_DHCP;
         if (dhcp) {
-            m_ctrlSubnetMask->SetAddress(HostOrder(m_fetched.dwSubnetMask));
-            m_ctrlGateway->SetAddress(HostOrder(m_fetched.dwGateway));
+            m_subnetMask->SetAddress(HostOrder(m_fetched.dwSubnetMask));
+            m_gateway->SetAddress(HostOrder(m_fetched.dwGateway));
         }
-        m_ctrlSubnetMask->setEnabled(!dhcp);
-        m_ctrlGateway->setEnabled(!dhcp);
-        m_ui->ctl1051->setEnabled(apipaOffered);
+        m_subnetMask->setEnabled(!dhcp);
+        m_gateway->setEnabled(!dhcp);
+        m_apipaBox->setEnabled(apipaOffered);
     }
     m_bInitialized = wasInitialized;
 }
@@ -177,9 +193,9 @@ void CTcpipProp::OnModeClicked(int id)
     if (id == IP_MODE_MANUAL)
         return;
     if (m_fetched.wIPMethodCaps & kApipa)
-        m_ui->ctl1051->setChecked(true);
+        m_apipaBox->setChecked(true);
     if (m_fetched.wIPMethodCaps & kSetByPing)
-        m_ui->ctl1042->setChecked(false);
+        m_setByPingBox->setChecked(false);
     ReadCheckBoxes();
 }
 
@@ -187,7 +203,7 @@ void CTcpipProp::OnAddressEdited()
 {
     if (!m_bInitialized || !(m_fetched.wIPMethodCaps & kSetByPing))
         return;
-    m_ui->ctl1042->setChecked(false);
+    m_setByPingBox->setChecked(false);
     ReadCheckBoxes();
 }
 
@@ -197,11 +213,18 @@ void CTcpipProp::CollectSettings(NCF_TCPIP_SETTINGS& out)
         ReadCheckBoxes();
     out.wIPMethodCaps = m_fetched.wIPMethodCaps;
     out.wIPMethod = IpMethodFor(GetSelectedMode(), m_fetched.wIPMethodCaps, m_bApipa, m_bSetByPing);
-    IP_FIELDS address = FieldsOf(*m_ctrlIPAddress), mask = FieldsOf(*m_ctrlSubnetMask),
-              gateway = FieldsOf(*m_ctrlGateway);
+    IP_FIELDS address = FieldsOf(*m_ipAddress), mask = FieldsOf(*m_subnetMask),
+              gateway = FieldsOf(*m_gateway);
     out.dwIPAddress = NetworkOrder(address.octets);
     out.dwSubnetMask = NetworkOrder(mask.octets);
     out.dwGateway = NetworkOrder(gateway.octets);
+}
+
+void CTcpipProp::TakeEntries(SheetValues& values)
+{
+    CollectSettings(values.tcpip);
+    values.nIpModeAtOpen = m_nModeAtOpen;
+    values.nIpMode = GetSelectedMode();
 }
 
 bool CTcpipProp::ValidateInput()
@@ -209,18 +232,13 @@ bool CTcpipProp::ValidateInput()
     if (!StringTable() || !StringTable()->IsLoaded())
         return false;
     ReadCheckBoxes();
-    TCPIP_RULES rules;
-    rules.wHardwareVersion = m_wHardwareVersion;
-    rules.bQLN = m_bQLN;
-    rules.bWireless = m_bWireless;
-    rules.wDeviceFlags = Sheet() ? Sheet()->m_wDeviceFlags : 0;
-    const int fault = CheckTcpip(GetSelectedMode(), FieldsOf(*m_ctrlIPAddress), FieldsOf(*m_ctrlSubnetMask),
-                                 FieldsOf(*m_ctrlGateway), rules);
+    const int fault = CheckTcpip(GetSelectedMode(), FieldsOf(*m_ipAddress), FieldsOf(*m_subnetMask),
+                                 FieldsOf(*m_gateway), m_rules);
     if (fault == 0)
         return true;
-    CIPAddressCtrlEx* control = fault == MSG_BAD_IP_ADDRESS    ? m_ctrlIPAddress
-                                : fault == MSG_BAD_SUBNET_MASK ? m_ctrlSubnetMask
-                                                               : m_ctrlGateway;
+    CIPAddressCtrlEx* control = fault == MSG_BAD_IP_ADDRESS    ? m_ipAddress
+                                : fault == MSG_BAD_SUBNET_MASK ? m_subnetMask
+                                                               : m_gateway;
     control->setFocus();
     kestrone::ShowMessageBox(this, String(fault), kestrone::MessageIcon::Exclamation);
     return false;

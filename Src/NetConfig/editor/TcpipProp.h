@@ -11,10 +11,12 @@
 
 #include "protocol/NCFLib.h"
 #include "editor/PropertyPage.h"
+#include "transmit/SettingsValidation.h"
 
 class CIPAddressCtrlEx;
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 
 namespace Ui {
 class IDD_TCPIP_DLG;
@@ -26,6 +28,9 @@ public:
     explicit CTcpipProp(QWidget* parent = nullptr);
     ~CTcpipProp() override;
 
+    // The settings read, offered as far as the interface's capabilities go, and the address
+    // rules of the probe's findings and the device's flags.
+    void Load(const SheetValues& values) override;
     // The selected mode radio's id (1010-1014), 0 when none.
     int GetSelectedMode() const;
     // The record to write, from the controls.
@@ -33,25 +38,15 @@ public:
     // 20007 (address, Manual only), 20038 (mask) or 20037 (gateway) for the first fault, with
     // the focus on its control; DHCP examines nothing but the mode.
     bool ValidateInput() override;
+    // The record to write and the mode, at opening and now.
+    void TakeEntries(SheetValues& values) override;
     // Mode -> controls.
     void UpdateControls();
 
-    // ---- Members (written by the opener before the sheet runs) ----
-    int m_nModeAtOpen = 1010;
-    NCF_TCPIP_SETTINGS m_fetched{};
-    int m_bApipa = 0;
-    int m_bSetByPing = 0;
-    uint16_t m_wHardwareVersion = 0;
-    int m_bQLN = 0;
-    int m_bWireless = 0;
-    int m_bInitialized = 0;
-
-    CIPAddressCtrlEx* m_ctrlIPAddress = nullptr;
-    CIPAddressCtrlEx* m_ctrlSubnetMask = nullptr;
-    CIPAddressCtrlEx* m_ctrlGateway = nullptr;
-
-protected:
-    void OnInitDialog() override;
+    // The address controls (tests type into them).
+    CIPAddressCtrlEx* m_ipAddress = nullptr;
+    CIPAddressCtrlEx* m_subnetMask = nullptr;
+    CIPAddressCtrlEx* m_gateway = nullptr;
 
 private:
     QAbstractButton* ModeRadio(int id) const;
@@ -62,4 +57,22 @@ private:
     void OnAddressEdited();
 
     std::unique_ptr<Ui::IDD_TCPIP_DLG> m_ui;
+    QAbstractButton* m_manualRadio;
+    QAbstractButton* m_autoRadio;
+    QAbstractButton* m_dhcpRadio;
+    QAbstractButton* m_bootpRadio;
+    QAbstractButton* m_rarpRadio;
+    QCheckBox* m_apipaBox;
+    QCheckBox* m_setByPingBox;
+    QLabel* m_ipAddressCaption;
+    QLabel* m_subnetMaskCaption;
+    QLabel* m_gatewayCaption;
+
+    NCF_TCPIP_SETTINGS m_fetched{};
+    TCPIP_RULES m_rules;
+    int m_nModeAtOpen = 1010;
+    int m_bApipa = 0;
+    int m_bSetByPing = 0;
+    // The controls show the record read, so an edit is the user's.
+    int m_bInitialized = 0;
 };

@@ -4,10 +4,10 @@
 
 namespace editor {
 
-TransmitStep TransmitDialogStep(const CStringTable* table)
+TransmitStep TransmitDialogStep(const CStringTable* table, CPrinterList& store)
 {
-    return [table](QWidget* parent, const TRANSMIT_REQUEST& request) {
-        CTransmitSettings dialog(table, parent);
+    return [table, &store](QWidget* parent, const TRANSMIT_REQUEST& request) {
+        CTransmitSettings dialog(table, &store, parent);
         CTransmitSequence& s = dialog.m_sequence;
         s.m_nChangeMask = request.nChangeMask;
         s.m_strLocation = request.strLocation;

@@ -4,12 +4,14 @@
 
 #include "editor/TransmitRequest.h"
 
+class CPrinterList;
 class CStringTable;
 
 namespace editor {
 
-// `table` is the main string table (not owned). The step returns true when the dialog
+// `table` is the main string table, `store` the device list whose selected record is the
+// device and is brought up to date (neither owned). The step returns true when the dialog
 // ended with OK.
-TransmitStep TransmitDialogStep(const CStringTable* table);
+TransmitStep TransmitDialogStep(const CStringTable* table, CPrinterList& store);
 
 }  // namespace editor

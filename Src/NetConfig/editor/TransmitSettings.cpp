@@ -37,8 +37,8 @@ QLabel* Static(int id, QWidget* parent)
 
 QEvent::Type TransmitEventType(int message) { return QEvent::Type(QEvent::User + message); }
 
-CTransmitSettings::CTransmitSettings(const CStringTable* table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pTable(table)
+CTransmitSettings::CTransmitSettings(const CStringTable* table, CPrinterList* store, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_pTable(table), m_pStore(store)
 {
     auto* group = new QGroupBox(this);
     m_progress = new QProgressBar(group);
@@ -109,7 +109,8 @@ void CTransmitSettings::OnTransmitStart()
     m_sequence.m_strPassword = prompt.m_strPassword;
     m_sequence.m_strNewPassword = prompt.m_strNewPassword;
     // The device is the one whose sheet is open; the writes wait as long as a search does.
-    TakeSelectedTarget(g_printerList, m_sequence.m_target);
+    if (m_pStore)
+        TakeSelectedTarget(*m_pStore, m_sequence.m_target);
     if (IMainWindowLink* main = MainWindowLink())
         m_sequence.m_nMaxTimeout = main->GetSearchTimeout();
 
@@ -144,7 +145,8 @@ void CTransmitSettings::OnTransmitDone()
 {
     JoinThreads();
     m_nResult = m_sequence.m_nResult;
-    StoreTransmitOutcome(m_sequence, g_printerList);
+    if (m_pStore)
+        StoreTransmitOutcome(m_sequence, *m_pStore);
     m_progress->setValue(m_sequence.m_nProgressMax);
     const TRANSMIT_MESSAGE message = TransmitMessageFor(m_nResult);
     QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();

@@ -7,8 +7,9 @@
 //
 // The caller sets the inputs of m_sequence (change mask, texts, records, address or MAC,
 // port name and line settings, the device's settings before the write) and runs the dialog
-// with exec(). The device is the store's selected record; the dialog brings it up to date
-// (or marks it) once the transmit thread is done.
+// with exec(). With a store, the device is the store's selected record, and the dialog brings
+// it up to date (or marks it) once the transmit thread is done; without one the caller sets
+// m_sequence.m_target and reads what was confirmed from m_sequence.
 //
 // Thread contract: the dialog and every Qt object live on the user-interface thread. The
 // transmit thread uses only m_sequence (and through it the library) and sets
@@ -32,6 +33,7 @@
 #include "transmit/TransmitSequence.h"
 
 class CPassword;
+class CPrinterList;
 class CStringTable;
 class QProgressBar;
 class QTimer;
@@ -46,7 +48,8 @@ class CTransmitSettings : public QDialog {
 public:
     static constexpr int IDC_PROGRESS = 1044;
 
-    explicit CTransmitSettings(const CStringTable* table, QWidget* parent = nullptr);
+    // `store` holds the device as its selected record (not owned; null: none).
+    explicit CTransmitSettings(const CStringTable* table, CPrinterList* store = nullptr, QWidget* parent = nullptr);
     ~CTransmitSettings() override;
 
     CTransmitSequence m_sequence;
@@ -73,6 +76,7 @@ private:
     void JoinThreads();
 
     const CStringTable* m_pTable;
+    CPrinterList* m_pStore;
     QProgressBar* m_progress;
     QTimer* m_barTimer;
     std::thread m_progressThread;

@@ -15,6 +15,7 @@
 // Thread contract: user-interface thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -22,9 +23,14 @@
 #include "protocol/NCFLib.h"
 #include "editor/PropertyPage.h"
 #include "editor/WirelessDetailValues.h"
+#include "transmit/SettingsRecords.h"
 
+class QCheckBox;
+class QComboBox;
 class QHideEvent;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace Ui {
 class IDD_WIRELESS_DLG;
@@ -56,9 +62,13 @@ public:
     static constexpr int kMsgModeChange = 20031;  // Yes/No: a mode change turns security off
 
     explicit CWirelessProp(QWidget* parent = nullptr);
-    // With the record as read from the device (the sheet's FetchWirelessSettings).
-    explicit CWirelessProp(const NCF_WIRELESS_SETTINGS& fetched, QWidget* parent = nullptr);
     ~CWirelessProp() override;
+
+    // The wireless settings read (wirelessFetched), offered as far as the interface's
+    // capabilities go; the key edits start empty.
+    void Load(const SheetValues& values) override;
+    // The record to write (CollectSettings).
+    void TakeEntries(SheetValues& values) override;
 
     // The record to write: the fetched one with the page's entries and the detail values in it.
     // Before the page has shown the fetched values (not initialised, or no string table) this is
@@ -72,8 +82,8 @@ public:
     // Empties the four key edits and the pre-shared-key edit (and their undo history).
     void ForgetSecrets();
 
-    // The record read from the device; written by the sheet before the page is initialised,
-    // never changed by the page.
+    // The record read from the device, as the page was loaded with it; never changed by the
+    // page.
     NCF_WIRELESS_SETTINGS m_fetched{};
 
     // Control id of the mode in effect (IDC_ADHOC or IDC_INFRASTRUCTURE), 0 when none; it
@@ -89,7 +99,6 @@ public:
     // detail dialog's OK.
 
 protected:
-    void OnInitDialog() override;
     // The sheet's window closing (not a tab switch, not minimising) forgets the secrets.
     void hideEvent(QHideEvent* event) override;
 
@@ -121,8 +130,26 @@ private:
     void RefuseAt(QLineEdit* edit, int message);
 
     std::unique_ptr<Ui::IDD_WIRELESS_DLG> m_ui;
+    QRadioButton* m_adhocRadio;
+    QRadioButton* m_infrastructureRadio;
+    QLineEdit* m_ssidEdit;
+    QComboBox* m_channel;
+    QRadioButton* m_noSecurityRadio;
+    QRadioButton* m_wepRadio;
+    QRadioButton* m_wpaRadio;
+    QComboBox* m_keyInUse;
+    QComboBox* m_keyLength;
+    QCheckBox* m_hexKeyBox;
+    std::array<QLineEdit*, kWepSlots> m_keys;  // keys 1 to 4
+    QLineEdit* m_preSharedKey;
+    QRadioButton* m_passphraseTextRadio;
+    QRadioButton* m_passphraseHexRadio;
+    QPushButton* m_detailButton;
+    // The WEP and pre-shared-key groups' boxes and captions, enabled with their radios.
+    std::array<QWidget*, 7> m_wepCaptions;
+    std::array<QWidget*, 3> m_wpaCaptions;
     // The controls show m_fetched (the opening steps ran with a string table).
     bool m_bLoaded = false;
     // m_fetched's SSID and the text the SSID edit shows for it.
-    kestrone::CDeviceText m_ssid;
+    kestrone::CDeviceText m_fetchedSsid;
 };

@@ -208,7 +208,7 @@ protected:
         clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
         ExpectedMessageBoxes boxes;
         boxes.Expect(English().GetString(20018), MessageIcon::Information);
-        CTransmitSettings dialog(&English());
+        CTransmitSettings dialog(&English(), &g_printerList);
         MoveTo(dialog, moved, beforeKnown);
 
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
@@ -230,7 +230,7 @@ TEST_F(TransmitDialog, WrongPasswordIsShownAndAskedAgain)
     ExpectedMessageBoxes boxes;
     boxes.Expect(English().GetString(20026), MessageIcon::Stop);
     boxes.Expect(English().GetString(20018), MessageIcon::Information);
-    CTransmitSettings dialog(&English());
+    CTransmitSettings dialog(&English(), &g_printerList);
     Address(dialog, CHG_LOCATION);
     Answer(dialog, {QString("wrong"), QString(kPassword)});
 
@@ -248,7 +248,7 @@ TEST_F(TransmitDialog, CancelAtTheRepeatedPromptEndsWithCancelAndKeepsTheEntries
     StartBoard();
     ExpectedMessageBoxes boxes;
     boxes.Expect(English().GetString(20026), MessageIcon::Stop);
-    CTransmitSettings dialog(&English());
+    CTransmitSettings dialog(&English(), &g_printerList);
     Address(dialog, CHG_FACTORY_DEFAULT);
     Answer(dialog, {QString("wrong"), std::nullopt});
 
@@ -260,7 +260,7 @@ TEST_F(TransmitDialog, CancelAtTheRepeatedPromptEndsWithCancelAndKeepsTheEntries
 
 TEST_F(TransmitDialog, NoCloseBoxAndEnterAndEscapeDoNothing)
 {
-    CTransmitSettings dialog(&English());
+    CTransmitSettings dialog(&English(), &g_printerList);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
     Answer(dialog, {std::nullopt});
@@ -306,7 +306,7 @@ TEST_F(TransmitDialog, BackWithOtherValuesTheMessageNamesThem)
     boxes.Expect(English().GetString(20018) + QLatin1Char('\n') +
                      kestrone::FormatEntry(English().GetString(20062), {QStringLiteral("IP address")}),
                  MessageIcon::Information);
-    CTransmitSettings dialog(&English());
+    CTransmitSettings dialog(&English(), &g_printerList);
     MoveTo(dialog, moved, true);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(boxes.AllShown());
@@ -334,7 +334,7 @@ TEST_F(TransmitDialog, TerminationDuringTheWriteActsOnceTheDeviceIsClosed)
     g_terminationActed = false;
     ExpectedMessageBoxes boxes;
     boxes.Expect(English().GetString(20018), MessageIcon::Information);
-    CTransmitSettings dialog(&English());
+    CTransmitSettings dialog(&English(), &g_printerList);
     Address(dialog, CHG_LOCATION);
     Answer(dialog, {QString(kPassword)});
 
