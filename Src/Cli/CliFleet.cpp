@@ -4,8 +4,11 @@
 
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "Cli/BoundedFile.h"
 #include "Cli/CliExitStatus.h"
@@ -170,18 +173,26 @@ SetDeviceInputs DeviceInputs(const SetDeviceInputs& given, int index)
 }
 
 // The signals a device's transmit sequence sees: the run's hold, which holds them from the
-// run's begin to its end; the device's job slot is freed once its writes are over.
+// run's begin to its end.
 class FleetDeviceSignals final : public ITransmitSignals {
 public:
-    FleetDeviceSignals(const kestrone::EndingSignalHold& hold, FleetSlot& slot) : m_hold(hold), m_slot(slot) {}
+    explicit FleetDeviceSignals(const kestrone::EndingSignalHold& hold) : m_hold(hold) {}
     void WriteBegins() override {}
     void WriteEnded() override {}
     bool StopRequested() override { return m_hold.Arrived() != 0; }
-    void WritesOver() override { m_slot.Free(); }
 
 private:
     const kestrone::EndingSignalHold& m_hold;
-    FleetSlot& m_slot;
+};
+
+// A device under way: its library session, which takes the library's wait for its restart
+// as a wait of the device (no thread sleeps it out), its inputs and its set.
+struct FleetDevice {
+    explicit FleetDevice(SetDeviceInputs own) : inputs(std::move(own)) { session.deferRestartPause = true; }
+    ncf::Session session;
+    const SetDeviceInputs inputs;
+    std::ostringstream said;  // its errors are in its result
+    std::unique_ptr<FleetDeviceSet> set;
 };
 
 // The result of a device that was not begun.
@@ -282,33 +293,35 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
     // Ctrl-C, SIGTERM or SIGHUP: each running device finishes the write under way and stops
     // at its next safe point; no further device is begun.
     kestrone::EndingSignalHold hold;
-    const auto runDevice = [&](size_t i, FleetSlot& slot) {
-        ncf::Session session;
-        // The library's wait for the device's restart lends the slot to the next device.
-        session.restartPause = [&slot](uint32_t ms) {
-            slot.Lend();
-            kestrone::Clock().SleepMs(ms);
-            slot.Reclaim();
-        };
-        const ncf::ScopedSession current(session);
-        FleetDeviceSignals deviceSignals(hold, slot);
-        FleetDeviceRun run;
-        run.strings = &strings;
-        run.secrets = &secrets;
-        run.passwords = l.inputs.passwordMapFile.empty() ? nullptr : &l.inputs.passwords;
-        run.signalHold = &deviceSignals;
-        run.arrivedSignal = [&] { return hold.Arrived(); };
+    FleetDeviceSignals deviceSignals(hold);
+    FleetDeviceRun run;
+    run.strings = &strings;
+    run.secrets = &secrets;
+    run.passwords = l.inputs.passwordMapFile.empty() ? nullptr : &l.inputs.passwords;
+    run.signalHold = &deviceSignals;
+    run.arrivedSignal = [&] { return hold.Arrived(); };
+    std::vector<std::unique_ptr<FleetDevice>> devices(targets.size());
+    const auto stepDevice = [&](size_t i) -> std::optional<FleetWait> {
+        std::unique_ptr<FleetDevice>& device = devices[i];
         const int index = l.inputs.index + int(i);
-        std::ostringstream said;  // its errors are in its result
-        SetResult r = SetFleetDevice(DeviceArgs(l, targets[i]), DeviceInputs(l.inputs, index), run, said);
+        if (!device) {
+            device = std::make_unique<FleetDevice>(DeviceInputs(l.inputs, index));
+            device->set = std::make_unique<FleetDeviceSet>(DeviceArgs(l, targets[i]), device->inputs, run, device->said);
+        }
+        const ncf::ScopedSession current(device->session);
+        if (const std::optional<TRANSMIT_WAIT> wait = device->set->Step())
+            return FleetWait{wait->ResumeAtMs(), wait->bEndsOnStop};
+        SetResult& r = device->set->Result();
         r.index = index;
         r.target = targets[i].text;
         if (r.mac.empty())
             r.mac = targets[i].mac;
         results[i] = std::move(r);
+        device.reset();
+        return std::nullopt;
     };
     RunFleetDevices(
-        targets.size(), l.jobs.value_or(kDefaultJobs), runDevice, tell,
+        targets.size(), l.jobs.value_or(kDefaultJobs), stepDevice, tell,
         [&](size_t i, const std::string& why) {
             results[i] = NotBegun(targets[i], l.inputs.index + int(i), why);
             tell(i);

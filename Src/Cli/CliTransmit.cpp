@@ -288,81 +288,104 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
     sequence.m_pModelNameTarget = &device.record;
 }
 
-int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
-                       const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
-                       std::ostream& err, TransmitOutcome* outcome)
+TransmitCommandRun::TransmitCommandRun(const TransmitCommand& command, const TransmitDevice& device,
+                                       CTransmitSequence& sequence, const std::vector<std::string>& changes,
+                                       const CommandStrings& strings, std::ostream& out, std::ostream& err)
+    : m_command(command), m_device(device), m_sequence(sequence), m_changes(changes), m_strings(strings), m_out(out),
+      m_err(err), m_prefix("kestrone " + command.name + ": " + command.target.text + ": "),
+      m_steps(sequence.PlanWrites(device.pathType))
 {
-    TransmitOutcome ignored;
-    TransmitOutcome& ended = outcome ? *outcome : ignored;
-    const std::string prefix = "kestrone " + command.name + ": " + command.target.text + ": ";
-    const std::vector<TRANSMIT_STEP> steps = sequence.PlanWrites(device.pathType);
-    bool restarts = false;
-    for (const TRANSMIT_STEP& step : steps)
-        restarts = restarts || step.bWrites;
-    if (command.dryRun) {
-        out << "dry run: nothing is written to " << command.target.text << "\n";
-        for (const std::string& change : changes)
-            out << "  " << platform::TerminalText(change) << '\n';
-        if (steps.empty())
-            out << "no write can be made this way: " << strings.Message(20024) << '\n';
-        for (const TRANSMIT_STEP& step : steps)
-            out << "would call " << step.szMethod << '\n';
-        if (restarts)
-            out << "then the device restarts and is looked for again\n";
-        return 0;
-    }
+    for (const TRANSMIT_STEP& step : m_steps)
+        m_restarts = m_restarts || step.bWrites;
+}
 
+TransmitCommandRun::~TransmitCommandRun() = default;
+
+bool TransmitCommandRun::Begin()
+{
+    if (m_command.dryRun) {
+        m_out << "dry run: nothing is written to " << m_command.target.text << "\n";
+        for (const std::string& change : m_changes)
+            m_out << "  " << platform::TerminalText(change) << '\n';
+        if (m_steps.empty())
+            m_out << "no write can be made this way: " << m_strings.Message(20024) << '\n';
+        for (const TRANSMIT_STEP& step : m_steps)
+            m_out << "would call " << step.szMethod << '\n';
+        if (m_restarts)
+            m_out << "then the device restarts and is looked for again\n";
+        return false;
+    }
     // Ctrl-C, SIGTERM and SIGHUP from here on end the run only where the device is not
     // left open: a write under way is finished first.
-    std::optional<CStopAtSafePoints> ownStops;
-    if (!command.signalHold)
-        ownStops.emplace();
-    sequence.m_pSignals = command.signalHold ? command.signalHold : &*ownStops;
-    sequence.BeginProgress();
-    const ProgressForm form = ProgressFormFor(command.quiet, err);
-    TransmitProgress progress(sequence, form, err, prefix, LookingAgainLine(command, device));
-    const int result = sequence.RunTransmit();
-    progress.Finish();
-    sequence.m_pSignals = nullptr;
-    if (const int signo = ownStops ? ownStops->Take() : command.arrivedSignal())
-        return ReportStop(signo, result, steps, sequence, strings, prefix, err, ended);
+    if (!m_command.signalHold)
+        m_ownStops.emplace();
+    m_sequence.m_pSignals = m_command.signalHold ? m_command.signalHold : &*m_ownStops;
+    m_sequence.BeginProgress();
+    m_form = ProgressFormFor(m_command.quiet, m_err);
+    m_progress.emplace(m_sequence, m_form, m_err, m_prefix, LookingAgainLine(m_command, m_device));
+    return true;
+}
+
+int TransmitCommandRun::End(TransmitOutcome& ended)
+{
+    if (m_command.dryRun)
+        return 0;
+    const int result = m_sequence.m_nResult;
+    m_progress->Finish();
+    m_sequence.m_pSignals = nullptr;
+    if (const int signo = m_ownStops ? m_ownStops->Take() : m_command.arrivedSignal())
+        return ReportStop(signo, result, m_steps, m_sequence, m_strings, m_prefix, m_err, ended);
 
     const TRANSMIT_MESSAGE message = TransmitMessageFor(result);
-    ended.lookedForAgain = restarts && (result == NCF_OK || result == TRANSMIT_NOT_FOUND_AGAIN);
+    ended.lookedForAgain = m_restarts && (result == NCF_OK || result == TRANSMIT_NOT_FOUND_AGAIN);
     if (result == TRANSMIT_NOT_FOUND_AGAIN) {
-        for (const std::string& line : NotFoundAgainLines(command, device, sequence, strings)) {
-            err << prefix << line << '\n';
+        for (const std::string& line : NotFoundAgainLines(m_command, m_device, m_sequence, m_strings)) {
+            m_err << m_prefix << line << '\n';
             ended.message += (ended.message.empty() ? "" : " ") + line;
         }
         return EXIT_NOT_FOUND_AGAIN;
     }
     if (result != NCF_OK) {
-        ended.message = strings.Message(message.nMessageId) + " (error " + std::to_string(result) + ")";
-        err << prefix << ended.message << '\n';
+        ended.message = m_strings.Message(message.nMessageId) + " (error " + std::to_string(result) + ")";
+        m_err << m_prefix << ended.message << '\n';
         return result == NCF_ERR_PASSWORD ? EXIT_WRONG_PASSWORD : EXIT_FAILED;
     }
     // The window's "updated" would say nothing of a factory reset.
-    ended.message = strings.Message((sequence.m_nChangeMask & CHG_FACTORY_DEFAULT) ? 21000 : message.nMessageId);
-    out << ended.message << '\n';
-    if (restarts) {
-        const STPRINTER_INFO& found = sequence.m_confirmed;
-        const std::string where =
-            device.pathType == PATH_USB || device.pathType == PATH_SERIAL
-                ? "found again on " + found.strPortName.toStdString()
-                : "found again at " + AddressText(found.NicInfo.dwIPAddress) + " (" +
-                      MacText(found.NicInfo.abMACAddress) + ")" +
-                      ((found.wFlags & PIF_REACHABLE) ? "" : ", answering only by MAC");
-        out << where << '\n';
-        if (form == ProgressForm::Phases)  // the last phase
-            err << prefix << where << '\n';
-        std::string notVerified;
-        for (const FIELD_CHECK& check : sequence.m_verified)
-            if (!check.bSame)
-                notVerified += (notVerified.empty() ? "" : ", ") + std::string(check.szField);
-        if (!notVerified.empty())
-            out << "not verified (the device reports another value): " << notVerified << '\n';
-    }
+    ended.message = m_strings.Message((m_sequence.m_nChangeMask & CHG_FACTORY_DEFAULT) ? 21000 : message.nMessageId);
+    m_out << ended.message << '\n';
+    if (m_restarts)
+        TellFoundAgain();
     return 0;
+}
+
+void TransmitCommandRun::TellFoundAgain()
+{
+    const STPRINTER_INFO& found = m_sequence.m_confirmed;
+    const std::string where = m_device.pathType == PATH_USB || m_device.pathType == PATH_SERIAL
+                                  ? "found again on " + found.strPortName.toStdString()
+                                  : "found again at " + AddressText(found.NicInfo.dwIPAddress) + " (" +
+                                        MacText(found.NicInfo.abMACAddress) + ")" +
+                                        ((found.wFlags & PIF_REACHABLE) ? "" : ", answering only by MAC");
+    m_out << where << '\n';
+    if (m_form == ProgressForm::Phases)  // the last phase
+        m_err << m_prefix << where << '\n';
+    std::string notVerified;
+    for (const FIELD_CHECK& check : m_sequence.m_verified)
+        if (!check.bSame)
+            notVerified += (notVerified.empty() ? "" : ", ") + std::string(check.szField);
+    if (!notVerified.empty())
+        m_out << "not verified (the device reports another value): " << notVerified << '\n';
+}
+
+int RunTransmitCommand(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
+                       const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
+                       std::ostream& err, TransmitOutcome* outcome)
+{
+    TransmitOutcome ignored;
+    TransmitCommandRun run(command, device, sequence, changes, strings, out, err);
+    if (run.Begin())
+        sequence.RunTransmit();
+    return run.End(outcome ? *outcome : ignored);
 }
 
 }  // namespace cli

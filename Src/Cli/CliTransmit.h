@@ -16,6 +16,7 @@
 #include "Cli/CliSecrets.h"
 #include "Cli/CliStrings.h"
 #include "Cli/CliTarget.h"
+#include "Cli/CliTransmitProgress.h"
 #include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
 #include "toolkit/StringFormat.h"
@@ -109,6 +110,42 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
 struct TransmitOutcome {
     bool lookedForAgain = false;  // the device restarted after the write and was looked for
     std::string message;          // the result message on one line
+};
+
+// RunTransmitCommand in parts, for a runner that takes the sequence's waits itself: Begin,
+// then (when it returned true) the sequence run to its end (RunTransmit, or Advance until it
+// returns none), then End. The arguments outlive this object.
+class TransmitCommandRun {
+public:
+    TransmitCommandRun(const TransmitCommand& command, const TransmitDevice& device, CTransmitSequence& sequence,
+                       const std::vector<std::string>& changes, const CommandStrings& strings, std::ostream& out,
+                       std::ostream& err);
+    ~TransmitCommandRun();
+    TransmitCommandRun(const TransmitCommandRun&) = delete;
+    TransmitCommandRun& operator=(const TransmitCommandRun&) = delete;
+
+    // With --dry-run prints the plan and returns false; else takes the signals, begins the
+    // progress and returns true: the sequence is to run.
+    bool Begin();
+    // After the sequence (or the dry run): the result printed, its exit status.
+    int End(TransmitOutcome& ended);
+
+private:
+    void TellFoundAgain();
+
+    const TransmitCommand& m_command;
+    const TransmitDevice& m_device;
+    CTransmitSequence& m_sequence;
+    const std::vector<std::string>& m_changes;
+    const CommandStrings& m_strings;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const std::string m_prefix;
+    const std::vector<TRANSMIT_STEP> m_steps;
+    bool m_restarts = false;
+    std::optional<CStopAtSafePoints> m_ownStops;
+    ProgressForm m_form{};
+    std::optional<TransmitProgress> m_progress;
 };
 
 // With --dry-run prints the writes and `changes` (one line each, secrets masked) and

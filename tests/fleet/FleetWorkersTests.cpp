@@ -1,17 +1,20 @@
-// The job slots of a run over many devices in one process: at most --jobs devices hold one,
-// a device that waits for its restart lends its slot so that the next device begins, and it
-// takes a slot back before any device not yet begun.
+// The workers of a run over many devices in one process: at most --jobs devices in active
+// exchange, a device that waits holds none (the next device begins meanwhile) and goes on,
+// once its time has come, before any device not yet begun; a stop ends only the waits it may.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Cli/CliFleetWorkers.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -41,37 +44,37 @@ private:
     int m_holding = 0, m_most = 0;
 };
 
+// A device that begins to wait, 20 ms from now where it may be stopped early.
+std::optional<cli::FleetWait> WaitBriefly() { return cli::FleetWait{kestrone::Clock().NowMs() + 20, true}; }
+
 }  // namespace
 
-TEST(FleetWorkers, ALentSlotLetsTheNextDeviceBeginAndComesBackFirst)
+TEST(FleetWorkers, AWaitingDeviceLetsTheNextBeginAndGoesOnBeforeTheOneAfter)
 {
     Journal journal;
     std::vector<std::string> notBegun;
     std::vector<size_t> ended;
+    std::vector<bool> waited(3, false);
     cli::RunFleetDevices(
         3, 1,
-        [&](size_t i, cli::FleetSlot& slot) {
+        [&](size_t i) -> std::optional<cli::FleetWait> {
             const std::string name = std::to_string(i);
-            journal.Note("begin " + name, 1);
-            if (i == 0) {
-                // Its restart wait: the slot goes to device 1 meanwhile.
-                journal.Note("lend 0", -1);
-                slot.Lend();
-                journal.WaitFor("begin 1");
-                journal.Note("reclaim 0", 0);
-                slot.Reclaim();
-                journal.Note("back 0", 1);
+            if (i == 0 && !waited[0]) {
+                // Its restart wait: the worker goes to device 1 meanwhile.
+                waited[0] = true;
+                journal.Note("begin 0", 1);
+                journal.Note("wait 0", -1);
+                return WaitBriefly();
             }
-            if (i == 1) {
-                // Ends once device 0 waits for a slot again, which it then gets before device 2.
-                journal.WaitFor("reclaim 0");
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            journal.Note((i == 0 ? "back " : "begin ") + name, 1);
+            if (i == 1)  // ends after device 0's wait is over, which then goes on before device 2
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             journal.Note("end " + name, -1);
+            return std::nullopt;
         },
         [&](size_t i) { ended.push_back(i); }, [&](size_t i, const std::string& why) { notBegun.push_back(why); },
         [] { return 0; });
-    const std::vector<std::string> expected = {"begin 0", "lend 0", "begin 1", "reclaim 0", "end 1",
+    const std::vector<std::string> expected = {"begin 0", "wait 0", "begin 1", "end 1",
                                                "back 0",  "end 0",  "begin 2", "end 2"};
     EXPECT_EQ(journal.events(), expected);
     EXPECT_EQ(journal.most(), 1) << "one job: one device in active exchange at a time";
@@ -87,10 +90,11 @@ TEST(FleetWorkers, AStopBeginsNoFurtherDevice)
     std::vector<size_t> begun;
     cli::RunFleetDevices(
         4, 2,
-        [&](size_t i, cli::FleetSlot&) {
+        [&](size_t i) -> std::optional<cli::FleetWait> {
             std::lock_guard<std::mutex> lock(mutex);
             begun.push_back(i);
             stop = 2;  // SIGINT
+            return std::nullopt;
         },
         [](size_t) {}, [&](size_t, const std::string& why) { notBegun.push_back(why); },
         [&] {
@@ -101,4 +105,31 @@ TEST(FleetWorkers, AStopBeginsNoFurtherDevice)
     EXPECT_EQ(begun.size() + notBegun.size(), 4u);
     for (const std::string& why : notBegun)
         EXPECT_EQ(why, "not started: the run was stopped");
+}
+
+// Device 0 waits a minute for the next look (a stop ends that), device 1 the library's pause
+// (a stop does not): once the stop came, device 0 goes on at once, device 1 at its time.
+TEST(FleetWorkers, AStopEndsTheWaitsItMayEndAndNoOther)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    std::atomic<int> stop{0};
+    std::mutex mutex;
+    std::vector<uint64_t> resumed(2, 0), due(2, 0);
+    const uint64_t start = clock.NowMs();
+    cli::RunFleetDevices(
+        2, 2,
+        [&](size_t i) -> std::optional<cli::FleetWait> {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (due[i]) {
+                resumed[i] = clock.NowMs();
+                return std::nullopt;
+            }
+            due[i] = clock.NowMs() + (i == 0 ? 60000 : 400);
+            if (due[0] && due[1])
+                stop = 15;  // SIGTERM, once both wait
+            return cli::FleetWait{due[i], i == 0};
+        },
+        [](size_t) {}, [](size_t, const std::string&) {}, [&] { return stop.load(); });
+    EXPECT_LT(resumed[0] - start, 5000u) << "the look's wait ends on the stop";
+    EXPECT_GE(resumed[1], due[1]) << "the library's pause is waited out";
 }

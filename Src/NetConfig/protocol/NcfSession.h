@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 
 #include "protocol/NCFLib.h"
 #include "protocol/NcfState.h"
@@ -32,9 +32,17 @@ public:
     NCFTraceSink traceSink;          // null discards the trace
     void* traceContext = nullptr;
     DatagramLink* link = nullptr;    // null: POSIX sockets
-    // The wait for the device's restart after a write that restarts it (in milliseconds);
-    // null: the clock's sleep. A front end that runs many sessions lends the time to others.
-    std::function<void(uint32_t ms)> restartPause;
+    // The wait for the device's restart after a write that restarts it. By default the
+    // library sleeps it out on the clock. A front end that runs many sessions and takes the
+    // wait itself, holding no thread meanwhile, sets deferRestartPause: the library then notes
+    // the wait in deferredRestartPause (begun at the clock's fromMs, ms long) and returns at
+    // once; the caller takes it out before it goes on with the device.
+    struct RestartPause {
+        uint64_t fromMs = 0;
+        uint32_t ms = 0;
+    };
+    bool deferRestartPause = false;
+    std::optional<RestartPause> deferredRestartPause;
 };
 
 // The session the calling thread's library calls act on.

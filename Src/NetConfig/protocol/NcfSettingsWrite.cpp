@@ -211,8 +211,9 @@ int WriteSequence(const Target& target, const NCF_TCPIP_SETTINGS* tcpip, const N
             return rc;
     if (int rc = LockAndReset(target, newPassword); rc != NCF_OK)
         return rc;
-    if (const auto& pause = CurrentSession().restartPause)
-        pause(kRestartWaitMs);
+    Session& session = CurrentSession();
+    if (session.deferRestartPause)
+        session.deferredRestartPause = Session::RestartPause{kestrone::Clock().NowMs(), kRestartWaitMs};
     else
         kestrone::Clock().SleepMs(kRestartWaitMs);
     return NCF_OK;

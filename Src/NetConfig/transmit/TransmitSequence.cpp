@@ -1,8 +1,10 @@
 #include "transmit/TransmitSequence.h"
 
 #include <cstring>
+#include <utility>
 
 #include "protocol/NCFLib.h"
+#include "protocol/NcfSession.h"
 #include "platform/SecretMemory.h"
 #include "transmit/TransmitPort.h"
 
@@ -175,76 +177,201 @@ uint32_t CTransmitSequence::RestartWaitUnits() const
     return 0;
 }
 
+// Where a run of Advance stands between its stretches.
+struct CTransmitSequence::RunState {
+    Phase phase = Phase::Writes;
+    int result = NCF_ERR_SHORT;
+    bool written = false;
+    // The writes: on a path that can be written (a port that opened), in the order planned.
+    bool writing = false;
+    std::vector<TRANSMIT_STEP> steps;
+    size_t nextStep = 0;
+    std::unique_ptr<CPortSupport> port;
+    std::optional<CNCFFunc::ScopedLimits> limits;
+    // The restart wait.
+    uint32_t budgetMs = 0;
+    uint64_t waitStartMs = 0;
+    bool valuesTell = false;
+    bool silenceSeen = false;
+    bool lookPaused = false;  // the last stretch ended in the pause before a look
+    bool lastPause = false;   // that pause ends the wait
+    // The confirmation.
+    STPRINTER_INFO record;
+    uint64_t confirmStartMs = 0;
+    int attempt = 0;
+    bool tryPaused = false;  // the last stretch ended in the pause before a port try
+};
+
+namespace {
+
+// The library's pause after a restart, when the session deferred it to its caller.
+std::optional<ncf::Session::RestartPause> TakeDeferredRestartPause()
+{
+    return std::exchange(ncf::CurrentSession().deferredRestartPause, std::nullopt);
+}
+
+}  // namespace
+
 int CTransmitSequence::RunTransmit()
+{
+    while (const std::optional<TRANSMIT_WAIT> wait = Advance())
+        WaitOut(*wait);
+    if (m_isShown)
+        while (!m_isShown())
+            kestrone::Clock().SleepMs(kShownPollMs);
+    return m_nResult;
+}
+
+std::optional<TRANSMIT_WAIT> CTransmitSequence::Advance()
+{
+    if (!m_run) {
+        m_run = std::make_unique<RunState>();
+        BeginRun(*m_run);
+    }
+    RunState& run = *m_run;
+    for (;;) {
+        std::optional<TRANSMIT_WAIT> wait;
+        switch (run.phase) {
+        case Phase::Writes:
+            wait = AdvanceWrites(run);
+            break;
+        case Phase::RestartWait:
+            wait = AdvanceRestartWait(run);
+            break;
+        case Phase::Confirm:
+            wait = AdvanceConfirm(run);
+            break;
+        case Phase::Ended:
+            m_bAnimating = 0;
+            m_nResult = run.result;
+            m_run.reset();
+            return std::nullopt;
+        }
+        if (wait)
+            return wait;
+    }
+}
+
+TRANSMIT_WAIT CTransmitSequence::WaitFromNow(uint64_t ms, bool endsOnStop)
+{
+    return {kestrone::Clock().NowMs(), uint32_t(ms), endsOnStop};
+}
+
+void CTransmitSequence::WaitOut(const TRANSMIT_WAIT& wait)
+{
+    kestrone::IClock& clock = kestrone::Clock();
+    if (wait.bEndsOnStop)
+        clock.SleepUnlessMs(wait.nMs, [this] { return StopRequested(); });  // the next stretch sees the stop
+    else
+        clock.SleepMs(wait.nMs);
+}
+
+void CTransmitSequence::BeginRun(RunState& run)
 {
     if (m_nMaxTimeout)
         m_adapter.SetMaxTimeout(*m_nMaxTimeout);
     const int pathType = m_target.nPathType;
-    int result = NCF_ERR_SHORT;
-    bool written = false;
     m_bStopped = false;
     m_nWritesDone = 0;
     m_bConfirmed = false;
     m_verified.clear();
-
-    if (IsNetworkPath(pathType) || IsPortPath(pathType)) {
-        std::unique_ptr<CPortSupport> port;
-        std::optional<CNCFFunc::ScopedLimits> limits;
-        bool usable = true;
-        if (IsPortPath(pathType)) {
-            port = OpenDevicePort(pathType, m_strPortName, m_pComSettings);
-            usable = port != nullptr;
-            if (usable)
-                limits.emplace(CNCFFunc::PortLimits(pathType == PATH_USB));
-        }
-        if (usable) {
-            for (const TRANSMIT_STEP& step : PlanWrites(pathType)) {
-                if ((m_bStopped = StopRequested())) {
-                    result = NCF_OK;  // nothing failed: the run ends before this write
-                    break;
-                }
-                if (m_pSignals)
-                    m_pSignals->WriteBegins();
-                result = step.run(m_adapter, port.get());
-                if (m_pSignals)
-                    m_pSignals->WriteEnded();
-                if (result != NCF_OK)
-                    break;
-                written = written || step.bWrites;
-                ++m_nWritesDone;
-            }
-            m_bStopped = m_bStopped || StopRequested();
-        }
-        // The limits are put back before the port object goes.
-        limits.reset();
-        port.reset();
+    run.phase = Phase::Writes;
+    if (!IsNetworkPath(pathType) && !IsPortPath(pathType))
+        return;
+    if (IsPortPath(pathType)) {
+        run.port = OpenDevicePort(pathType, m_strPortName, m_pComSettings);
+        if (!run.port)
+            return;
+        run.limits.emplace(CNCFFunc::PortLimits(pathType == PATH_USB));
     }
+    run.writing = true;
+    run.steps = PlanWrites(pathType);
+}
+
+std::optional<TRANSMIT_WAIT> CTransmitSequence::AdvanceWrites(RunState& run)
+{
+    if (run.writing) {
+        while (run.nextStep < run.steps.size()) {
+            if ((m_bStopped = StopRequested())) {
+                run.result = NCF_OK;  // nothing failed: the run ends before this write
+                break;
+            }
+            const TRANSMIT_STEP& step = run.steps[run.nextStep];
+            if (m_pSignals)
+                m_pSignals->WriteBegins();
+            run.result = step.run(m_adapter, run.port.get());
+            if (m_pSignals)
+                m_pSignals->WriteEnded();
+            const std::optional<ncf::Session::RestartPause> pause = TakeDeferredRestartPause();
+            if (run.result != NCF_OK)
+                break;
+            run.written = run.written || step.bWrites;
+            ++m_nWritesDone;
+            ++run.nextStep;
+            // The device's window is closed and it restarts: the next write waits for it.
+            if (pause)
+                return TRANSMIT_WAIT{pause->fromMs, pause->ms, false};
+        }
+        m_bStopped = m_bStopped || StopRequested();
+    }
+    // The limits are put back before the port object goes.
+    run.limits.reset();
+    run.port.reset();
+    AfterWrites(run);
+    return std::nullopt;
+}
+
+void CTransmitSequence::AfterWrites(RunState& run)
+{
     if (m_pSignals)
         m_pSignals->WritesOver();
-
-    if (result == NCF_OK && written) {
-        const uint32_t waitUnits = RestartWaitUnits();
-        CatchUpProgress();
-        RaiseTarget(waitUnits);
-        RestartWait waited = m_bStopped ? RestartWait::Stopped : RestartWait::TimeOver;
-        if (!m_bStopped && waitUnits)
-            waited = AwaitRestart(waitUnits * kUnitMs);
-        if (waited == RestartWait::Stopped) {
-            m_bStopped = true;
-            result = TRANSMIT_NOT_FOUND_AGAIN;  // written, not looked for again: the caller marks it
-        } else if (waited == RestartWait::Back) {
-            result = NCF_OK;
-        } else {
-            result = ConfirmDevice();
-        }
+    run.phase = Phase::Ended;
+    if (run.result != NCF_OK || !run.written)
+        return;
+    const uint32_t waitUnits = RestartWaitUnits();
+    CatchUpProgress();
+    RaiseTarget(waitUnits);
+    if (m_bStopped) {
+        run.result = TRANSMIT_NOT_FOUND_AGAIN;  // written, not looked for again: the caller marks it
+        return;
     }
+    if (!waitUnits) {
+        BeginConfirm(run);
+        run.phase = Phase::Confirm;
+        return;
+    }
+    run.budgetMs = waitUnits * kUnitMs;
+    run.waitStartMs = kestrone::Clock().NowMs();
+    run.valuesTell = m_target.bBeforeKnown && !(m_nChangeMask & CHG_FACTORY_DEFAULT) &&
+                     RestartShowsInValues(Written(), m_target.tcpipBefore, m_target.wirelessBefore);
+    run.phase = Phase::RestartWait;
+}
 
-    m_bAnimating = 0;
-    if (m_isShown)
-        while (!m_isShown())
-            kestrone::Clock().SleepMs(kShownPollMs);
-    m_nResult = result;
-    return result;
+std::optional<TRANSMIT_WAIT> CTransmitSequence::AdvanceRestartWait(RunState& run)
+{
+    RestartWait ended = RestartWait::TimeOver;
+    if (std::optional<TRANSMIT_WAIT> wait = AwaitRestart(run, ended))
+        return wait;
+    run.phase = Phase::Ended;
+    if (ended == RestartWait::Stopped) {
+        m_bStopped = true;
+        run.result = TRANSMIT_NOT_FOUND_AGAIN;  // written, not looked for again: the caller marks it
+    } else if (ended == RestartWait::Back) {
+        run.result = NCF_OK;
+    } else {
+        BeginConfirm(run);
+        run.phase = Phase::Confirm;
+    }
+    return std::nullopt;
+}
+
+std::optional<TRANSMIT_WAIT> CTransmitSequence::AdvanceConfirm(RunState& run)
+{
+    if (std::optional<TRANSMIT_WAIT> wait = ConfirmStretch(run))
+        return wait;
+    run.result = EndConfirm(run);
+    run.phase = Phase::Ended;
+    return std::nullopt;
 }
 
 WRITTEN_VALUES CTransmitSequence::Written() const
@@ -260,15 +387,16 @@ WRITTEN_VALUES CTransmitSequence::Written() const
     return w;
 }
 
-CTransmitSequence::RestartWait CTransmitSequence::AwaitRestart(uint32_t budgetMs)
+std::optional<TRANSMIT_WAIT> CTransmitSequence::AwaitRestart(RunState& run, RestartWait& ended)
 {
     kestrone::IClock& clock = kestrone::Clock();
     const WRITTEN_VALUES written = Written();
-    const bool valuesTell = m_target.bBeforeKnown && !(m_nChangeMask & CHG_FACTORY_DEFAULT) &&
-                            RestartShowsInValues(written, m_target.tcpipBefore, m_target.wirelessBefore);
-    const auto stop = [this] { return StopRequested(); };
-    bool silenceSeen = false;
-    const uint64_t start = clock.NowMs();
+    if (run.lookPaused) {
+        run.lookPaused = false;
+        ended = StopRequested() ? RestartWait::Stopped : RestartWait::TimeOver;
+        if (ended == RestartWait::Stopped || run.lastPause)
+            return std::nullopt;
+    }
     for (;;) {
         const uint64_t lookStart = clock.NowMs();
         STPRINTER_INFO record = m_target.record;
@@ -277,7 +405,7 @@ CTransmitSequence::RestartWait CTransmitSequence::AwaitRestart(uint32_t budgetMs
         if (look == Look::Answered) {
             std::vector<FIELD_CHECK> checks = CompareWritten(written, read);
             // Old values, or values that cannot tell a restart before one was seen: not yet.
-            if ((valuesTell || silenceSeen) && AllSame(checks)) {
+            if ((run.valuesTell || run.silenceSeen) && AllSame(checks)) {
                 if (!IsPortPath(m_target.nPathType))
                     ReadBoardStatus(record);
                 // The limits as the confirmation leaves them.
@@ -289,15 +417,17 @@ CTransmitSequence::RestartWait CTransmitSequence::AwaitRestart(uint32_t budgetMs
                 // The bar jumps to its end: the device is back.
                 RaiseTo(m_nProgressTarget, uint32_t(m_nProgressMax));
                 CatchUpProgress();
-                return RestartWait::Back;
+                ended = RestartWait::Back;
+                return std::nullopt;
             }
         } else if (look == Look::Silent) {
-            silenceSeen = true;
+            run.silenceSeen = true;
         }
-        const uint64_t elapsed = clock.NowMs() - start;
-        if (elapsed >= budgetMs)
-            return RestartWait::TimeOver;
-        const uint64_t left = budgetMs - elapsed;
+        const uint64_t elapsed = clock.NowMs() - run.waitStartMs;
+        ended = RestartWait::TimeOver;
+        if (elapsed >= run.budgetMs)
+            return std::nullopt;
+        const uint64_t left = run.budgetMs - elapsed;
         const uint64_t took = clock.NowMs() - lookStart;
         uint64_t pause = took < kLookEveryMs ? kLookEveryMs - took : 0;
         // A look begun now could end after the wait would have: the rest is waited out, so
@@ -305,10 +435,17 @@ CTransmitSequence::RestartWait CTransmitSequence::AwaitRestart(uint32_t budgetMs
         const bool last = left < pause + kLookWaitMs;
         if (last)
             pause = left;
-        if (StopRequested() || (pause && !clock.SleepUnlessMs(uint32_t(pause), stop)))
-            return RestartWait::Stopped;
+        if (StopRequested()) {
+            ended = RestartWait::Stopped;
+            return std::nullopt;
+        }
+        if (pause) {
+            run.lookPaused = true;
+            run.lastPause = last;
+            return WaitFromNow(pause, true);
+        }
         if (last)
-            return RestartWait::TimeOver;
+            return std::nullopt;
     }
 }
 
@@ -371,15 +508,39 @@ void CTransmitSequence::VerifyWritten(const STPRINTER_INFO& record, CPortSupport
 
 int CTransmitSequence::ConfirmDevice()
 {
+    RunState run;
+    BeginConfirm(run);
+    while (const std::optional<TRANSMIT_WAIT> wait = ConfirmStretch(run))
+        WaitOut(*wait);
+    return EndConfirm(run);
+}
+
+void CTransmitSequence::BeginConfirm(RunState& run)
+{
     CatchUpProgress();
     m_adapter.SetMaxTimeout(kConfirmTimeoutSeconds);
-    STPRINTER_INFO record = m_target.record;
-    const int pathType = m_target.nPathType;
-    const int result = IsPortPath(pathType) ? ConfirmOnPort(pathType, record) : ConfirmOnNetwork(record);
-    m_bConfirmed = result == NCF_OK;
+    run.record = m_target.record;
+    if (IsPortPath(m_target.nPathType)) {
+        m_adapter.SetMaxRetry(kPortConfirmRetries);
+        run.confirmStartMs = kestrone::Clock().NowMs();
+        run.attempt = 0;
+    }
+}
+
+std::optional<TRANSMIT_WAIT> CTransmitSequence::ConfirmStretch(RunState& run)
+{
+    if (IsPortPath(m_target.nPathType))
+        return TryPorts(run);
+    run.result = ConfirmOnNetwork(run.record);
+    return std::nullopt;
+}
+
+int CTransmitSequence::EndConfirm(RunState& run)
+{
+    m_bConfirmed = run.result == NCF_OK;
     if (m_bConfirmed)
-        m_confirmed = record;
-    return result;
+        m_confirmed = run.record;
+    return run.result;
 }
 
 bool CTransmitSequence::FindOnNetwork(STPRINTER_INFO& record)
@@ -416,32 +577,40 @@ int CTransmitSequence::ConfirmOnNetwork(STPRINTER_INFO& record)
     return NCF_OK;
 }
 
-int CTransmitSequence::ConfirmOnPort(int pathType, STPRINTER_INFO& record)
+std::optional<TRANSMIT_WAIT> CTransmitSequence::TryPorts(RunState& run)
 {
-    m_adapter.SetMaxRetry(kPortConfirmRetries);
     kestrone::IClock& clock = kestrone::Clock();
-    const uint64_t start = clock.NowMs();
-    for (int attempt = 0; attempt < kPortTries; ++attempt) {
+    run.result = TRANSMIT_NOT_FOUND_AGAIN;
+    if (run.tryPaused) {
+        run.tryPaused = false;
+        if (StopRequested()) {
+            m_bStopped = true;
+            return std::nullopt;
+        }
+    }
+    while (run.attempt < kPortTries) {
         RaiseTarget(kPortTryUnits);
         const uint64_t tryStart = clock.NowMs();
-        if (std::unique_ptr<CPortSupport> port = OpenDevicePort(pathType, m_strPortName, m_pComSettings)) {
+        if (std::unique_ptr<CPortSupport> port = OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings)) {
             NCF_NIC_INFO nic{};
-            if (m_adapter.GetNICInfoByHndl(port.get(), &nic) == NCF_OK && SameDeviceSettled(port.get(), nic, record)) {
-                VerifyWritten(record, port.get());
-                RaiseTarget(uint32_t(kPortTries - 1 - attempt) * kPortTryUnits);
-                return NCF_OK;
+            if (m_adapter.GetNICInfoByHndl(port.get(), &nic) == NCF_OK &&
+                SameDeviceSettled(port.get(), nic, run.record)) {
+                VerifyWritten(run.record, port.get());
+                RaiseTarget(uint32_t(kPortTries - 1 - run.attempt) * kPortTryUnits);
+                run.result = NCF_OK;
+                return std::nullopt;
             }
         }
         const uint64_t now = clock.NowMs();
-        if (now - start > kPortTriesBudgetMs || (m_bStopped = StopRequested()))
+        if (now - run.confirmStartMs > kPortTriesBudgetMs || (m_bStopped = StopRequested()))
             break;
-        if (now - tryStart < kPortTryMs &&
-            !clock.SleepUnlessMs(uint32_t(kPortTryMs - (now - tryStart)), [this] { return StopRequested(); })) {
-            m_bStopped = true;
-            break;
+        ++run.attempt;
+        if (now - tryStart < kPortTryMs) {
+            run.tryPaused = true;
+            return TRANSMIT_WAIT{now, uint32_t(kPortTryMs - (now - tryStart)), true};
         }
     }
-    return TRANSMIT_NOT_FOUND_AGAIN;
+    return std::nullopt;
 }
 
 bool CTransmitSequence::SameDeviceSettled(CPortSupport* port, const NCF_NIC_INFO& nic, const STPRINTER_INFO& record)

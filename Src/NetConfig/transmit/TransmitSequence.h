@@ -4,7 +4,9 @@
 // same sequence; it has no window of its own.
 //
 // Use: set the inputs and the target, BeginProgress(), then RunTransmit() on one thread and,
-// if a bar is shown, AnimateProgress() on another until RunTransmit has returned.
+// if a bar is shown, AnimateProgress() on another until RunTransmit has returned. A runner
+// that takes the waits itself (a run over many devices, which holds no thread for a device
+// that waits) calls Advance() instead: it runs up to the next wait and says when to go on.
 //
 // The device is given as its target (path, record as stored, its settings before the
 // write); the sequence returns what it confirmed (m_bConfirmed, m_confirmed) and leaves any
@@ -21,7 +23,8 @@
 //
 // Thread contract: the inputs are set before RunTransmit and not touched while it runs.
 // RunTransmit and ConfirmDevice use the library (one operation at a time: nothing else may
-// use it meanwhile). The progress values are atomics:
+// use it meanwhile). The stretches of Advance may run on different threads, one after the
+// other, each with the same library session. The progress values are atomics:
 // m_nProgressTarget is raised only by the transmit thread; m_nProgressPos is advanced by the
 // progress thread and raised by the transmit thread, both only upwards by compare-exchange so
 // neither undoes the other; m_bAnimating is set by BeginProgress and cleared by the transmit
@@ -64,6 +67,16 @@ struct TRANSMIT_TARGET {
     bool bBeforeKnown = false;
     NCF_TCPIP_SETTINGS tcpipBefore{};
     NCF_WIRELESS_SETTINGS wirelessBefore{};
+};
+
+// A wait of the transmission: Advance goes on once the clock reads nFromMs + nMs. A stop
+// asked for meanwhile may end it early where bEndsOnStop (the restart wait, the pauses
+// between the port tries); the library's pause after a restart is always waited out.
+struct TRANSMIT_WAIT {
+    uint64_t nFromMs = 0;
+    uint32_t nMs = 0;
+    bool bEndsOnStop = true;
+    uint64_t ResumeAtMs() const { return nFromMs + nMs; }
 };
 
 class CTransmitSequence {
@@ -133,6 +146,12 @@ public:
     // m_bStopped set: no further write is begun, a restart wait ends at once, and a device
     // written but not looked for again gives -11 (for its caller to mark).
     int RunTransmit();
+    // RunTransmit in stretches: the first call begins the run, each call goes on up to the
+    // next wait and returns it, or returns none once the run has ended (m_nResult set, the
+    // animation ended; the m_isShown wait is RunTransmit's alone). A stop that ended a wait
+    // early is seen by the next call. The library's pause after a restart is one of the waits
+    // where the library session defers it (ncf::Session::deferRestartPause).
+    std::optional<TRANSMIT_WAIT> Advance();
     // Finds the device again after the write: 0 (m_bConfirmed, m_confirmed), or -11.
     int ConfirmDevice();
 
@@ -153,10 +172,26 @@ private:
     enum class RestartWait { Back, TimeOver, Stopped };
     // What one look found: nothing, another device on the port, or the device itself.
     enum class Look { Silent, Foreign, Answered };
+    // Where a run stands between the stretches of Advance.
+    struct RunState;
+    enum class Phase { Writes, RestartWait, Confirm, Ended };
 
-    // The restart wait of `budgetMs`: looks for the device until it is back with the new
-    // values (m_confirmed, m_verified set), the time is over, or a stop is asked for.
-    RestartWait AwaitRestart(uint32_t budgetMs);
+    // The run's begin: the limits, the port and the planned writes; the phase it goes on in.
+    void BeginRun(RunState& run);
+    // Each phase's stretch: up to its next wait (returned), else on to the next phase.
+    std::optional<TRANSMIT_WAIT> AdvanceWrites(RunState& run);
+    void AfterWrites(RunState& run);
+    std::optional<TRANSMIT_WAIT> AdvanceRestartWait(RunState& run);
+    std::optional<TRANSMIT_WAIT> AdvanceConfirm(RunState& run);
+    // The wait ahead, begun now.
+    static TRANSMIT_WAIT WaitFromNow(uint64_t ms, bool endsOnStop);
+    // Waits `wait` out on the clock, as the single run does (a stop ends it early where it may).
+    void WaitOut(const TRANSMIT_WAIT& wait);
+
+    // One stretch of the restart wait of `budgetMs`: looks for the device until it is back
+    // with the new values (m_confirmed, m_verified set), the time is over, a stop is asked
+    // for, or the pause before the next look (returned; the next call goes on after it).
+    std::optional<TRANSMIT_WAIT> AwaitRestart(RunState& run, RestartWait& ended);
     // One look, with a wait of a second for each reply: when the device answered with its MAC,
     // `record` says where and `read` what it reported of the written values.
     Look LookOnce(STPRINTER_INFO& record, READ_BACK& read);
@@ -171,7 +206,13 @@ private:
     void VerifyWritten(const STPRINTER_INFO& record, CPortSupport* port);
     WRITTEN_VALUES Written() const;
     int ConfirmOnNetwork(STPRINTER_INFO& record);
-    int ConfirmOnPort(int pathType, STPRINTER_INFO& record);
+    // The confirmation's begin, each stretch of it (the port tries wait 3 s apart), its end.
+    void BeginConfirm(RunState& run);
+    std::optional<TRANSMIT_WAIT> ConfirmStretch(RunState& run);
+    int EndConfirm(RunState& run);
+    // One stretch of the port tries: the tries until one finds the device (0), the budget
+    // is over or a stop is asked for (-11), or the pause before the next try (returned).
+    std::optional<TRANSMIT_WAIT> TryPorts(RunState& run);
     bool StopRequested() const { return m_pSignals && m_pSignals->StopRequested(); }
     // One port try's stability check: five equal address readings in a row within 3 s,
     // then the MAC compared; true when the same device answered.
@@ -181,4 +222,5 @@ private:
     void RaiseTarget(uint32_t units) { m_nProgressTarget.fetch_add(units); }
 
     CNCFFunc m_adapter;
+    std::unique_ptr<RunState> m_run;  // while a run of Advance is under way
 };
