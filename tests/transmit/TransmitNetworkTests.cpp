@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "TransmitFixture.h"
+#include "protocol/NcfSession.h"
 #include "transmit/TransmitSequence.h"
+#include "transmit/TransmitSignals.h"
+#include "transmit/TransmitStore.h"
 
 using namespace testsupport;
 using namespace transmittest;
@@ -354,4 +358,61 @@ TEST_F(TransmitNetwork, ModelNameIsWrittenForTheTargetsMacAndConfirmed)
     EXPECT_TRUE(clock.longSleeps().empty()) << "no restart after a model name";
     EXPECT_EQ(Count("dev0", kNicInfo, 'P'), 1u) << "but the device is confirmed";
     EXPECT_EQ(t.m_nProgressTarget.load(), 100u + 120u);
+}
+
+// A session that defers the library's pause after the restart (a run over many devices):
+// the write's stretch ends with that pause as its wait, which the library did not sleep and
+// which a stop does not end; a stop meanwhile ends the run before the device is looked for.
+TEST_F(TransmitNetwork, ADeferringSessionGetsTheLibrarysPauseAsTheFirstWait)
+{
+    class Stops final : public ITransmitSignals {
+    public:
+        void WriteBegins() override {}
+        void WriteEnded() override {}
+        bool StopRequested() override { return stop; }
+        bool stop = false;
+    };
+    const struct {
+        const char* why;
+        bool stopInPause;
+        int result;
+        size_t looks;  // by MAC
+    } cases[] = {
+        {"waited out, then looked for and found", false, NCF_OK, 1},
+        {"a stop during the pause", true, TRANSMIT_NOT_FOUND_AGAIN, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto board = Board();
+        const std::string moved = TestAddress(1);
+        StartDevices({board});
+        SelectRecord(NetworkRecord(board, ToNetwork(moved)), PATH_WIRED_LAN);
+        clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
+        clock.Clear();
+        CTransmitSequence t;
+        Prepare(t, board, CHG_TCPIP);
+        t.m_tcpip = ManualAddress(moved);
+        TakeSelectedTarget(g_printerList, t.m_target);
+        Stops stops;
+        t.m_pSignals = &stops;
+        ncf::Session session;
+        session.deferRestartPause = true;
+        const ncf::ScopedSession current(session);
+
+        const std::optional<TRANSMIT_WAIT> pause = t.Advance();
+        ASSERT_TRUE(pause);
+        EXPECT_EQ(pause->nMs, 5000u);
+        EXPECT_FALSE(pause->bEndsOnStop);
+        EXPECT_TRUE(clock.sleeps().empty()) << "the library did not sleep";
+        EXPECT_EQ(t.m_nWritesDone, 1);
+        stops.stop = c.stopInPause;
+        clock.SleepMs(pause->nMs);
+        for (std::optional<TRANSMIT_WAIT> wait = t.Advance(); wait; wait = t.Advance())
+            clock.SleepMs(wait->nMs);
+        EXPECT_EQ(t.m_nResult, c.result);
+        EXPECT_EQ(t.m_bStopped, c.stopInPause);
+        EXPECT_EQ(Count("dev0", kNicInfo, 'P') > 0, c.looks > 0);
+        t.m_pSignals = nullptr;
+        server().Stop();
+    }
 }

@@ -54,7 +54,38 @@ bool HasBoardStatusFromSearch(const STPRINTER_INFO& record)
     return record.nInfoKind == INFO_KIND_IFB && (record.wFlags & PIF_NO_EXT_INFO);
 }
 
+// The library's pause after a restart, when the session deferred it to its caller.
+std::optional<ncf::Session::RestartPause> TakeDeferredRestartPause()
+{
+    return std::exchange(ncf::CurrentSession().deferredRestartPause, std::nullopt);
+}
+
 }  // namespace
+
+// Where a run of Advance stands between its stretches.
+struct CTransmitSequence::RunState {
+    Phase phase = Phase::Writes;
+    int result = NCF_ERR_SHORT;
+    bool written = false;
+    // The writes: on a path that can be written (a port that opened), in the order planned.
+    bool writing = false;
+    std::vector<TRANSMIT_STEP> steps;
+    size_t nextStep = 0;
+    std::unique_ptr<CPortSupport> port;
+    std::optional<CNCFFunc::ScopedLimits> limits;
+    // The restart wait.
+    uint32_t budgetMs = 0;
+    uint64_t waitStartMs = 0;
+    bool valuesTell = false;
+    bool silenceSeen = false;
+    bool lookPaused = false;  // the last stretch ended in the pause before a look
+    bool lastPause = false;   // that pause ends the wait
+    // The confirmation.
+    STPRINTER_INFO record;
+    uint64_t confirmStartMs = 0;
+    int attempt = 0;
+    bool tryPaused = false;  // the last stretch ended in the pause before a port try
+};
 
 CTransmitSequence::CTransmitSequence() = default;
 
@@ -177,41 +208,6 @@ uint32_t CTransmitSequence::RestartWaitUnits() const
     return 0;
 }
 
-// Where a run of Advance stands between its stretches.
-struct CTransmitSequence::RunState {
-    Phase phase = Phase::Writes;
-    int result = NCF_ERR_SHORT;
-    bool written = false;
-    // The writes: on a path that can be written (a port that opened), in the order planned.
-    bool writing = false;
-    std::vector<TRANSMIT_STEP> steps;
-    size_t nextStep = 0;
-    std::unique_ptr<CPortSupport> port;
-    std::optional<CNCFFunc::ScopedLimits> limits;
-    // The restart wait.
-    uint32_t budgetMs = 0;
-    uint64_t waitStartMs = 0;
-    bool valuesTell = false;
-    bool silenceSeen = false;
-    bool lookPaused = false;  // the last stretch ended in the pause before a look
-    bool lastPause = false;   // that pause ends the wait
-    // The confirmation.
-    STPRINTER_INFO record;
-    uint64_t confirmStartMs = 0;
-    int attempt = 0;
-    bool tryPaused = false;  // the last stretch ended in the pause before a port try
-};
-
-namespace {
-
-// The library's pause after a restart, when the session deferred it to its caller.
-std::optional<ncf::Session::RestartPause> TakeDeferredRestartPause()
-{
-    return std::exchange(ncf::CurrentSession().deferredRestartPause, std::nullopt);
-}
-
-}  // namespace
-
 int CTransmitSequence::RunTransmit()
 {
     while (const std::optional<TRANSMIT_WAIT> wait = Advance())
@@ -323,8 +319,6 @@ std::optional<TRANSMIT_WAIT> CTransmitSequence::AdvanceWrites(RunState& run)
 
 void CTransmitSequence::AfterWrites(RunState& run)
 {
-    if (m_pSignals)
-        m_pSignals->WritesOver();
     run.phase = Phase::Ended;
     if (run.result != NCF_OK || !run.written)
         return;

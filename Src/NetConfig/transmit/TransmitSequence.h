@@ -188,7 +188,7 @@ private:
     // Waits `wait` out on the clock, as the single run does (a stop ends it early where it may).
     void WaitOut(const TRANSMIT_WAIT& wait);
 
-    // One stretch of the restart wait of `budgetMs`: looks for the device until it is back
+    // One stretch of the restart wait (its budget in `run`): looks for the device until it is back
     // with the new values (m_confirmed, m_verified set), the time is over, a stop is asked
     // for, or the pause before the next look (returned; the next call goes on after it).
     std::optional<TRANSMIT_WAIT> AwaitRestart(RunState& run, RestartWait& ended);

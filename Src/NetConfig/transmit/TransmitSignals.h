@@ -3,10 +3,10 @@
 // WriteBegins and WriteEnded: from before the device's configuration window opens until
 // it is closed again. StopRequested is asked at the points where the run can end without
 // leaving the device open: before each write, after the writes, in the restart wait and
-// between the tries of the search afterwards. WritesOver comes once the writes are over
-// (done, failed or stopped): what follows is the restart wait and the search for the device.
+// between the tries of the search afterwards.
 //
-// Thread contract: every call comes from the thread that runs the sequence.
+// Thread contract: every call comes from the thread that runs the sequence (with
+// CTransmitSequence::Advance, from the thread of the stretch under way, one at a time).
 #pragma once
 
 #include <optional>
@@ -19,7 +19,6 @@ public:
     virtual void WriteBegins() = 0;
     virtual void WriteEnded() = 0;
     virtual bool StopRequested() = 0;
-    virtual void WritesOver() {}
 };
 
 // The window program: the signals are held during each write only, and one that arrived
