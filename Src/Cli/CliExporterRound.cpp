@@ -13,8 +13,6 @@
 namespace cli {
 namespace {
 
-constexpr unsigned kPortPaths = (1u << PATH_USB) | (1u << PATH_SERIAL);
-
 // A reachable board is asked at its address, any other by its MAC through the broadcast
 // destination that found it.
 bool ReadLink(const STPRINTER_INFO& record, LinkReading& reading)
@@ -36,21 +34,20 @@ void SearchPorts(const ExporterOptions& options, const StringLookup& strings,
     if (!options.usb && !options.serial)
         return;
     const ScopedComPortNames names(strings);
-    g_printerList.RemoveAll(kPortPaths);
+    CPrinterList store;
     std::unique_ptr<CPortSupport> currentPort;
-    CPortSearch search(currentPort, &g_phFunc);
+    CPortSearch search(store, currentPort, &g_phFunc);
     if (options.usb)
         search.SearchUsbPorts(search.ListUsbPorts());
     if (options.serial)
         search.SearchSerialPort(options.serial->com);
     for (int path : {PATH_USB, PATH_SERIAL})
-        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+        for (int i = 0; i < store.GetPrinterCount(path); ++i) {
             ObservedDevice device;
             device.found.path = path;
-            g_printerList.GetPrinter(i, path, &device.found.record);
+            store.GetPrinter(i, path, &device.found.record);
             devices.push_back(std::move(device));
         }
-    g_printerList.RemoveAll(kPortPaths);
 }
 
 }  // namespace

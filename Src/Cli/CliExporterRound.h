@@ -3,7 +3,7 @@
 // as the window's search examines them.
 //
 // Runs on the polling thread, which holds the Qt application object, the main-window link
-// and its own library session; the round uses the store and leaves it empty.
+// and its own library session; the round's searches fill stores of its own.
 #pragma once
 
 #include <cstdint>

@@ -14,15 +14,14 @@
 namespace cli {
 namespace {
 
-constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
-
-size_t StoredDeviceCount()
+size_t StoredDeviceCount(const CPrinterList& store)
 {
-    return size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) + g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
+    return size_t(store.GetPrinterCount(PATH_WIRED_LAN) + store.GetPrinterCount(PATH_WIRELESS_LAN));
 }
 
 // Runs the event loop until the end rule says that no more answers are to be taken.
-void CollectAnswers(const DiscoverEndOptions& options, const std::vector<std::unique_ptr<CSearchPrnPos>>& searches)
+void CollectAnswers(const DiscoverEndOptions& options, const CPrinterList& store,
+                    const std::vector<std::unique_ptr<CSearchPrnPos>>& searches)
 {
     kestrone::IClock& clock = kestrone::Clock();
     DiscoverEnd end(options, clock.NowMs());
@@ -32,21 +31,21 @@ void CollectAnswers(const DiscoverEndOptions& options, const std::vector<std::un
         size_t answers = 0;
         for (const auto& search : searches)
             answers += search->AnswersTaken();
-        if (end.Reached(clock.NowMs(), answers, StoredDeviceCount()))
+        if (end.Reached(clock.NowMs(), answers, StoredDeviceCount(store)))
             loop.quit();
     });
     check.start(end.CheckIntervalMs());
     loop.exec();
 }
 
-std::vector<FoundDevice> StoredDevices()
+std::vector<FoundDevice> StoredDevices(const CPrinterList& store)
 {
     std::vector<FoundDevice> devices;
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
-        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+        for (int i = 0; i < store.GetPrinterCount(path); ++i) {
             FoundDevice d;
             d.path = path;
-            g_printerList.GetPrinter(i, path, &d.record);
+            store.GetPrinter(i, path, &d.record);
             devices.push_back(d);
         }
     return devices;
@@ -57,11 +56,12 @@ std::vector<FoundDevice> StoredDevices()
 NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* who, std::ostream& err)
 {
     NetworkSearchResult result;
-    g_printerList.RemoveAll(kNetworkPaths);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+    // The run's own store; it shows the wired path, so the engine tells the main-window
+    // link of every device as the window's search does.
+    CPrinterList store;
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     for (uint32_t destination : options.destinations) {
-        auto search = std::make_unique<CSearchPrnPos>();
+        auto search = std::make_unique<CSearchPrnPos>(store);
         if (search->StartSearch(destination))
             searches.push_back(std::move(search));
         else
@@ -72,7 +72,7 @@ NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* wh
     if (searches.empty())
         return result;
     result.started = true;
-    CollectAnswers(options.end, searches);
+    CollectAnswers(options.end, store, searches);
     // No answer is taken after the wait, but every answer taken is seen through: its
     // follow-up queries run to their end, side by side on all searches, and the listing
     // follows as soon as the last one is done.
@@ -84,8 +84,7 @@ NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* wh
     }
     searches.clear();
 
-    result.devices = StoredDevices();
-    g_printerList.RemoveAll(kNetworkPaths);
+    result.devices = StoredDevices(store);
     return result;
 }
 

@@ -1,6 +1,6 @@
 // One network search as kestrone discover runs it: the search engine toward each broadcast
 // destination of the options, the answers taken until the end rule says so, every answer
-// seen through, and the stored devices taken out of the store again.
+// seen through, and the devices taken out of the search's own store.
 //
 // Runs on the calling thread, which needs the Qt application object (the search sockets'
 // notifications) and the main-window link that gives the engine its timeout and texts.

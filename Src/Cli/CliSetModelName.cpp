@@ -17,15 +17,14 @@
 namespace cli {
 namespace {
 
-constexpr unsigned kNetworkPaths = (1u << PATH_WIRED_LAN) | (1u << PATH_WIRELESS_LAN);
 constexpr int kStoreCheckMs = 20;
 
-std::optional<STPRINTER_INFO> StoredRecordOf(const uint8_t mac[6])
+std::optional<STPRINTER_INFO> StoredRecordOf(const CPrinterList& store, const uint8_t mac[6])
 {
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
-        for (int i = 0; i < g_printerList.GetPrinterCount(path); ++i) {
+        for (int i = 0; i < store.GetPrinterCount(path); ++i) {
             STPRINTER_INFO record;
-            g_printerList.GetPrinter(i, path, &record);
+            store.GetPrinter(i, path, &record);
             if (std::memcmp(record.NicInfo.abMACAddress, mac, 6) == 0)
                 return record;
         }
@@ -40,10 +39,10 @@ std::optional<STPRINTER_INFO> SearchRecordAt(uint32_t address, const uint8_t mac
 {
     const auto application = EnsureApplication();
     const CliMainWindowLink link(timeoutSeconds, strings.lookup());
-    g_printerList.RemoveAll(kNetworkPaths);
+    CPrinterList store;
     std::optional<STPRINTER_INFO> found;
     {
-        CSearchPrnPos search;
+        CSearchPrnPos search(store);
         if (!search.StartSearch(address))
             return std::nullopt;
         kestrone::IClock& clock = kestrone::Clock();
@@ -51,7 +50,7 @@ std::optional<STPRINTER_INFO> SearchRecordAt(uint32_t address, const uint8_t mac
         QEventLoop loop;
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, [&] {
-            found = StoredRecordOf(mac);
+            found = StoredRecordOf(store, mac);
             if (found || clock.NowMs() >= end)
                 loop.quit();
         });
@@ -60,9 +59,8 @@ std::optional<STPRINTER_INFO> SearchRecordAt(uint32_t address, const uint8_t mac
         search.FinishAnswers();
         search.WaitForWorker();
         if (!found)
-            found = StoredRecordOf(mac);
+            found = StoredRecordOf(store, mac);
     }
-    g_printerList.RemoveAll(kNetworkPaths);
     return found;
 }
 

@@ -30,10 +30,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Stands in for the main window: it gives the timeout and, on the thread that posts,
-// notes the moments the store first holds every live board and all N.
+// notes the moments the searches' store first holds every live board and all N.
 class BenchWindow : public IMainWindowLink {
 public:
-    BenchWindow(size_t wanted, size_t live, int timeoutSeconds) : m_wanted(wanted), m_live(live), m_timeout(timeoutSeconds)
+    BenchWindow(const CPrinterList& store, size_t wanted, size_t live, int timeoutSeconds)
+        : m_store(store), m_wanted(wanted), m_live(live), m_timeout(timeoutSeconds)
     {
         SetMainWindowLink(this);
     }
@@ -45,10 +46,10 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         // The store appends: only the records added since the last post are new.
-        const int count = g_printerList.GetPrinterCount(PATH_WIRED_LAN);
+        const int count = m_store.GetPrinterCount(PATH_WIRED_LAN);
         for (; m_seen < count; ++m_seen) {
             STPRINTER_INFO r;
-            g_printerList.GetPrinter(m_seen, PATH_WIRED_LAN, &r);
+            m_store.GetPrinter(m_seen, PATH_WIRED_LAN, &r);
             m_storedLive += IsLiveBoard(r.NicInfo.abMACAddress) ? 1 : 0;
         }
         if (!m_liveDone && m_storedLive >= m_live) {
@@ -73,6 +74,7 @@ public:
     const rusage& usageAtDone() const { return m_usageAtDone; }
 
 private:
+    const CPrinterList& m_store;
     const size_t m_wanted, m_live;
     const int m_timeout;
     std::mutex m_lock;  // guards everything below
@@ -98,14 +100,13 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const size_t wanted = size_t(atoi(argv[1]));
     const int waitSeconds = atoi(argv[3]);
-    BenchWindow window(wanted, size_t(atoi(argv[2])), atoi(argv[4]));
-    g_printerList.RemoveAll(15);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+    CPrinterList store;
+    BenchWindow window(store, wanted, size_t(atoi(argv[2])), atoi(argv[4]));
 
     const Clock::time_point start = Clock::now();
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     for (int i = 5; i < argc; ++i) {
-        auto search = std::make_unique<CSearchPrnPos>();
+        auto search = std::make_unique<CSearchPrnPos>(store);
         if (!search->StartSearch(inet_addr(argv[i]))) {
             fprintf(stderr, "discovery-bench-engine: cannot search through %s\n", argv[i]);
             return 1;
@@ -121,8 +122,7 @@ int main(int argc, char** argv)
         dropped += search->DroppedDatagrams();
     searches.clear();
 
-    const size_t stored = size_t(g_printerList.GetPrinterCount(PATH_WIRED_LAN) +
-                                 g_printerList.GetPrinterCount(PATH_WIRELESS_LAN));
+    const size_t stored = size_t(store.GetPrinterCount(PATH_WIRED_LAN) + store.GetPrinterCount(PATH_WIRELESS_LAN));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double liveMs = window.liveDone() ? Ms(window.liveAt() - start) : -1;

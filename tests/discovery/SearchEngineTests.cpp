@@ -27,7 +27,7 @@ class SearchEngine : public SearchTest {
 protected:
     std::unique_ptr<CSearchPrnPos> Search(const sim::DeviceConfig& toward)
     {
-        auto search = std::make_unique<CSearchPrnPos>();
+        auto search = std::make_unique<CSearchPrnPos>(store);
         EXPECT_TRUE(search->StartSearch(ToNetwork(toward.address)));
         return search;
     }
@@ -84,7 +84,7 @@ TEST_F(SearchEngine, TheSameInterfaceFoundTwiceIsStoredOnceAndNotifiedTwice)
 
 TEST_F(SearchEngine, NoNotificationWhileTheUsbPathIsShown)
 {
-    g_printerList.m_nSelPathType = PATH_USB;
+    store.m_nSelPathType = PATH_USB;
     const sim::DeviceConfig d = Board();
     StartDevices({d});
     auto search = Search(d);
@@ -114,7 +114,7 @@ TEST_F(SearchEngine, ASearchCanBeDeletedBeforeAnyAnswerAndRestarted)
 {
     const sim::DeviceConfig d = Board();
     StartDevices({d});
-    auto search = std::make_unique<CSearchPrnPos>();
+    auto search = std::make_unique<CSearchPrnPos>(store);
     search.reset();  // never started: nothing to stop
     search = Search(d);
     ASSERT_TRUE(search->StartSearch(ToNetwork(d.address))) << "a second start replaces the worker";

@@ -94,10 +94,10 @@ TEST_F(SearchFunc, ProcessReplyAsksWhatTheDeviceOffersAndStoresIt)
         row.setup(d);
         StartDevices({d});
         const uint32_t target = ToNetwork(d.address);
-        g_printerList.RemoveAll(15);
+        store.RemoveAll(15);
         const int postsBefore = window.posts();
 
-        CSearchFunc(nullptr).ProcessReply(AnswerOf(d, target));
+        CSearchFunc(store, nullptr).ProcessReply(AnswerOf(d, target));
 
         EXPECT_EQ(RequestsOf(d.name), row.sent);
         const auto wired = Stored(PATH_WIRED_LAN), wireless = Stored(PATH_WIRELESS_LAN);
@@ -150,7 +150,7 @@ TEST_F(SearchFunc, PrinterInformationBlocks)
         StartDevices({d});
         SEARCH_REPLY rec = AnswerOf(d, ToNetwork(d.address));
 
-        CSearchFunc func(nullptr);
+        CSearchFunc func(store, nullptr);
         ASSERT_EQ(func.QueryModelInfo(rec, true), row.ok);
         server().Stop();
         const MODEL_INFO& m = rec.modelInfo;
@@ -198,7 +198,7 @@ TEST_F(SearchFunc, ExchangeTakesOnlyTheReplyToItsRequest)
         row.fault(d);
         StartDevices({d});
         SEARCH_REPLY rec = AnswerOf(plain, ToNetwork(d.address));
-        CSearchFunc func(nullptr);
+        CSearchFunc func(store, nullptr);
         const bool ok = row.longQuery ? func.QueryIfbStatusLong(rec, true) : func.QueryIfbStatusShort(rec, !row.byMac);
         EXPECT_EQ(ok, row.ok);
         EXPECT_EQ(func.LastReplyFrom() == rec.dwFrom, row.taken);
@@ -217,7 +217,7 @@ TEST_F(SearchFunc, ALateReplyOfTheDeviceAskedBeforeIsNotTakenForTheNext)
     StartDevices({late, next});
     SEARCH_REPLY lateRec = AnswerOf(late, ToNetwork(late.address));
     SEARCH_REPLY nextRec = AnswerOf(next, ToNetwork(next.address));
-    CSearchFunc func(nullptr);
+    CSearchFunc func(store, nullptr);
     EXPECT_FALSE(func.QueryIfbStatusShort(lateRec, true)) << "its reply comes after the timeout";
     EXPECT_TRUE(func.QueryIfbStatusShort(nextRec, true));
     EXPECT_EQ(func.LastReplyFrom(), nextRec.dwFrom);
@@ -242,14 +242,14 @@ TEST_F(SearchFunc, ALateReplyToTheFirstTryIsNotTakenForTheSecond)
         sim::DeviceConfig d = Board(index++);
         d.faults.delayMs = 1500;
         StartDevices({d});
-        g_printerList.RemoveAll(15);
+        store.RemoveAll(15);
         const uint32_t target = ToNetwork(d.address);
         if (row.search) {
-            CSearchPrnPos search;
+            CSearchPrnPos search(store);
             ASSERT_TRUE(search.StartSearch(target));
-            ASSERT_TRUE(PumpUntil([] { return Stored(PATH_WIRED_LAN).size() == 1; }, 8));
+            ASSERT_TRUE(PumpUntil([&] { return Stored(PATH_WIRED_LAN).size() == 1; }, 8));
         } else {
-            CSearchFunc(nullptr).ProcessReply(AnswerOf(d, target));
+            CSearchFunc(store, nullptr).ProcessReply(AnswerOf(d, target));
         }
         const std::vector<STPRINTER_INFO> stored = Stored(PATH_WIRED_LAN);
         ASSERT_EQ(stored.size(), 1u);

@@ -152,13 +152,12 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
 {
     const std::vector<LabDevice> devices = LabDevices();
     ASSERT_EQ(devices.size(), Expectations().size()) << "the devices file and this test disagree";
-    g_printerList.RemoveAll(15);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
     FakeMainWindowLink window(EnglishStrings(), 1);
+    CPrinterList store;
 
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     for (const std::string& destination : {std::string(kLimited), Env("LAB_BROADCAST1"), Env("LAB_BROADCAST2")}) {
-        searches.push_back(std::make_unique<CSearchPrnPos>());
+        searches.push_back(std::make_unique<CSearchPrnPos>(store));
         ASSERT_TRUE(searches.back()->StartSearch(Ip(destination))) << destination;
     }
     const int notifications = ExpectedNotifications(devices);
@@ -168,7 +167,7 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
 
     std::map<std::string, STPRINTER_INFO> found;  // by address
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
-        for (const STPRINTER_INFO& r : Stored(path)) {
+        for (const STPRINTER_INFO& r : Stored(store, path)) {
             EXPECT_TRUE(found.emplace(Dotted(r.NicInfo.dwIPAddress), r).second) << "stored twice";
             EXPECT_EQ(r.NicInfo.bWireless ? PATH_WIRELESS_LAN : PATH_WIRED_LAN, path);
         }
@@ -209,7 +208,6 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
     // another simulator process, which may log it a moment after farbcast has answered.
     EXPECT_TRUE(PumpUntil([] { return Received("far", 'P', kPrinterInfo); }, 5))
         << "the query went to subnet 2's broadcast address";
-    g_printerList.RemoveAll(15);
 }
 
 // One device of kestrone discover's JSON array: the values of its members, as text.

@@ -27,11 +27,11 @@ SEARCH_REPLY AnswerOf(const sim::DeviceConfig& device, uint32_t target)
     return MakeSearchReply(d.data(), d.size(), testsupport::ToNetwork(device.address), target);
 }
 
-std::vector<STPRINTER_INFO> Stored(int path)
+std::vector<STPRINTER_INFO> Stored(const CPrinterList& store, int path)
 {
-    std::vector<STPRINTER_INFO> out(size_t(g_printerList.GetPrinterCount(path)));
+    std::vector<STPRINTER_INFO> out(size_t(store.GetPrinterCount(path)));
     for (size_t i = 0; i < out.size(); ++i)
-        g_printerList.GetPrinter(int(i), path, &out[i]);
+        store.GetPrinter(int(i), path, &out[i]);
     return out;
 }
 
@@ -52,18 +52,6 @@ bool PumpUntil(const std::function<bool()>& done, int seconds)
     if (!met)
         loop.exec();
     return met;
-}
-
-void SearchTest::SetUp()
-{
-    g_printerList.RemoveAll(15);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
-}
-
-void SearchTest::TearDown()
-{
-    g_printerList.RemoveAll(15);
-    SimFixture::TearDown();
 }
 
 Sent SearchTest::RequestsOf(const std::string& device) const

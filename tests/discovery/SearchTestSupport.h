@@ -1,6 +1,6 @@
 // Shared pieces of the search engine's tests: a main window with a short timeout and a
-// few texts, an empty store around each test, and the discovery answer of a simulated
-// device as the search socket would receive it.
+// few texts, a store of each test's own, and the discovery answer of a simulated device as
+// the search socket would receive it.
 #pragma once
 
 #include <chrono>
@@ -29,7 +29,7 @@ sim::DeviceConfig Board(int index = 0);
 // The answer `device` gives to the discovery query, parsed as OnReceive parses it.
 SEARCH_REPLY AnswerOf(const sim::DeviceConfig& device, uint32_t target);
 
-std::vector<STPRINTER_INFO> Stored(int path);
+std::vector<STPRINTER_INFO> Stored(const CPrinterList& store, int path);
 
 // Runs the Qt event loop until `done` holds; false when `seconds` pass first.
 bool PumpUntil(const std::function<bool()>& done, int seconds = 10);
@@ -39,11 +39,11 @@ using Sent = std::vector<std::pair<char, uint32_t>>;
 
 class SearchTest : public testsupport::SimFixture {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     Sent RequestsOf(const std::string& device) const;
+    std::vector<STPRINTER_INFO> Stored(int path) const { return searchtest::Stored(store, path); }
 
     FakeMainWindowLink window{WindowStrings(), 1};
+    CPrinterList store;  // the searches of the test fill it
 };
 
 }  // namespace searchtest

@@ -43,7 +43,7 @@ class EngineHostile : public SearchTest {
 protected:
     std::unique_ptr<CSearchPrnPos> Search(const sim::DeviceConfig& toward)
     {
-        auto search = std::make_unique<CSearchPrnPos>();
+        auto search = std::make_unique<CSearchPrnPos>(store);
         EXPECT_TRUE(search->StartSearch(ToNetwork(toward.address)));
         return search;
     }
@@ -57,7 +57,7 @@ TEST_F(EngineHostile, AStreamOfForeignDatagramsEndsAFollowUpExchangeAtItsBudget)
     d.faults.silent = true;  // the true reply never comes: only the budget can end the wait
     StartDevices({d});
     SEARCH_REPLY rec = AnswerOf(Board(), ToNetwork(d.address));
-    CSearchFunc func(nullptr);
+    CSearchFunc func(store, nullptr);
     const auto sent = std::chrono::steady_clock::now();
     auto query = std::async(std::launch::async, [&] { return func.QueryIfbStatusShort(rec, true); });
 
@@ -113,7 +113,7 @@ TEST_F(EngineHostile, AFloodingDeviceCostsItsWorkerAtMostFiveBudgets)
     d.faults.floodMs = 4000;  // before every reply, the check's as much as the status queries'
     StartDevices({d});
     SEARCH_REPLY rec = AnswerOf(Board(), ToNetwork(d.address));
-    CSearchFunc func(nullptr);
+    CSearchFunc func(store, nullptr);
     const double seconds = SecondsOf([&] { func.ProcessReply(rec); });
     EXPECT_LT(seconds, kExchangesPerAnswer * kTimeoutSeconds + kSlackSeconds);
 

@@ -82,15 +82,14 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
 {
     const std::map<std::string, std::string> macs = LabMacs();
     ASSERT_EQ(macs.size(), 9u) << "the devices file and this test disagree";
-    g_printerList.RemoveAll(15);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
     FakeMainWindowLink window(searchtest::WindowStrings(), kTimeoutSeconds);
+    CPrinterList store;
 
     // The limited broadcast reaches subnet 1, the directed one subnet 2.
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& destination : {std::string("255.255.255.255"), Env("LAB_BROADCAST2")}) {
-        searches.push_back(std::make_unique<CSearchPrnPos>());
+        searches.push_back(std::make_unique<CSearchPrnPos>(store));
         ASSERT_TRUE(searches.back()->StartSearch(inet_addr(destination.c_str()))) << destination;
     }
     // Six answers on subnet 1 reach the store, one on subnet 2; subnet 1's worker has the
@@ -105,7 +104,7 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
 
     std::map<std::string, STPRINTER_INFO> stored;  // by MAC text
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN})
-        for (const STPRINTER_INFO& r : Stored(path))
+        for (const STPRINTER_INFO& r : Stored(store, path))
             EXPECT_TRUE(stored.emplace(sim::MacText(r.NicInfo.abMACAddress), r).second) << "stored twice";
     EXPECT_EQ(stored.size(), Listed().size());
     for (const auto& [name, mac] : macs) {
@@ -126,7 +125,6 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
         EXPECT_EQ(CPrinterList::GetModelText(r).toStdString(), e->second.model);
         EXPECT_EQ(r.IfbStatus.szInterfaceName[0] == '\0', e->second.longForm);
     }
-    g_printerList.RemoveAll(15);
 }
 
 TEST(HostileLab, AFloodDuringAByMacReadEndsItAtTheLibrarysBound)

@@ -28,19 +28,18 @@ namespace {
 
 class PortSearchRules : public ::testing::Test {
 protected:
-    void SetUp() override { g_printerList.RemoveAll(0xF); }
     void TearDown() override
     {
-        g_printerList.RemoveAll(0xF);
         NCFSetMaxTimeout(0);
         NCFSetMaxRetry(0);
     }
     void SearchUsb()
     {
-        CPortSearch search(current, &g_phFunc);
+        CPortSearch search(store, current, &g_phFunc);
         search.SearchUsbPorts(search.ListUsbPorts());
     }
 
+    CPrinterList store;                     // the searches of the test fill it
     std::unique_ptr<CPortSupport> current;  // the frame's current port
 };
 
@@ -65,7 +64,7 @@ TEST_F(PortSearchRules, FiveEqualReadingsInARowSettleADeviceTheFirstComparedWith
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        g_printerList.RemoveAll(0xF);
+        store.RemoveAll(0xF);
         HeldClock clock;
         PortSimulators ports;
         auto device = std::make_unique<ScriptedReadingsDevice>(PortDeviceConfig("10.0.0.7", 0x01), row.address,
@@ -74,7 +73,7 @@ TEST_F(PortSearchRules, FiveEqualReadingsInARowSettleADeviceTheFirstComparedWith
         ASSERT_TRUE(ports.ServeUsb(std::move(device)));
         SearchUsb();
         EXPECT_EQ(scripted->Readings(), row.readings);
-        EXPECT_EQ(g_printerList.GetPrinterCount(PATH_USB), row.added ? 1 : 0);
+        EXPECT_EQ(store.GetPrinterCount(PATH_USB), row.added ? 1 : 0);
     }
 }
 
@@ -93,7 +92,7 @@ TEST_F(PortSearchRules, EachPortKindIsReadWithItsOwnWaitAndRetries)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        g_printerList.RemoveAll(0xF);
+        store.RemoveAll(0xF);
         NCFSetMaxTimeout(4);  // the user's timeout, put back afterwards
         NCFSetMaxRetry(3);
         // The search waits in its read while the device answers, so what the device sees in
@@ -113,9 +112,9 @@ TEST_F(PortSearchRules, EachPortKindIsReadWithItsOwnWaitAndRetries)
         } else {
             ASSERT_TRUE(ports.ServeSerial(3, std::move(device)));
             const testsupport::PortsLayerAtTree comNames(ports.Tree());  // as the window names COM ports
-            CPortSearch(current, &g_phFunc).SearchSerialPort(COM_SETTINGS{3, 5, 0, 0});
+            CPortSearch(store, current, &g_phFunc).SearchSerialPort(COM_SETTINGS{3, 5, 0, 0});
         }
-        EXPECT_EQ(g_printerList.GetPrinterCount(row.path), 1);
+        EXPECT_EQ(store.GetPrinterCount(row.path), 1);
         std::lock_guard hold(lock);
         ASSERT_FALSE(seen.empty());
         for (const auto& [wait, retries] : seen) {

@@ -79,7 +79,7 @@ void CMainFrame::RunSearch()
     // The listing is quick and runs here; only ports that are there are examined on the worker.
     std::vector<CPortSearch::PortEntry> usbPorts;
     if (paths & CUserSettings::kPathUsb)
-        usbPorts = CPortSearch(m_pCurrentPort, &g_phFunc).ListUsbPorts();
+        usbPorts = CPortSearch(g_printerList, m_pCurrentPort, &g_phFunc).ListUsbPorts();
     const bool serial = (paths & CUserSettings::kPathSerial) != 0;
 
     auto showList = [this] {
@@ -117,7 +117,7 @@ void CMainFrame::StartNetworkSearch()
 {
     StopNoDeviceTimer();
     for (const uint32_t destination : BuildSearchDestinations(m_settings.m_addressList, m_settings.m_bListSearch)) {
-        auto search = std::make_unique<CSearchPrnPos>();
+        auto search = std::make_unique<CSearchPrnPos>(g_printerList);
         // One that cannot start is dropped; the others go on.
         if (search->StartSearch(destination))
             m_searchSockets.push_back(std::move(search));
@@ -140,7 +140,7 @@ void CMainFrame::ExaminePorts(std::function<void(CPortSearch&)> examine, std::fu
     // busy, and takes no command until the worker is done.
     m_pBusyInputBlock = std::make_unique<CBusyInputBlock>(this);
     m_afterPortExamination = std::move(then);
-    m_pPortSearch = std::make_unique<CPortSearch>(m_pCurrentPort, &g_phFunc);
+    m_pPortSearch = std::make_unique<CPortSearch>(g_printerList, m_pCurrentPort, &g_phFunc);
     UpdateCommandUI();
     m_portWorker = std::thread([this, examine = std::move(examine)] {
         examine(*m_pPortSearch);

@@ -46,8 +46,8 @@ uint64_t RouteOf(size_t socket, uint64_t peer) { return uint64_t(socket) << 48 |
 
 }  // namespace
 
-CFollowUpLoop::CFollowUpLoop(CSearchPrnPos* owner, size_t inFlight)
-    : m_pOwner(owner), m_inFlight(std::max<size_t>(inFlight, 1))
+CFollowUpLoop::CFollowUpLoop(CPrinterList& store, CSearchPrnPos* owner, size_t inFlight)
+    : m_store(store), m_pOwner(owner), m_inFlight(std::max<size_t>(inFlight, 1))
 {
 }
 
@@ -170,7 +170,7 @@ void CFollowUpLoop::Finish(RunningList::iterator run)
     // A stop leaves what the exchanges it cut short would have found unknown.
     const CFollowUp& followUp = run->followUp;
     if (followUp.Found() && !Stopped())
-        CSearchFunc::AddFoundDevice(followUp.Record(), followUp.Reachable(), followUp.Kind());
+        CSearchFunc::AddFoundDevice(m_store, followUp.Record(), followUp.Reachable(), followUp.Kind());
     m_running.erase(run);
 }
 

@@ -13,7 +13,8 @@
 // send, however many other datagrams arrive; a stop of the owner ends the wait at once.
 //
 // Thread contract: used by the search's worker only. It touches the owner (its stop
-// flag, descriptor and drop count), the store and the main-window link, as CSearchFunc does.
+// flag, descriptor and drop count), the store it fills and the main-window link, as
+// CSearchFunc does.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@
 #include "discovery/FollowUp.h"
 #include "discovery/SearchReply.h"
 
+class CPrinterList;
 class CSearchPrnPos;
 
 class CFollowUpLoop {
@@ -38,7 +40,9 @@ public:
     // a flood of queries.
     static constexpr size_t kInFlight = 1024;
 
-    CFollowUpLoop(CSearchPrnPos* owner, size_t inFlight = kInFlight);
+    // The devices found go into `store`; `owner` (may be null) gives the stop flag and
+    // takes the drop counts.
+    CFollowUpLoop(CPrinterList& store, CSearchPrnPos* owner, size_t inFlight = kInFlight);
     // Answers not done are dropped; the sockets are closed and their drops counted.
     ~CFollowUpLoop();
     CFollowUpLoop(const CFollowUpLoop&) = delete;
@@ -91,6 +95,7 @@ private:
     void Close(Socket& socket);
     bool Stopped() const;
 
+    CPrinterList& m_store;
     CSearchPrnPos* const m_pOwner;
     const size_t m_inFlight;
     RunningList m_running;

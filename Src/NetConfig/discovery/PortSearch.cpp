@@ -6,8 +6,8 @@
 #include "ports/ComPortNaming.h"
 #include "model/PrinterList.h"
 
-CPortSearch::CPortSearch(std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc)
-    : m_pCurrentPort(currentPort), m_pPhFunc(phFunc)
+CPortSearch::CPortSearch(CPrinterList& store, std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc)
+    : m_store(store), m_pCurrentPort(currentPort), m_pPhFunc(phFunc)
 {
 }
 
@@ -90,5 +90,5 @@ void CPortSearch::AddPortDevice(const NCF_NIC_INFO& nic, int path, const QString
     info.nInfoKind = INFO_KIND_IFB;
     info.strPortName = portName;
     info.wFlags = 0;
-    g_printerList.AddPrinter(info, path);
+    m_store.AddPrinter(info, path);
 }

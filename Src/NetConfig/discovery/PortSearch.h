@@ -1,7 +1,7 @@
 // The examination of the USB ports and the chosen serial port during a search: each port is
 // opened, the device behind it is asked its NIC information, its TCP/IP settings are read
 // until its address has settled, and a device that settled and gives its board status is
-// stored on the port's path (2 USB, 3 serial).
+// stored on the port's path (2 USB, 3 serial) of the store the search was given.
 //
 // Settling: the address of every reading is compared with the one before (the first with 0);
 // whether a read succeeded is not asked, a failed one leaves the last reading as it was.
@@ -29,6 +29,7 @@
 
 class CPHFunc;
 class CPortSupport;
+class CPrinterList;
 
 class CPortSearch {
 public:
@@ -41,9 +42,9 @@ public:
         QString strPath;
     };
 
-    // `currentPort` is the frame's current port (the port being examined, else null);
-    // `phFunc` the port-handler loader for USB nodes that are busy.
-    CPortSearch(std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc);
+    // The devices found go into `store`; `currentPort` is the frame's current port (the port
+    // being examined, else null); `phFunc` the port-handler loader for USB nodes that are busy.
+    CPortSearch(CPrinterList& store, std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc);
 
     // The USB ports of the listing (kind "USB"); an entry that cannot be read is left out.
     std::vector<PortEntry> ListUsbPorts();
@@ -65,6 +66,7 @@ private:
     // Opens the current port (already made) and, when a device settles behind it, stores it.
     void ExamineCurrentPort(const char* path, const void* param, int pathType, const QString& portName);
 
+    CPrinterList& m_store;
     std::unique_ptr<CPortSupport>& m_pCurrentPort;
     CPHFunc* m_pPhFunc;
     CNCFFunc m_ncfFunc;

@@ -5,7 +5,7 @@
 
 bool CSearchFunc::IsIfbNameA(const SEARCH_REPLY& rec) { return IfbNameMatches(rec.ifbStatus, STR_IFB_NAME_A); }
 
-void CSearchFunc::AddFoundDevice(const SEARCH_REPLY& rec, bool reachable, int kind)
+void CSearchFunc::AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& rec, bool reachable, int kind)
 {
     constexpr uint8_t kLevelExtendedInfo = 0x34;
     STPRINTER_INFO record;
@@ -32,11 +32,11 @@ void CSearchFunc::AddFoundDevice(const SEARCH_REPLY& rec, bool reachable, int ki
     if (kind == INFO_KIND_MODEL)
         record.ModelInfo = rec.modelInfo;
 
-    g_printerList.AddPrinter(record, rec.bWireless == 1 ? PATH_WIRELESS_LAN : PATH_WIRED_LAN);
+    store.AddPrinter(record, rec.bWireless == 1 ? PATH_WIRELESS_LAN : PATH_WIRED_LAN);
 
     // The list is told while it shows a network path, whichever path the device went to
     // and whether or not the store kept it.
-    const int shown = g_printerList.m_nSelPathType.load();
+    const int shown = store.m_nSelPathType.load();
     IMainWindowLink* link = MainWindowLink();
     if ((shown == PATH_WIRED_LAN || shown == PATH_WIRELESS_LAN) && link)
         link->PostUpdateDeviceList(shown);

@@ -19,7 +19,7 @@ void CSearchFunc::ProcessReply(const SEARCH_REPLY& received)
     // A stop makes the remaining exchanges fail at once; what they would have found is
     // unknown, so the answer is not stored with made-up facts.
     if (followUp.Found() && !(m_pOwner && m_pOwner->StopRequested()))
-        AddFoundDevice(followUp.Record(), followUp.Reachable(), followUp.Kind());
+        AddFoundDevice(m_store, followUp.Record(), followUp.Reachable(), followUp.Kind());
 }
 
 followup::ExchangeEnd CSearchFunc::Ask(Query query, const SEARCH_REPLY& rec, bool reachable)

@@ -1,8 +1,9 @@
 // The follow-up work for one discovery answer, one exchange after the other: is the device
 // reachable at its own address, what kind of information it offers, its interface-board
 // status or printer information (the steps of CFollowUp); then the record goes into the
-// store and the main window is told. A search's worker runs many answers' exchanges at once
-// in a CFollowUpLoop instead; this is the form of OnReceive's fallback without a worker.
+// store it was given and the main window is told. A search's worker runs many answers'
+// exchanges at once in a CFollowUpLoop instead; this is the form of OnReceive's fallback
+// without a worker.
 //
 // Each CSearchFunc has its own buffers and keeps its own two sockets (one for queries to a
 // device's own address, one for queries by broadcast) for all its exchanges, so it touches
@@ -17,6 +18,7 @@
 #include "discovery/FollowUpSocket.h"
 #include "discovery/SearchReply.h"
 
+class CPrinterList;
 class CSearchPrnPos;
 
 // Results of SearchExchange besides a reply length.
@@ -28,7 +30,11 @@ enum : int {
 
 class CSearchFunc {
 public:
-    explicit CSearchFunc(CSearchPrnPos* owner) : m_pOwner(owner), m_unicast(false, owner), m_broadcast(true, owner) {}
+    // The devices found go into `store`; `owner` (may be null) gives the stop flag.
+    CSearchFunc(CPrinterList& store, CSearchPrnPos* owner)
+        : m_store(store), m_pOwner(owner), m_unicast(false, owner), m_broadcast(true, owner)
+    {
+    }
     virtual ~CSearchFunc() = default;
 
     // Follow-up queries for one answer, then the store; drops devices that do not qualify.
@@ -52,8 +58,9 @@ public:
     bool QueryModelInfo(SEARCH_REPLY& reply, bool reachable);
     // The board name equals "String Table" entry 10702, ignoring case.
     static bool IsIfbNameA(const SEARCH_REPLY& reply);
-    // Puts the device into the store and tells the main window.
-    static void AddFoundDevice(const SEARCH_REPLY& reply, bool reachable, int kind);
+    // Puts the device into `store` and tells the main window while the store shows a
+    // network path.
+    static void AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& reply, bool reachable, int kind);
 
     uint16_t LastResult() const { return m_wResult; }
     uint32_t LastReplyFrom() const { return m_dwReplyFrom; }
@@ -69,6 +76,7 @@ private:
     uint8_t m_abSend[1024] = {};
     uint32_t m_dwReplyFrom = 0;
     uint16_t m_wResult = 0;
+    CPrinterList& m_store;
     CSearchPrnPos* m_pOwner;
     CFollowUpSocket m_unicast;
     CFollowUpSocket m_broadcast;

@@ -8,7 +8,7 @@
 #include "protocol/NcfFrame.h"
 #include "discovery/SearchFunc.h"
 
-CSearchPrnPos::CSearchPrnPos() = default;
+CSearchPrnPos::CSearchPrnPos(CPrinterList& store) : m_store(store) {}
 
 CSearchPrnPos::~CSearchPrnPos()
 {
@@ -103,6 +103,6 @@ void CSearchPrnPos::TakeAnswer(size_t length, uint32_t from)
         }
         m_messages[position % m_workers.size()].Post(WM_SEARCH_REPLY, position);
     } else {
-        CSearchFunc(this).ProcessReply(reply);
+        CSearchFunc(m_store, this).ProcessReply(reply);
     }
 }

@@ -1,6 +1,7 @@
 // One network search: a discovery broadcast toward one destination, sent from an
 // asynchronous socket whose answers arrive on the user-interface thread, and worker
-// threads that ask each answering device its follow-up questions and fill the store.
+// threads that ask each answering device its follow-up questions and fill the store the
+// search was given.
 //
 // Thread contract:
 // - The user-interface thread creates, starts and deletes the object; the socket and
@@ -10,7 +11,8 @@
 // - m_stop is set by the user-interface thread and read by the worker's follow-up loop,
 //   which also waits on its descriptor.
 // - Each worker owns its follow-up loop (its sockets and the answers in hand); it touches
-//   only the store and the main-window link, and adds to m_followUpDrops.
+//   only the store (which locks itself) and the main-window link, and adds to
+//   m_followUpDrops.
 // - m_searchDrops belongs to the user-interface thread.
 #pragma once
 
@@ -34,9 +36,12 @@ constexpr unsigned WM_SEARCH_FINISH = 1043;
 
 constexpr uint16_t NVCP_UDP_PORT = 3289;
 
+class CPrinterList;
+
 class CSearchPrnPos : public CAsyncSocket {
 public:
-    CSearchPrnPos();
+    // The devices found go into `store`, which outlives the search.
+    explicit CSearchPrnPos(CPrinterList& store);
     // Stops the worker (waiting for it, so a record it is adding reaches the store before
     // the caller empties it), releases the queue and closes the socket.
     ~CSearchPrnPos() override;
@@ -91,6 +96,7 @@ private:
     // Copies entry `position` of m_replies; false when there is none.
     bool CopyReply(size_t position, SEARCH_REPLY& out);
 
+    CPrinterList& m_store;
     uint32_t m_dwTarget = 0;   // 0 until StartSearch succeeds
     uint8_t m_abReceive[1024] = {};
     uint16_t m_wLastResult = 0;  // result word of the last datagram with the right magic

@@ -66,7 +66,7 @@ void CSearchPrnPos::WorkerMain(size_t index)
     // Without a descriptor for the queue, the loop looks at it this often.
     constexpr int kQueueCheckMs = 5;
     CThreadMessageQueue& messages = m_messages[index];
-    CFollowUpLoop followUps(this);
+    CFollowUpLoop followUps(m_store, this);
     bool finishing = false;
     while (!StopRequested()) {
         for (ThreadMessage message; !finishing && messages.TryGet(message);) {

@@ -15,6 +15,7 @@ namespace {
 
 class SearchUnderTest : public CSearchPrnPos {
 public:
+    SearchUnderTest(CPrinterList& store) : CSearchPrnPos(store) {}  // NOLINT: built in an array
     void Receive() { OnReceive(0); }
 };
 
@@ -68,7 +69,8 @@ struct EngineHarness::Parts {
     QCoreApplication application{argc, argv};
     FakeMainWindowLink window{WindowTexts(), 6};
     LoopbackDevice device;
-    SearchUnderTest searches[2];
+    CPrinterList store;  // both searches fill it
+    SearchUnderTest searches[2]{{store}, {store}};
 };
 
 EngineHarness& EngineHarness::Instance()
@@ -96,8 +98,8 @@ Record EngineHarness::Search(int which, uint8_t filling, const std::vector<Datag
 {
     SearchUnderTest& search = m_parts->searches[which];
     LoopbackDevice& device = m_parts->device;
-    g_printerList.RemoveAll(15);
-    g_printerList.m_nSelPathType = PATH_WIRED_LAN;
+    CPrinterList& store = m_parts->store;
+    store.RemoveAll(15);
     device.Forget();
     device.SetResponder(responder);
 
@@ -113,17 +115,17 @@ Record EngineHarness::Search(int which, uint8_t filling, const std::vector<Datag
     Record out;
     stored = 0;
     for (int path : {PATH_WIRED_LAN, PATH_WIRELESS_LAN}) {
-        const int count = g_printerList.GetPrinterCount(path);
+        const int count = store.GetPrinterCount(path);
         out.Put(count);
         stored += count;
         for (int i = 0; i < count; ++i) {
             STPRINTER_INFO p;
-            g_printerList.GetPrinter(i, path, &p);
+            store.GetPrinter(i, path, &p);
             PutPrinter(out, p);
         }
     }
     PutRequests(out, device.Requests());
-    g_printerList.RemoveAll(15);
+    store.RemoveAll(15);
     return out;
 }
 
@@ -137,7 +139,7 @@ Record EngineHarness::QueryModelInfo(bool reachable, uint8_t filling, const Loop
     rec.wResult = 0xE000;
     std::memcpy(rec.abMACAddress, kDeviceMac, 6);
 
-    CSearchFunc func(nullptr);
+    CSearchFunc func(m_parts->store, nullptr);
     device.Forget();
     device.SetResponder([filling](const Datagram& request) {
         Datagram full(1024, filling);
