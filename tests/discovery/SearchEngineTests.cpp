@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "platform/BroadcastReceive.h"
 #include "discovery/SearchPrnPos.h"
 #include "SearchTestSupport.h"
@@ -143,6 +146,39 @@ TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
     EXPECT_EQ(memcmp(stored[0].NicInfo.abMACAddress, live.mac, 6), 0);
     EXPECT_EQ(stored[0].wFlags, PIF_REACHABLE);
     EXPECT_EQ(patient.posts(), 1);
+}
+
+// Two searches at once, each on a thread of its own with its own event loop, fill each the
+// store it was given: neither store holds the other search's device.
+TEST_F(SearchEngine, SearchesOnTwoThreadsFillOnlyTheirOwnStores)
+{
+    const sim::DeviceConfig devices[] = {Board(0), Board(1)};
+    StartDevices({devices[0], devices[1]});
+    CPrinterList stores[2];
+    auto searchInto = [&](int which) {
+        return QThread::create([&, which] {
+            CSearchPrnPos search(stores[which]);
+            ASSERT_TRUE(search.StartSearch(ToNetwork(devices[which].address)));
+            ASSERT_TRUE(PumpUntil([&] { return stores[which].GetPrinterCount(PATH_WIRED_LAN) > 0; }));
+            search.FinishAnswers();
+            search.WaitForWorker();
+        });
+    };
+    std::unique_ptr<QThread> threads[] = {std::unique_ptr<QThread>(searchInto(0)),
+                                          std::unique_ptr<QThread>(searchInto(1))};
+    for (auto& thread : threads)
+        thread->start();
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(QDeadlineTimer(20'000)));
+
+    for (int which : {0, 1}) {
+        SCOPED_TRACE(devices[which].name);
+        const std::vector<STPRINTER_INFO> stored = searchtest::Stored(stores[which], PATH_WIRED_LAN);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(memcmp(stored[0].NicInfo.abMACAddress, devices[which].mac, 6), 0);
+        EXPECT_EQ(stores[which].GetPrinterCount(PATH_WIRELESS_LAN), 0);
+    }
+    EXPECT_EQ(StoredCount(), 0u) << "the fixture's store is no search's";
 }
 
 // Sends the discovery answer of each device to the search socket, from the device's own
