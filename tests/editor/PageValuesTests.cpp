@@ -22,14 +22,6 @@ using namespace sheettest;
 
 namespace {
 
-uint32_t Net(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    const uint8_t bytes[4] = {a, b, c, d};
-    uint32_t out;
-    std::memcpy(&out, bytes, 4);
-    return out;
-}
-
 // What the opener gives every page here: a board reached by IP with a fixed address and a
 // wireless interface in infrastructure mode without security.
 SheetValues ReadFromTheDevice()

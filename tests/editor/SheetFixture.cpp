@@ -44,6 +44,14 @@ const CStringTable& English()
 
 QString EnglishText(int id) { return English().GetString(id); }
 
+uint32_t Net(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
+{
+    const uint8_t bytes[4] = {a, b, c, d};
+    uint32_t out;
+    std::memcpy(&out, bytes, 4);
+    return out;
+}
+
 void SheetFixture::SetUp()
 {
     ASSERT_TRUE(kestrone::testing::InEmptyNetworkNamespace()) << "the window tests' main gives each a namespace";

@@ -47,6 +47,9 @@ constexpr int kAnswerWaitSeconds = 5;
 // closed); reads that fail on purpose wait out the library's answer wait a few times.
 constexpr int kOpeningWaitMs = 60000;
 
+// An address of a settings record (network order) from its dotted octets.
+uint32_t Net(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+
 // The English "String Table" and page sections.
 const CStringTable& English();
 QString EnglishText(int id);

@@ -14,15 +14,6 @@ using namespace sheettest;
 
 namespace {
 
-// Addresses of the record in network order from dotted octets.
-uint32_t Net(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    const uint8_t bytes[4] = {a, b, c, d};
-    uint32_t out;
-    std::memcpy(&out, bytes, 4);
-    return out;
-}
-
 NCF_TCPIP_SETTINGS Record(uint16_t caps, uint16_t method)
 {
     NCF_TCPIP_SETTINGS r{};
