@@ -18,7 +18,6 @@
 #include "Cli/CliSetResult.h"
 #include "Cli/CliSetTemplate.h"
 #include "Cli/CliTransmit.h"
-#include "platform/Clock.h"
 #include "Cli/InputFile.h"
 #include "protocol/NcfSession.h"
 #include "platform/SignalHold.h"
