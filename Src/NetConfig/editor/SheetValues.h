@@ -3,7 +3,7 @@
 // its part of it (Load) and gives back its entries (Collect), so no page reaches into the
 // sheet, the store or the device.
 //
-// Thread contract: user-interface thread only (a copy may go to a worker).
+// Thread contract: user-interface thread only.
 #pragma once
 
 #include <QString>

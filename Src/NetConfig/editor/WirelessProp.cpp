@@ -56,8 +56,8 @@ CWirelessProp::CWirelessProp(QWidget* parent)
     m_passphraseTextRadio = m_ui->ctl1072;
     m_passphraseHexRadio = m_ui->ctl1073;
     m_detailButton = m_ui->ctl1060;
-    m_wepCaptions = {m_ui->ctl1077, m_ui->ctl1078, m_ui->ctl1079, m_ui->ctl1080,
-                     m_ui->ctl1081, m_ui->ctl1082, m_ui->ctl1083};
+    m_wepCaptions = {m_ui->ctl1077, m_ui->ctl1078, m_ui->ctl1079, m_ui->ctl1080, m_ui->ctl1081, m_ui->ctl1082,
+                     m_ui->ctl1083};
     m_wpaCaptions = {m_ui->ctl1084, m_ui->ctl1085, m_ui->ctl1087};
     for (QRadioButton* mode : {m_adhocRadio, m_infrastructureRadio})
         connect(mode, &QRadioButton::clicked, this, [this, mode] { OnModeClicked(kestrone::ControlId(mode)); });
@@ -117,8 +117,8 @@ void CWirelessProp::LoadFetched()
     m_adhocRadio->setEnabled(f.bCommModeCaps & 0x01);
     m_infrastructureRadio->setEnabled(f.bCommModeCaps & 0x02);
     editor::CheckOnly({m_adhocRadio, m_infrastructureRadio}, f.bCommMode == 0   ? m_adhocRadio
-                                                      : f.bCommMode == 1 ? m_infrastructureRadio
-                                                                         : nullptr);
+                                                              : f.bCommMode == 1 ? m_infrastructureRadio
+                                                                                 : nullptr);
     m_nCommMode = SelectedMode();
     FillChannels();
     m_fetchedSsid = kestrone::CDeviceText(kestrone::FieldBytes(f.szSSID, sizeof f.szSSID));
@@ -228,9 +228,10 @@ void CWirelessProp::OnModeClicked(int id)
     const MessageAnswer answer =
         kestrone::ShowMessageBox(this, String(kMsgModeChange), MessageIcon::Exclamation, MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes) {
-        editor::CheckOnly({m_adhocRadio, m_infrastructureRadio}, m_nCommMode == IDC_ADHOC            ? m_adhocRadio
-                                                          : m_nCommMode == IDC_INFRASTRUCTURE ? m_infrastructureRadio
-                                                                                              : nullptr);
+        editor::CheckOnly({m_adhocRadio, m_infrastructureRadio},
+                          m_nCommMode == IDC_ADHOC            ? m_adhocRadio
+                          : m_nCommMode == IDC_INFRASTRUCTURE ? m_infrastructureRadio
+                                                              : nullptr);
         return;
     }
     m_nCommMode = id;
