@@ -5,9 +5,10 @@
 #include "Cli/CliApplication.h"
 #include "Cli/CliDiscoverFormat.h"
 #include "Cli/CliDiscoverOptions.h"
-#include "Cli/CliMainWindowLink.h"
+#include "Cli/CliSearchLink.h"
 #include "Cli/CliNetworkSearch.h"
 #include "Cli/CliStrings.h"
+#include "model/PrinterList.h"
 
 namespace cli {
 
@@ -26,9 +27,9 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
     const EnglishStrings strings = LoadEnglishStrings();
     if (!strings.error.empty())
         err << "kestrone discover: " << strings.error << '\n';
-    const CliMainWindowLink link(options.timeoutSeconds, strings.lookup);
+    CliSearchLink link(options.timeoutSeconds, strings.lookup);
 
-    const NetworkSearchResult found = SearchNetwork(options, "kestrone discover", err);
+    const NetworkSearchResult found = SearchNetwork(options, link, "kestrone discover", err);
     if (!found.started)
         return 1;
     const std::vector<FoundDevice>& devices = found.devices;
@@ -37,9 +38,9 @@ int RunDiscover(const std::vector<std::string>& args, std::ostream& out, std::os
         err << "kestrone discover: the system dropped " << dropped
             << " datagrams of the search (its receive buffers were full): boards may be missing\n";
     if (options.common.json)
-        PrintDiscoverJson(out, devices, dropped);
+        PrintDiscoverJson(out, devices, link.GetString(STR_NO_STATUS), dropped);
     else
-        PrintDevices(out, devices);
+        PrintDevices(out, devices, link.GetString(STR_NO_STATUS));
     return 0;
 }
 

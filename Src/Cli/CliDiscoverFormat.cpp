@@ -23,14 +23,14 @@ bool Reachable(const STPRINTER_INFO& rec) { return (rec.wFlags & PIF_REACHABLE) 
 
 }  // namespace
 
-void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices)
+void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices, const QString& noStatus)
 {
     using Row = std::array<std::string, 6>;
     std::vector<Row> rows;
     for (const FoundDevice& d : devices) {
         const STPRINTER_INFO& r = d.record;
         rows.push_back({PathName(d.path), AddressText(r.NicInfo.dwIPAddress), MacDigits(r.NicInfo.abMACAddress),
-                        Cell(CPrinterList::GetStatusText(r).toStdString()), Cell(CPrinterList::GetModelBytes(r)),
+                        Cell(CPrinterList::GetStatusText(r, noStatus).toStdString()), Cell(CPrinterList::GetModelBytes(r)),
                         Reachable(r) ? "reachable" : "not reachable"});
     }
     std::array<size_t, 6> widths{};
@@ -57,12 +57,12 @@ void AddField(JsonObject& o, const kestrone::DeviceField& f)
     }
 }
 
-std::string DevicesJson(const std::vector<FoundDevice>& devices)
+std::string DevicesJson(const std::vector<FoundDevice>& devices, const QString& noStatus)
 {
     std::vector<JsonObject> items;
     for (const FoundDevice& d : devices) {
         JsonObject o;
-        for (const kestrone::DeviceField& f : kestrone::DeviceFields(d.path, d.record))
+        for (const kestrone::DeviceField& f : kestrone::DeviceFields(d.path, d.record, noStatus))
             AddField(o, f);
         items.push_back(o);
     }
@@ -71,11 +71,15 @@ std::string DevicesJson(const std::vector<FoundDevice>& devices)
 
 }  // namespace
 
-void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices) { out << DevicesJson(devices) << '\n'; }
-
-void PrintDiscoverJson(std::ostream& out, const std::vector<FoundDevice>& devices, uint64_t droppedDatagrams)
+void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices, const QString& noStatus)
 {
-    out << JsonObject().Raw("devices", DevicesJson(devices)).Add("droppedDatagrams", int64_t(droppedDatagrams)).Text()
+    out << DevicesJson(devices, noStatus) << '\n';
+}
+
+void PrintDiscoverJson(std::ostream& out, const std::vector<FoundDevice>& devices, const QString& noStatus,
+                       uint64_t droppedDatagrams)
+{
+    out << JsonObject().Raw("devices", DevicesJson(devices, noStatus)).Add("droppedDatagrams", int64_t(droppedDatagrams)).Text()
         << '\n';
 }
 

@@ -8,7 +8,6 @@
 #include "Cli/CliExporterOptions.h"
 #include "Cli/CliExporterRound.h"
 #include "Cli/CliExporterServer.h"
-#include "Cli/CliMainWindowLink.h"
 #include "Cli/CliStrings.h"
 #include "platform/Clock.h"
 #include "protocol/NcfSession.h"
@@ -39,7 +38,6 @@ int RunExporter(const std::vector<std::string>& args, std::ostream& out, std::os
     const EnglishStrings strings = LoadEnglishStrings();
     if (!strings.error.empty())
         err << "kestrone exporter: " << strings.error << '\n';
-    const CliMainWindowLink link(options.discover.timeoutSeconds, strings.lookup);
 
     DeviceTable devices;
     ExporterFigures figures;

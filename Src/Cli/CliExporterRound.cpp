@@ -5,6 +5,7 @@
 #include "ports/CPHFunc.h"
 #include "ports/CPortSupport.h"
 #include "Cli/CliNetworkSearch.h"
+#include "Cli/CliSearchLink.h"
 #include "Cli/CliStrings.h"
 #include "model/NCFFunc.h"
 #include "discovery/PortSearch.h"
@@ -55,7 +56,8 @@ void SearchPorts(const ExporterOptions& options, const StringLookup& strings,
 RoundResult RunRound(const ExporterOptions& options, const StringLookup& strings, std::ostream& err)
 {
     RoundResult round;
-    NetworkSearchResult found = SearchNetwork(options.discover, "kestrone exporter", err);
+    CliSearchLink link(options.discover.timeoutSeconds, strings);
+    NetworkSearchResult found = SearchNetwork(options.discover, link, "kestrone exporter", err);
     round.searched = found.started;
     round.droppedDatagrams = found.droppedDatagrams;
     for (FoundDevice& device : found.devices) {

@@ -53,12 +53,14 @@ std::vector<FoundDevice> StoredDevices(const CPrinterList& store)
 
 }  // namespace
 
-NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* who, std::ostream& err)
+NetworkSearchResult SearchNetwork(const DiscoverOptions& options, IMainWindowLink& link, const char* who,
+                                  std::ostream& err)
 {
     NetworkSearchResult result;
-    // The run's own store; it shows the wired path, so the engine tells the main-window
+    // The run's own store, shown by `link`; it shows the wired path, so the engine tells the
     // link of every device as the window's search does.
     CPrinterList store;
+    store.SetWindowLink(&link);
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     for (uint32_t destination : options.destinations) {
         auto search = std::make_unique<CSearchPrnPos>(store);

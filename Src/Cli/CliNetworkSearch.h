@@ -3,7 +3,7 @@
 // seen through, and the devices taken out of the search's own store.
 //
 // Runs on the calling thread, which needs the Qt application object (the search sockets'
-// notifications) and the main-window link that gives the engine its timeout and texts.
+// notifications); `link` gives the engine its timeout and texts.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 
 #include "Cli/CliDiscoverFormat.h"
 #include "Cli/CliDiscoverOptions.h"
+
+class IMainWindowLink;
 
 namespace cli {
 
@@ -23,6 +25,7 @@ struct NetworkSearchResult {
 
 // Searches; a destination that cannot be searched is named on `err` after `who`
 // ("kestrone discover").
-NetworkSearchResult SearchNetwork(const DiscoverOptions& options, const char* who, std::ostream& err);
+NetworkSearchResult SearchNetwork(const DiscoverOptions& options, IMainWindowLink& link, const char* who,
+                                  std::ostream& err);
 
 }  // namespace cli

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "Cli/CliApplication.h"
-#include "Cli/CliMainWindowLink.h"
+#include "Cli/CliSearchLink.h"
 #include "model/PrinterList.h"
 #include "platform/Clock.h"
 #include "transmit/ModelNameRule.h"
@@ -38,8 +38,9 @@ std::optional<STPRINTER_INFO> SearchRecordAt(uint32_t address, const uint8_t mac
                                              const CommandStrings& strings)
 {
     const auto application = EnsureApplication();
-    const CliMainWindowLink link(timeoutSeconds, strings.lookup());
+    CliSearchLink link(timeoutSeconds, strings.lookup());
     CPrinterList store;
+    store.SetWindowLink(&link);
     std::optional<STPRINTER_INFO> found;
     {
         CSearchPrnPos search(store);

@@ -29,16 +29,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Stands in for the main window: it gives the timeout and, on the thread that posts,
+// The window that shows the searches' store: it gives the timeout and, on the thread that posts,
 // notes the moments the searches' store first holds every live board and all N.
 class BenchWindow : public IMainWindowLink {
 public:
-    BenchWindow(const CPrinterList& store, size_t wanted, size_t live, int timeoutSeconds)
+    BenchWindow(CPrinterList& store, size_t wanted, size_t live, int timeoutSeconds)
         : m_store(store), m_wanted(wanted), m_live(live), m_timeout(timeoutSeconds)
     {
-        SetMainWindowLink(this);
+        store.SetWindowLink(this);
     }
-    ~BenchWindow() override { SetMainWindowLink(nullptr); }
+    ~BenchWindow() override { m_store.SetWindowLink(nullptr); }
 
     QString GetString(int) const override { return {}; }
     int GetSearchTimeout() const override { return m_timeout; }
@@ -74,7 +74,7 @@ public:
     const rusage& usageAtDone() const { return m_usageAtDone; }
 
 private:
-    const CPrinterList& m_store;
+    CPrinterList& m_store;
     const size_t m_wanted, m_live;
     const int m_timeout;
     std::mutex m_lock;  // guards everything below

@@ -153,14 +153,14 @@ TEST(DiscoverOutput, DeviceTextsCannotBreakTheTableOrTheJson)
     std::memcpy(r.NicInfo.szModelName, kTitle.data(), kTitle.size());
 
     std::ostringstream stream;
-    cli::PrintDevices(stream, {found, found});
+    cli::PrintDevices(stream, {found, found}, QString());
     const std::string table = stream.str();
     ExpectInert(table, "discover table");
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << "one line per device:\n" << table;
     EXPECT_NE(table.find("QX\\x0a\\x1b[2J\\xe9"), std::string::npos) << table;
 
     std::ostringstream json;
-    cli::PrintDevicesJson(json, {found});
+    cli::PrintDevicesJson(json, {found}, QString());
     const QJsonObject device = StrictJson(json.str()).array().at(0).toObject();
     EXPECT_EQ(device["model"].toString(), Latin1(model));
     EXPECT_EQ(device["interfaceModel"].toString(), Latin1(kTitle));

@@ -11,7 +11,6 @@
 #include "Cli/Cli.h"
 #include "Cli/CliDiscoverFormat.h"
 #include "Cli/CliDiscoverOptions.h"
-#include "FakeMainWindowLink.h"
 
 namespace {
 
@@ -138,7 +137,6 @@ cli::FoundDevice Found(int path, const char* address, const uint8_t (&mac)[6], i
 
 TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
 {
-    const FakeMainWindowLink window({{10301, "none"}});
     const uint8_t mac1[6] = {0x02, 0x1a, 0x3c, 0x4d, 0x5e, 0x6f}, mac2[6] = {0x00, 0x80, 0x92, 0x00, 0x00, 0x01};
     std::vector<cli::FoundDevice> devices = {
         Found(PATH_WIRED_LAN, "198.18.1.2", mac1, INFO_KIND_IFB, PIF_REACHABLE),
@@ -149,13 +147,13 @@ TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
     std::strcpy(reinterpret_cast<char*>(devices[1].record.ModelInfo.abData), "QX-260");
 
     std::ostringstream text;
-    cli::PrintDevices(text, devices);
+    cli::PrintDevices(text, devices, "none");
     EXPECT_EQ(text.str(),
               "wired     198.18.1.2   021A3C4D5E6F  7     QX-200 Plus  reachable\n"
               "wireless  198.18.2.30  008092000001  none  QX-260       not reachable\n");
 
     std::ostringstream json;
-    cli::PrintDiscoverJson(json, devices, 3);
+    cli::PrintDiscoverJson(json, devices, "none", 3);
     EXPECT_EQ(json.str(),
               "{\"devices\":[{\"path\":\"wired\",\"address\":\"198.18.1.2\",\"mac\":\"021A3C4D5E6F\",\"status\":\"7\","
               "\"model\":\"QX-200 Plus\",\"reachable\":true,\"interfaceModel\":\"QL-N300\",\"kind\":4,\"flags\":1,"
@@ -165,7 +163,7 @@ TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
               "\"foundThrough\":\"255.255.255.255\"}],\"droppedDatagrams\":3}\n");
 
     std::ostringstream none;
-    cli::PrintDiscoverJson(none, {}, 0);
+    cli::PrintDiscoverJson(none, {}, "none", 0);
     EXPECT_EQ(none.str(), "{\"devices\":[],\"droppedDatagrams\":0}\n");
 }
 

@@ -100,6 +100,7 @@ TEST_F(SearchEngine, AStopEndsTheQueryTheWorkerWaitsIn)
 {
     // A timeout far beyond the test's own limit: only the stop flag can end the wait.
     FakeMainWindowLink patient(WindowStrings(), 3600);
+    store.SetWindowLink(&patient);
     sim::DeviceConfig d = Board();
     d.faults.broadcastOnly = true;  // the unicast check is never answered
     StartDevices({d});
@@ -129,6 +130,7 @@ TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
     // A timeout far beyond the test's own limit: the silent board's status query never
     // ends by itself, so the board behind it is stored only if their follow-ups overlap.
     FakeMainWindowLink patient(WindowStrings(), 3600);
+    store.SetWindowLink(&patient);
     sim::DeviceConfig silent = Board(0), live = Board(1);
     silent.faults.discoveryOnly = true;  // its answer comes first and is queued first
     live.address = silent.address;
@@ -207,6 +209,7 @@ TEST_F(SearchEngine, AnswersThatArriveTogetherGetFollowUpsOfTheirOwn)
     // Then three silent boards and a live one answer at once: the live board behind the
     // silent ones must have its exchanges in flight beside theirs, not after them.
     FakeMainWindowLink patient(WindowStrings(), 3600);
+    store.SetWindowLink(&patient);
     sim::DeviceConfig first = Board(0), last = Board(4);
     std::vector<sim::DeviceConfig> burst = {Board(1), Board(2), Board(3)};
     for (sim::DeviceConfig& d : burst)

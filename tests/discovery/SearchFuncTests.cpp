@@ -115,7 +115,7 @@ TEST_F(SearchFunc, ProcessReplyAsksWhatTheDeviceOffersAndStoresIt)
         EXPECT_EQ(r.NicInfo.dwReserved, target);
         EXPECT_EQ(std::memcmp(r.NicInfo.abMACAddress, d.mac, 6), 0);
         EXPECT_EQ(r.NicInfo.wHardwareVersion, d.hardwareVersion);
-        EXPECT_EQ(CPrinterList::GetStatusText(r), row.status);
+        EXPECT_EQ(store.StatusText(r), row.status);
         EXPECT_EQ(CPrinterList::GetModelText(r), row.model);
     }
 }
@@ -254,7 +254,7 @@ TEST_F(SearchFunc, ALateReplyToTheFirstTryIsNotTakenForTheSecond)
         const std::vector<STPRINTER_INFO> stored = Stored(PATH_WIRED_LAN);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].wFlags, 0) << "the check's reply came too late as well";
-        EXPECT_EQ(CPrinterList::GetStatusText(stored[0]), "n/a");
+        EXPECT_EQ(store.StatusText(stored[0]), "n/a");
         EXPECT_EQ(CPrinterList::GetModelText(stored[0]), "");
         const Sent asked = {{'Q', kNic}, {'P', kIfbStatus}, {'P', kIfbStatus}};
         Sent followUps = RequestsOf(d.name);

@@ -154,6 +154,7 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
     ASSERT_EQ(devices.size(), Expectations().size()) << "the devices file and this test disagree";
     FakeMainWindowLink window(EnglishStrings(), 1);
     CPrinterList store;
+    store.SetWindowLink(&window);
 
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;
     for (const std::string& destination : {std::string(kLimited), Env("LAB_BROADCAST1"), Env("LAB_BROADCAST2")}) {
@@ -181,7 +182,7 @@ TEST(SearchLab, EveryKindOfDeviceOnBothSubnetsIsFoundAsItAnswers)
         const STPRINTER_INFO& r = at->second;
         EXPECT_EQ(r.nInfoKind, e.kind);
         EXPECT_EQ(r.wFlags, e.flags);
-        EXPECT_EQ(CPrinterList::GetStatusText(r).toStdString(), e.status);
+        EXPECT_EQ(store.StatusText(r).toStdString(), e.status);
         EXPECT_EQ(CPrinterList::GetModelText(r).toStdString(), e.model);
         const std::string through = Dotted(r.NicInfo.dwReserved);
         if (e.through.empty())

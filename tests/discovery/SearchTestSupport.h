@@ -39,6 +39,8 @@ using Sent = std::vector<std::pair<char, uint32_t>>;
 
 class SearchTest : public testsupport::SimFixture {
 protected:
+    SearchTest() { store.SetWindowLink(&window); }
+
     Sent RequestsOf(const std::string& device) const;
     std::vector<STPRINTER_INFO> Stored(int path) const { return searchtest::Stored(store, path); }
 

@@ -100,7 +100,7 @@ QJsonArray DiscoverJson(const std::vector<int>& paths)
             found.push_back(d);
         }
     std::ostringstream out;
-    cli::PrintDevicesJson(out, found);
+    cli::PrintDevicesJson(out, found, g_printerList.WindowString(STR_NO_STATUS));
     return QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
 }
 

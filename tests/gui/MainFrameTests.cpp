@@ -496,21 +496,21 @@ TEST_F(MainFrame, WithoutWindowTitlesTheSiblingsLocksAndTheChannelTellOfOtherSta
 TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)
 {
     ASSERT_TRUE(Start());
-    ASSERT_NE(MainWindowLink(), nullptr);
-    EXPECT_EQ(MainWindowString(20035), English(20035));
-    EXPECT_EQ(MainWindowLink()->GetSearchTimeout(), 6);
+    ASSERT_NE(g_printerList.WindowLink(), nullptr);
+    EXPECT_EQ(g_printerList.WindowString(20035), English(20035));
+    EXPECT_EQ(g_printerList.WindowLink()->GetSearchTimeout(), 6);
     EXPECT_TRUE(ports::HasComPortTextSource());
     Frame().MenuCommand(32795)->trigger();
     CStringTable german;
     german.Load(QString::fromStdString(m_program.ResourcesPath() + "/DE/String.ini"));
-    EXPECT_EQ(MainWindowString(20035), german.GetString(20035)) << "the engine reads the current language";
+    EXPECT_EQ(g_printerList.WindowString(20035), german.GetString(20035)) << "the engine reads the current language";
 
-    MainWindowLink()->PostUpdateDeviceList(PATH_USB);
+    g_printerList.WindowLink()->PostUpdateDeviceList(PATH_USB);
     QTRY_COMPARE(g_printerList.m_nSelPathType.load(), int(PATH_USB));
     EXPECT_EQ(Pane(1), german.GetString(40002));
 
     Stop();
-    EXPECT_EQ(MainWindowLink(), nullptr);
+    EXPECT_EQ(g_printerList.WindowLink(), nullptr);
     EXPECT_FALSE(ports::HasComPortTextSource());
 }
 
@@ -523,7 +523,7 @@ TEST_F(MainFrame, WorkersReadTheTableWhileTheLanguageChanges)
     for (int i = 0; i < 4; ++i)
         workers.emplace_back([&] {
             while (!stop.load())
-                if (MainWindowString(20035).isEmpty())
+                if (g_printerList.WindowString(20035).isEmpty())
                     ++emptyReads;
         });
     for (int round = 0; round < 10; ++round)

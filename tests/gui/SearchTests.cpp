@@ -254,7 +254,7 @@ TEST_F(Search, EveryDeviceWorkersStoreReachesTheListThoughWaitingUpdatesAreNotRe
                 info.NicInfo.abMACAddress[4] = uint8_t(w);
                 info.NicInfo.abMACAddress[5] = uint8_t(i);
                 g_printerList.AddPrinter(info, PATH_WIRED_LAN);
-                MainWindowLink()->PostUpdateDeviceList(PATH_WIRED_LAN);
+                g_printerList.WindowLink()->PostUpdateDeviceList(PATH_WIRED_LAN);
                 if (i % 7 == 0)
                     std::this_thread::yield();
             }

@@ -84,6 +84,7 @@ TEST(HostileLab, TheStoreHoldsExactlyTheDevicesItShouldWithinTheBound)
     ASSERT_EQ(macs.size(), 9u) << "the devices file and this test disagree";
     FakeMainWindowLink window(searchtest::WindowStrings(), kTimeoutSeconds);
     CPrinterList store;
+    store.SetWindowLink(&window);
 
     // The limited broadcast reaches subnet 1, the directed one subnet 2.
     std::vector<std::unique_ptr<CSearchPrnPos>> searches;

@@ -1,5 +1,6 @@
-// A main window for tests: a fixed string table, a timeout and a count of the device-list
-// refreshes posted to it. Registered for its lifetime; safe to call from any thread.
+// A window for tests: a fixed string table, a timeout and a count of the device-list
+// refreshes posted to it. A test gives it to the store it shows (SetWindowLink); safe to
+// call from any thread.
 #pragma once
 
 #include <atomic>
@@ -12,9 +13,7 @@ public:
     explicit FakeMainWindowLink(std::map<int, QString> strings = {}, int timeoutSeconds = 6)
         : m_strings(std::move(strings)), m_timeout(timeoutSeconds)
     {
-        m_previous = SetMainWindowLink(this);
     }
-    ~FakeMainWindowLink() override { SetMainWindowLink(m_previous); }
 
     QString GetString(int id) const override
     {
@@ -36,5 +35,4 @@ private:
     const int m_timeout;
     std::atomic<int> m_posts{0};
     std::atomic<int> m_lastPath{-1};
-    IMainWindowLink* m_previous = nullptr;
 };

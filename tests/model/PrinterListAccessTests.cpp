@@ -115,7 +115,6 @@ TEST(PrinterListTexts, ModelText)
 
 TEST(PrinterListTexts, StatusText)
 {
-    FakeMainWindowLink window{{{STR_NO_STATUS, "---"}}};
     auto withStatus = [](int32_t kind, uint8_t byte1) {
         STPRINTER_INFO rec = Record(1, 5);
         rec.nInfoKind = kind;
@@ -130,28 +129,47 @@ TEST(PrinterListTexts, StatusText)
         {"kind 0 carries no status", withStatus(INFO_KIND_NONE, 5), "---"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CPrinterList::GetStatusText(c.rec), c.expect) << c.why;
+        EXPECT_EQ(CPrinterList::GetStatusText(c.rec, "---"), c.expect) << c.why;
 }
 
-TEST(PrinterListTexts, WithoutMainWindowTextsAreEmptyAndNoNameMatches)
+TEST(PrinterListTexts, WithoutAWindowTextsAreEmptyAndNoNameMatches)
 {
-    ASSERT_EQ(MainWindowLink(), nullptr);
+    CPrinterList store;
+    ASSERT_EQ(store.WindowLink(), nullptr);
     STPRINTER_INFO rec = Record(1, 5, PIF_REACHABLE, "");
     rec.IfbStatus.abStatus[1] = 0xFF;
-    EXPECT_EQ(CPrinterList::GetStatusText(rec), "");
+    EXPECT_EQ(store.WindowString(STR_NO_STATUS), "");
 
     // An empty board name must not match the empty text of a missing entry.
-    CPrinterList store;
     store.AddPrinter(rec, 0);
     STPRINTER_INFO got;
     store.GetPrinter(0, 0, &got);
     EXPECT_EQ(got.wFlags, PIF_REACHABLE);
-    EXPECT_FALSE(IfbNameMatches(rec.IfbStatus, STR_IFB_NAME_A));
+    EXPECT_FALSE(IfbNameMatches(rec.IfbStatus, store.WindowString(STR_IFB_NAME_A)));
 
     FakeMainWindowLink window{{{STR_IFB_NAME_A, "Board-A"}}};
+    store.SetWindowLink(&window);
     strcpy(rec.IfbStatus.szInterfaceName, "BOARD-a");
-    EXPECT_TRUE(IfbNameMatches(rec.IfbStatus, STR_IFB_NAME_A));
-    EXPECT_FALSE(IfbNameMatches(rec.IfbStatus, STR_IFB_NAME_B));
+    EXPECT_TRUE(IfbNameMatches(rec.IfbStatus, store.WindowString(STR_IFB_NAME_A)));
+    EXPECT_FALSE(IfbNameMatches(rec.IfbStatus, store.WindowString(STR_IFB_NAME_B)));
+}
+
+TEST(PrinterListTexts, EachStoreAsksOnlyTheWindowThatShowsIt)
+{
+    FakeMainWindowLink first{{{STR_IFB_NAME_B, "Board-B"}}};
+    FakeMainWindowLink second{{{STR_IFB_NAME_B, "Other"}}};
+    CPrinterList one, two;
+    one.SetWindowLink(&first);
+    two.SetWindowLink(&second);
+    STPRINTER_INFO rec = Record(1, 5, PIF_REACHABLE, "");
+    strcpy(rec.IfbStatus.szInterfaceName, "board-b");
+    one.AddPrinter(rec, 0);
+    two.AddPrinter(rec, 0);
+    STPRINTER_INFO got;
+    one.GetPrinter(0, 0, &got);
+    EXPECT_TRUE(got.wFlags & PIF_NAME_MATCH_B) << "the first store's window names the board";
+    two.GetPrinter(0, 0, &got);
+    EXPECT_FALSE(got.wFlags & PIF_NAME_MATCH_B) << "the second store's window names another";
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST_F(PrinterListRules, AddRule)
     };
     for (const RuleCase& c : cases) {
         CPrinterList store;
+        store.SetWindowLink(&m_window);
         for (const Step& s : c.steps)
             store.AddPrinter(s.rec, s.path);
         ExpectStore(store, c);
@@ -113,6 +114,7 @@ TEST_F(PrinterListRules, AddRule)
 TEST_F(PrinterListRules, DuplicateKeepsTheDestinationOfTheFirstReply)
 {
     CPrinterList store;
+    store.SetWindowLink(&m_window);
     store.AddPrinter(Found(1, 5, R, 0xFFFFFFFF), 0);
     store.AddPrinter(Found(1, 5, R, 0x0A0000FF), 0);
     STPRINTER_INFO got;
@@ -162,6 +164,7 @@ TEST_F(PrinterListRules, UpdateRule)
     };
     for (const UpdateCase& c : cases) {
         CPrinterList store;
+        store.SetWindowLink(&m_window);
         for (const Step& s : c.before)
             store.AddPrinter(s.rec, s.path);
         EXPECT_EQ(store.UpdatePrinter(c.index, c.path, c.info), c.replaced) << c.why;
@@ -172,6 +175,7 @@ TEST_F(PrinterListRules, UpdateRule)
 TEST_F(PrinterListRules, SelectedOperationsFollowTheSharedValues)
 {
     CPrinterList store;
+    store.SetWindowLink(&m_window);
     store.AddPrinter(Record(1, 5), 2);
     store.AddPrinter(Record(2, 6), 2);
     store.m_nSelPathType = 2;

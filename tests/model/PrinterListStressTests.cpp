@@ -74,7 +74,7 @@ void ReadUntil(CPrinterList& store, const std::atomic<bool>& done, bool empty, O
                 ++out.copies;
                 if (!Consistent(copy))
                     ++out.torn;
-                (void)CPrinterList::GetStatusText(copy);
+                (void)CPrinterList::GetStatusText(copy, store.WindowString(STR_NO_STATUS));
             }
             if (count > 0)
                 store.MarkPrinter(count - 1, path);
@@ -95,7 +95,7 @@ void RunRound(CPrinterList& store, bool empty, Outcome& out)
                 const int n = (k * 7 + w * kDevices / kWorkers) % kDevices;
                 // A worker reads the shown path to decide whether to notify the window.
                 if (store.m_nSelPathType <= 1)
-                    MainWindowLink()->PostUpdateDeviceList(store.m_nSelPathType);
+                    store.WindowLink()->PostUpdateDeviceList(store.m_nSelPathType);
                 store.AddPrinter(Device(n), PathOf(n));
             }
         });
@@ -109,6 +109,7 @@ TEST(PrinterListStress, WorkersAddWhileTheUserInterfaceReadsAndEmpties)
 {
     FakeMainWindowLink window{{{STR_IFB_NAME_B, "board-b"}}};
     CPrinterList store;
+    store.SetWindowLink(&window);
     Outcome out;
 
     RunRound(store, true, out);

@@ -116,8 +116,9 @@ void ExportDevices(QWidget* parent, const CStringTable& table, ExportScope scope
 
     // The store is read after the dialog, so the file holds what the list shows now.
     const std::vector<ExportedDevice> devices = DevicesToExport(scope);
+    const QString noStatus = table.GetString(STR_NO_STATUS);
     QString error;
-    if (!WriteFileWhole(path, json ? DevicesJson(devices) : DevicesCsv(devices), error)) {
+    if (!WriteFileWhole(path, json ? DevicesJson(devices, noStatus) : DevicesCsv(devices, noStatus), error)) {
         ShowMessageBox(parent, FormatEntry(table.GetString(kSaveFailedEntry), {path, error}), MessageIcon::Exclamation);
         return;
     }

@@ -86,7 +86,7 @@ CMainFrame::CMainFrame(CNetConfigApp& app, QWidget* parent)
     : QMainWindow(parent),
       m_app(app),
       m_settings(app.LanguageIndex(), app.ExecutablePath()),
-      m_registration(m_stringTable, this)
+      m_registration(m_stringTable, this, g_printerList)
 {
     // Sockets need no start-up on Linux; the library is ready once the program runs.
     setObjectName(QStringLiteral("IDR_MAINFRAME"));

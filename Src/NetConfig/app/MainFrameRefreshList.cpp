@@ -30,7 +30,7 @@ CellTexts DeviceCellTexts(const STPRINTER_INFO& info, const CStringTable& table)
     }
     const uint8_t* mac = info.NicInfo.abMACAddress;
     cells[1] = QString::asprintf("%02x%02x%02x%02x%02x%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]).toUpper();
-    cells[2] = CPrinterList::GetStatusText(info);
+    cells[2] = CPrinterList::GetStatusText(info, table.GetString(STR_NO_STATUS));
     cells[3] = CPrinterList::GetModelText(info);
     return cells;
 }

@@ -4,12 +4,13 @@
 
 #include <iterator>
 
+#include "model/PrinterList.h"
 #include "ports/ComPortNaming.h"
 #include "toolkit/StringTable.h"
 #include "app/UpdateDeviceListEvent.h"
 
-CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame)
-    : m_table(table), m_frame(frame)
+CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame, CPrinterList& store)
+    : m_table(table), m_frame(frame), m_store(store)
 {
 }
 
@@ -17,7 +18,7 @@ CMainWindowRegistration::~CMainWindowRegistration() { Unregister(); }
 
 void CMainWindowRegistration::Register()
 {
-    SetMainWindowLink(this);
+    m_store.SetWindowLink(this);
     ports::SetComPortTextSource([this](int id) -> std::optional<std::string> {
         const QString text = GetString(id);
         if (text.isEmpty())
@@ -32,8 +33,8 @@ void CMainWindowRegistration::Unregister()
     if (!m_bRegistered)
         return;
     ports::SetComPortTextSource({});
-    if (MainWindowLink() == this)
-        SetMainWindowLink(nullptr);
+    if (m_store.WindowLink() == this)
+        m_store.SetWindowLink(nullptr);
     m_bRegistered = false;
 }
 

@@ -1,6 +1,6 @@
-// The main window as the layers below it see it, registered in one place: the engine and the
-// store through SetMainWindowLink (its string table, its search timeout, the posting of
-// WM_UPDATE_DEVICE_LIST) and the port naming through ports::SetComPortTextSource (entries
+// The main window as the layers below it see it, registered in one place: as the window link
+// of the store it shows, for the store and the searches that fill it (its string table, its
+// search timeout, the posting of WM_UPDATE_DEVICE_LIST), and to the port naming through ports::SetComPortTextSource (entries
 // 10700 and 10701). The frame registers before its settings' port check runs and unregisters
 // only after its searches are deleted, so no worker ever calls into a frame that is going.
 //
@@ -16,14 +16,15 @@
 
 #include "model/MainWindowLink.h"
 
+class CPrinterList;
 class CStringTable;
 class QObject;
 
 class CMainWindowRegistration final : public IMainWindowLink {
 public:
     // `table` is the frame's; `frame` receives the posted list updates (CUpdateDeviceListEvent)
-    // on the user-interface thread.
-    CMainWindowRegistration(const CStringTable& table, QObject* frame);
+    // on the user-interface thread; `store` is the store the frame shows.
+    CMainWindowRegistration(const CStringTable& table, QObject* frame, CPrinterList& store);
     ~CMainWindowRegistration() override;
     CMainWindowRegistration(const CMainWindowRegistration&) = delete;
     CMainWindowRegistration& operator=(const CMainWindowRegistration&) = delete;
@@ -49,6 +50,7 @@ private:
     const CStringTable& m_table;
     mutable std::shared_mutex m_tableLock;
     QObject* m_frame;
+    CPrinterList& m_store;
     std::atomic<int> m_nSearchTimeout{6};
     std::atomic<bool> m_bUpdatePending[4] = {};  // by path
     bool m_bRegistered = false;

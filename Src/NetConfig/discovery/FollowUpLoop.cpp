@@ -12,6 +12,7 @@
 #include "platform/BroadcastReceive.h"
 #include "platform/Clock.h"
 #include "protocol/NcfFrame.h"
+#include "model/PrinterList.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchPrnPos.h"
 
@@ -157,7 +158,7 @@ bool CFollowUpLoop::Send(RunningList::iterator run)
             followUp.Ended({SEARCH_SEND_FAILED});
             continue;
         }
-        const uint64_t budget = uint64_t(std::max(followup::ExchangeTimeoutMs(), 0));
+        const uint64_t budget = uint64_t(std::max(followup::ExchangeTimeoutMs(m_store.WindowLink()), 0));
         run->byDeadline = m_byDeadline.emplace(kestrone::Clock().NowMs() + budget, run);
         run->byRoute = m_byRoute.emplace(RouteOf(size_t(socket), peer), run);
         return true;

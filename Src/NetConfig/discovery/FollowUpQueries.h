@@ -11,6 +11,8 @@
 
 #include "discovery/SearchReply.h"
 
+class IMainWindowLink;
+
 namespace followup {
 
 enum class Query {
@@ -61,7 +63,7 @@ bool AnsweredUnasked(Query query, SEARCH_REPLY& rec, bool reachable);
 // filled (the reachability check fills nothing: true means the device is reachable).
 bool ReadReply(Query query, SEARCH_REPLY& rec, const ExchangeEnd& end);
 
-// The budget of one exchange: the main window's search timeout, 6 s without a window.
-int ExchangeTimeoutMs();
+// The budget of one exchange: the search timeout of the window `link`, 6 s without one.
+int ExchangeTimeoutMs(const IMainWindowLink* link);
 
 }  // namespace followup

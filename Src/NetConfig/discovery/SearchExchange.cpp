@@ -14,6 +14,7 @@
 #include "platform/BroadcastReceive.h"
 #include "platform/Clock.h"
 #include "protocol/NcfFrame.h"
+#include "model/PrinterList.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchPrnPos.h"
 
@@ -29,7 +30,7 @@ int CSearchFunc::SearchExchange(int socket, uint32_t target, int length, const u
     // A stopped search sends nothing more: its worker only finishes the answer in hand.
     if (m_pOwner && m_pOwner->StopRequested())
         return SEARCH_RECEIVE_FAILED;
-    const int timeoutMs = followup::ExchangeTimeoutMs();
+    const int timeoutMs = followup::ExchangeTimeoutMs(m_store.WindowLink());
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = target;

@@ -1,9 +1,12 @@
-// The last step of a processed answer: the device record, the store and the main window.
+// The last step of a processed answer: the device record, the store and the window that shows it.
 #include "model/MainWindowLink.h"
 #include "model/PrinterList.h"
 #include "discovery/SearchFunc.h"
 
-bool CSearchFunc::IsIfbNameA(const SEARCH_REPLY& rec) { return IfbNameMatches(rec.ifbStatus, STR_IFB_NAME_A); }
+bool CSearchFunc::IsIfbNameA(const CPrinterList& store, const SEARCH_REPLY& rec)
+{
+    return IfbNameMatches(rec.ifbStatus, store.WindowString(STR_IFB_NAME_A));
+}
 
 void CSearchFunc::AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& rec, bool reachable, int kind)
 {
@@ -11,7 +14,7 @@ void CSearchFunc::AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& rec, b
     STPRINTER_INFO record;
     if (reachable)
         record.wFlags |= PIF_REACHABLE;
-    if (IsIfbNameA(rec))
+    if (IsIfbNameA(store, rec))
         record.wFlags |= PIF_NAME_MATCH_A;
     if (rec.bWireless == 0 && (rec.wHardwareVersion >> 8) == 0x01)
         record.wFlags |= PIF_OLD_WIRED;
@@ -37,7 +40,7 @@ void CSearchFunc::AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& rec, b
     // The list is told while it shows a network path, whichever path the device went to
     // and whether or not the store kept it.
     const int shown = store.m_nSelPathType.load();
-    IMainWindowLink* link = MainWindowLink();
+    IMainWindowLink* link = store.WindowLink();
     if ((shown == PATH_WIRED_LAN || shown == PATH_WIRELESS_LAN) && link)
         link->PostUpdateDeviceList(shown);
 }

@@ -42,8 +42,8 @@ public:
 
     // Sends `length` bytes of m_abSend to target:3289 and sleeps until a datagram arrives,
     // the budget runs out or the owner is stopped (its stop descriptor wakes the wait at
-    // once), for the reply: its length, or SEARCH_TIMEOUT after the main window's
-    // timeout (6 s without one) however many foreign datagrams arrive, SEARCH_SEND_FAILED,
+    // once), for the reply: its length, or SEARCH_TIMEOUT after the search timeout of the
+    // store's window (6 s without one) however many foreign datagrams arrive, SEARCH_SEND_FAILED,
     // SEARCH_RECEIVE_FAILED (also when the search is stopped, before sending or while waiting).
     // With `mac`, only replies carrying it at datagram offset 14 are taken.
     int SearchExchange(int socket, uint32_t target, int length, const uint8_t* mac);
@@ -56,9 +56,9 @@ public:
     bool QueryIfbStatusShort(SEARCH_REPLY& reply, bool reachable);
     bool QueryIfbStatusLong(SEARCH_REPLY& reply, bool reachable);
     bool QueryModelInfo(SEARCH_REPLY& reply, bool reachable);
-    // The board name equals "String Table" entry 10702, ignoring case.
-    static bool IsIfbNameA(const SEARCH_REPLY& reply);
-    // Puts the device into `store` and tells the main window while the store shows a
+    // The board name equals "String Table" entry 10702 of the store's window, ignoring case.
+    static bool IsIfbNameA(const CPrinterList& store, const SEARCH_REPLY& reply);
+    // Puts the device into `store` and tells the store's window while the store shows a
     // network path.
     static void AddFoundDevice(CPrinterList& store, const SEARCH_REPLY& reply, bool reachable, int kind);
 

@@ -164,9 +164,8 @@ bool ReadReply(Query query, SEARCH_REPLY& rec, const ExchangeEnd& end)
     return ReadModelInfo(rec.modelInfo, reply, end.length);
 }
 
-int ExchangeTimeoutMs()
+int ExchangeTimeoutMs(const IMainWindowLink* link)
 {
-    const IMainWindowLink* link = MainWindowLink();
     return link ? link->GetSearchTimeout() * 1000 : kDefaultTimeoutMs;
 }
 

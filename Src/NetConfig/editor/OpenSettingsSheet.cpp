@@ -226,7 +226,7 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
     store.GetPrinter(storeIndex, pathType, &opening->record);
     if (context.comSettings)
         opening->com = *context.comSettings;
-    if (IMainWindowLink* link = MainWindowLink())
+    if (const IMainWindowLink* link = store.WindowLink())
         opening->nMaxTimeout = link->GetSearchTimeout();
 
     // The window that opens the sheet is busy and takes no input while the worker reads, so

@@ -111,8 +111,8 @@ void CTransmitSettings::OnTransmitStart()
     // The device is the one whose sheet is open; the writes wait as long as a search does.
     if (m_pStore)
         TakeSelectedTarget(*m_pStore, m_sequence.m_target);
-    if (IMainWindowLink* main = MainWindowLink())
-        m_sequence.m_nMaxTimeout = main->GetSearchTimeout();
+    if (const IMainWindowLink* window = m_pStore ? m_pStore->WindowLink() : nullptr)
+        m_sequence.m_nMaxTimeout = window->GetSearchTimeout();
 
     // The progress thread first, then the transmit thread. Linux gives an unprivileged
     // program no priority above normal, so both run at the normal one.

@@ -107,7 +107,7 @@ QString DeviceField::Unicode() const
     return {};
 }
 
-std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& r)
+std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& r, const QString& noStatus)
 {
     using Kind = DeviceField::Kind;
     const char* model = r.NicInfo.szModelName;
@@ -115,7 +115,7 @@ std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& r)
         {.name = "path", .bytes = PathName(path)},
         {.name = "address", .bytes = DottedAddress(r.NicInfo.dwIPAddress)},
         {.name = "mac", .bytes = MacDigits(r.NicInfo.abMACAddress)},
-        {.name = "status", .kind = Kind::Text, .text = CPrinterList::GetStatusText(r)},
+        {.name = "status", .kind = Kind::Text, .text = CPrinterList::GetStatusText(r, noStatus)},
         {.name = "model", .bytes = CPrinterList::GetModelBytes(r)},
         {.name = "reachable", .kind = Kind::Flag, .flag = (r.wFlags & PIF_REACHABLE) != 0},
         {.name = "interfaceModel", .bytes = std::string(model, strnlen(model, sizeof r.NicInfo.szModelName))},
@@ -128,12 +128,12 @@ std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& r)
 std::vector<const char*> DeviceFieldNames()
 {
     std::vector<const char*> names;
-    for (const DeviceField& f : DeviceFields(PATH_WIRED_LAN, STPRINTER_INFO{}))
+    for (const DeviceField& f : DeviceFields(PATH_WIRED_LAN, STPRINTER_INFO{}, QString()))
         names.push_back(f.name);
     return names;
 }
 
-QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices)
+QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices, const QString& noStatus)
 {
     QString out;
     QStringList header;
@@ -142,19 +142,19 @@ QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices)
     AppendCsvRow(out, header);
     for (const ExportedDevice& d : devices) {
         QStringList cells;
-        for (const DeviceField& f : DeviceFields(d.path, d.record))
+        for (const DeviceField& f : DeviceFields(d.path, d.record, noStatus))
             cells << ShowVisibly(f.Unicode());
         AppendCsvRow(out, cells);
     }
     return out.toUtf8();
 }
 
-QByteArray DevicesJson(const std::vector<ExportedDevice>& devices)
+QByteArray DevicesJson(const std::vector<ExportedDevice>& devices, const QString& noStatus)
 {
     QJsonArray items;
     for (const ExportedDevice& d : devices) {
         QJsonObject o;
-        for (const DeviceField& f : DeviceFields(d.path, d.record))
+        for (const DeviceField& f : DeviceFields(d.path, d.record, noStatus))
             o.insert(QLatin1String(f.name), JsonValue(f));
         items.append(o);
     }

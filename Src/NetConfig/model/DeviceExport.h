@@ -2,8 +2,8 @@
 // --json, in that order, built in this one place so the command line and the window's Export
 // can never disagree; and the window's two export files, CSV and JSON, made of those fields.
 //
-// Thread contract: none; works on copies. The status text reads the main window's string
-// table through its registration, as CPrinterList::GetStatusText does.
+// Thread contract: none; works on copies. `noStatus` is the status text of a record without a
+// status number (entry 10301 of the caller's string table), as CPrinterList::GetStatusText.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,7 @@ struct ExportedDevice {
 // path ("wired", "wireless", "usb" or "serial"), address, mac (twelve upper-case digits),
 // status, model, reachable, interfaceModel, kind, flags, foundThrough (the broadcast
 // destination that found it).
-std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& record);
+std::vector<DeviceField> DeviceFields(int path, const STPRINTER_INFO& record, const QString& noStatus);
 // The field names in that order.
 std::vector<const char*> DeviceFieldNames();
 
@@ -53,10 +53,10 @@ std::vector<const char*> DeviceFieldNames();
 // the file in a viewer or a spreadsheet that would obey them. A cell holding a comma, a double quote, CR or LF is
 // quoted, its quotes doubled. A cell that starts with =, +, -, @, a tab or CR gets a leading
 // apostrophe, so a spreadsheet shows it as text instead of running it as a formula.
-QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices);
+QByteArray DevicesCsv(const std::vector<ExportedDevice>& devices, const QString& noStatus);
 // {"devices": [one object per device]}, the shape of kestrone discover --json, so the file
 // also serves kestrone set --from-discover. Device texts as their characters (JSON data, not a
 // display); every character above ASCII written as a \u escape, so the file is ASCII.
-QByteArray DevicesJson(const std::vector<ExportedDevice>& devices);
+QByteArray DevicesJson(const std::vector<ExportedDevice>& devices, const QString& noStatus);
 
 }  // namespace kestrone

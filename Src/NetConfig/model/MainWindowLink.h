@@ -1,14 +1,14 @@
-// The main window as the engine and the store see it: its string table, its search
-// timeout and the posting of WM_UPDATE_DEVICE_LIST.
+// The window that shows a store, as the store and the searches filling it see it: its string
+// table, its search timeout and the posting of WM_UPDATE_DEVICE_LIST.
 //
-// The main frame registers itself when its window exists and unregisters before it goes
-// away; with no main window (the command-line front end, most tests) nothing is registered,
-// and texts are empty, the timeout is the default and nothing is posted.
+// The store's owner gives the store its link (CPrinterList::SetWindowLink): the main frame
+// when its window exists, the command line's runs a link of their own. With none, texts are
+// empty, the timeout is the default and nothing is posted.
 //
-// Thread contract: the registration is read by the search workers and the store on any
-// thread. SetMainWindowLink is called on the user-interface thread only, and the main frame
-// unregisters only after its searches have been deleted (every worker has ended), so a
-// worker never calls into a link that is being destroyed.
+// Thread contract: the link is read by the search workers and the store on any thread. The
+// owner sets and takes it back on its own thread while no search fills the store (the main
+// frame takes it back only after its searches have been deleted and every worker has
+// ended), so a worker never calls into a link that is being destroyed.
 #pragma once
 
 #include <QString>
@@ -31,12 +31,3 @@ public:
     // once. Called from worker threads; the refresh itself runs on the user-interface thread.
     virtual void PostUpdateDeviceList(int pathType) = 0;
 };
-
-// Registers the main window (not owned); null unregisters. Returns the previous link.
-IMainWindowLink* SetMainWindowLink(IMainWindowLink* link);
-
-// The registered main window, or null when there is none.
-IMainWindowLink* MainWindowLink();
-
-// "String Table" entry `id` through the main window; empty when there is no main window.
-QString MainWindowString(int id);

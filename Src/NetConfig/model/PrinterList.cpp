@@ -27,9 +27,19 @@ void MarkAddressConflict(STPRINTER_INFO& rec)
 
 }  // namespace
 
-bool IfbNameMatches(const NCF_IFB_STATUS& status, int stringId)
+IMainWindowLink* CPrinterList::SetWindowLink(IMainWindowLink* link)
 {
-    const QString entry = MainWindowString(stringId);
+    return m_link.exchange(link, std::memory_order_acq_rel);
+}
+
+QString CPrinterList::WindowString(int id) const
+{
+    const IMainWindowLink* link = WindowLink();
+    return link ? link->GetString(id) : QString();
+}
+
+bool IfbNameMatches(const NCF_IFB_STATUS& status, const QString& entry)
+{
     if (entry.isEmpty())
         return false;
     const std::string name = kestrone::FieldBytes(status.szInterfaceName, sizeof status.szInterfaceName);
@@ -69,7 +79,7 @@ void CPrinterList::AddPrinter(const STPRINTER_INFO& info, int pathType)
     // The string table is read before the lock is taken, so nothing outside the store
     // runs while it is held.
     STPRINTER_INFO rec = info;
-    if (IfbNameMatches(rec.IfbStatus, STR_IFB_NAME_B))
+    if (IfbNameMatches(rec.IfbStatus, WindowString(STR_IFB_NAME_B)))
         rec.wFlags |= PIF_NAME_MATCH_B;
 
     const Lock held(m_lock);
@@ -155,9 +165,9 @@ std::string CPrinterList::GetModelBytes(const STPRINTER_INFO& rec)
 
 QString CPrinterList::GetModelText(const STPRINTER_INFO& rec) { return kestrone::ShowDeviceText(GetModelBytes(rec)); }
 
-QString CPrinterList::GetStatusText(const STPRINTER_INFO& rec)
+QString CPrinterList::GetStatusText(const STPRINTER_INFO& rec, const QString& noStatus)
 {
     if (rec.nInfoKind == INFO_KIND_IFB && rec.IfbStatus.abStatus[1] != 0xFF)
         return QString::number(rec.IfbStatus.abStatus[1]);
-    return MainWindowString(STR_NO_STATUS);
+    return noStatus;
 }

@@ -5,7 +5,9 @@
 // whole run and calls nothing outside the store while holding it. Records cross the
 // boundary only as copies. GetModelText and GetStatusText work on the caller's copy and
 // take no lock. m_nSelPathType and m_nSelIndex are written by the user-interface thread
-// only; they are atomic so workers may read them without the lock.
+// only; they are atomic so workers may read them without the lock. The window link is set
+// by the store's owner on its own thread while no search fills the store, and read by
+// the workers.
 //
 // A path type outside 0-3 or an index outside 0 .. count-1 makes an operation do nothing.
 #pragma once
@@ -28,12 +30,22 @@ enum : int {
     STR_IFB_NAME_B = 10703,      // board name that sets PIF_NAME_MATCH_B
 };
 
-// True when the board name in `status` equals "String Table" entry `stringId`, ignoring
-// case. An empty entry (no main window, or missing from the string file) matches nothing.
-bool IfbNameMatches(const NCF_IFB_STATUS& status, int stringId);
+class IMainWindowLink;
+
+// True when the board name in `status` equals `entry` (a "String Table" entry), ignoring
+// case. An empty entry (no window link, or missing from the string file) matches nothing.
+bool IfbNameMatches(const NCF_IFB_STATUS& status, const QString& entry);
 
 class CPrinterList {
 public:
+    // The window that shows this store, which the store and the searches filling it ask for
+    // texts and the search timeout and tell of new devices (not owned; null: none, texts
+    // are empty and nothing is told). Returns the previous link.
+    IMainWindowLink* SetWindowLink(IMainWindowLink* link);
+    IMainWindowLink* WindowLink() const { return m_link.load(std::memory_order_acquire); }
+    // "String Table" entry `id` through the window link; empty when there is none.
+    QString WindowString(int id) const;
+
     // Add rule: a record whose MAC the path already holds is dropped; a board name equal to
     // entry 10703 sets PIF_NAME_MATCH_B; paths 2 and 3 set PIF_REACHABLE; on paths 0 and 1
     // a device answering with the address of another device loses PIF_REACHABLE, the other
@@ -63,8 +75,11 @@ public:
     static QString GetModelText(const STPRINTER_INFO& rec);
     // The same text byte for byte as the device sent it.
     static std::string GetModelBytes(const STPRINTER_INFO& rec);
-    // Byte 1 of the board status in decimal for kind 4 records that carry it, else entry 10301.
-    static QString GetStatusText(const STPRINTER_INFO& rec);
+    // Byte 1 of the board status in decimal for kind 4 records that carry it, else
+    // `noStatus` (entry 10301 of the string table that shows it).
+    static QString GetStatusText(const STPRINTER_INFO& rec, const QString& noStatus);
+    // The same with entry 10301 of this store's window.
+    QString StatusText(const STPRINTER_INFO& rec) const { return GetStatusText(rec, WindowString(STR_NO_STATUS)); }
 
     std::atomic<int> m_nSelPathType{PATH_WIRED_LAN};  // path the device list shows
     std::atomic<int> m_nSelIndex{-1};                 // store index of the device whose sheet is open
@@ -83,6 +98,7 @@ private:
 
     mutable std::mutex m_lock;
     std::vector<STPRINTER_INFO> m_lists[PATH_TYPE_COUNT];  // guarded by m_lock
+    std::atomic<IMainWindowLink*> m_link{nullptr};
 };
 
 // The one store of the program, alive from before the main window until program end.

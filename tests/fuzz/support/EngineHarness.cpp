@@ -81,6 +81,7 @@ EngineHarness& EngineHarness::Instance()
 
 EngineHarness::EngineHarness() : m_parts(new Parts)
 {
+    m_parts->store.SetWindowLink(&m_parts->window);
     for (SearchUnderTest& search : m_parts->searches) {
         // The discovery query goes to the device's own loopback address; the worker is
         // stopped again so that answers are processed on this thread.
