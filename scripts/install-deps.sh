@@ -19,6 +19,7 @@ packages=(
   at-spi2-core python3-pyatspi              # the windows read through AT-SPI, as a screen reader reads them
   iproute2                                  # network namespaces of the test lab
   clang-14 libclang-rt-14-dev               # fuzzing and sanitizer builds
+  clang-format-14                           # the layout check of the C++ files (scripts/check-format.sh)
   scdoc man-db librsvg2-bin                 # man pages (built, checked) and the program icon's PNG sizes
   lintian desktop-file-utils appstream      # checks of the Debian package, desktop entry and metainfo
   dpkg-dev file                             # the Debian package: dpkg-shlibdeps, dpkg-buildflags, CPack's ELF check
