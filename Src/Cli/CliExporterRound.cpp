@@ -10,6 +10,7 @@
 #include "model/NCFFunc.h"
 #include "discovery/PortSearch.h"
 #include "model/PrinterList.h"
+#include "toolkit/ComPortTexts.h"
 
 namespace cli {
 namespace {
@@ -34,14 +35,13 @@ void SearchPorts(const ExporterOptions& options, const StringLookup& strings,
 {
     if (!options.usb && !options.serial)
         return;
-    const ScopedComPortNames names(strings);
     CPrinterList store;
     std::unique_ptr<CPortSupport> currentPort;
     CPortSearch search(store, currentPort, &g_phFunc);
     if (options.usb)
         search.SearchUsbPorts(search.ListUsbPorts());
     if (options.serial)
-        search.SearchSerialPort(options.serial->com);
+        search.SearchSerialPort(options.serial->com, kestrone::ComPortNamesFrom(strings));
     for (int path : {PATH_USB, PATH_SERIAL})
         for (int i = 0; i < store.GetPrinterCount(path); ++i) {
             ObservedDevice device;

@@ -7,7 +7,7 @@
 #include "ports/CUSBPortSupport.h"
 #include "Cli/CliOptions.h"
 #include "Cli/CliStrings.h"
-#include "ports/ComPortNaming.h"
+#include "toolkit/ComPortTexts.h"
 #include "model/NCFFunc.h"
 
 namespace cli {
@@ -83,14 +83,11 @@ std::unique_ptr<CPortSupport> OpenCom(const COM_SETTINGS& com, std::string& erro
         error = strings.error + " (it names the serial ports)";
         return nullptr;
     }
+    const ports::ComPortNames comNames = kestrone::ComPortNamesFrom(strings.lookup);
     std::string name, path;
-    bool present = false;
-    {
-        const ScopedComPortNames names(strings.lookup);
-        present = IsComPortPresent(com.nPort);
-        if (present)
-            MakeComPortPath(com.nPort, &name, &path);
-    }
+    const bool present = IsComPortPresent(com.nPort, comNames);
+    if (present)
+        MakeComPortPath(com.nPort, comNames, &name, &path);
     if (!present || path.empty()) {
         error = "serial port " + std::to_string(com.nPort) + " is not present (see kestrone ports com)";
         return nullptr;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "ports/ComPortNaming.h"
 #include "platform/ResourceFolder.h"
 #include "toolkit/StringTable.h"
 
@@ -40,17 +39,5 @@ EnglishStrings LoadEnglishStrings()
     }
     return result;
 }
-
-ScopedComPortNames::ScopedComPortNames(const StringLookup& lookup)
-{
-    ports::SetComPortTextSource([lookup](int id) -> std::optional<std::string> {
-        const QString text = lookup(id);
-        if (text.isEmpty())
-            return std::nullopt;
-        return text.toStdString();
-    });
-}
-
-ScopedComPortNames::~ScopedComPortNames() { ports::SetComPortTextSource({}); }
 
 }  // namespace cli

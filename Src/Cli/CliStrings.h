@@ -1,7 +1,8 @@
 // The string table behind kestrone discover and the serial port names: the English string
 // file, so the engine, the store and the port naming see the same entries as in the
 // program's windows (the status text of a device without one, the board names that set
-// flags, the COM port name format).
+// flags, the COM port name format, given to the port functions through
+// kestrone::ComPortNamesFrom).
 #pragma once
 
 #include <functional>
@@ -22,15 +23,5 @@ struct EnglishStrings {
 // Loads EN/String.ini from the Resources folder found beside the executable or in the
 // installed place (platform::FindResourcesFolder).
 EnglishStrings LoadEnglishStrings();
-
-// Gives the port naming the serial port names of `lookup` for the lifetime of this object,
-// then none again (the windows give it theirs through the main-window registration).
-class ScopedComPortNames {
-public:
-    explicit ScopedComPortNames(const StringLookup& lookup);
-    ~ScopedComPortNames();
-    ScopedComPortNames(const ScopedComPortNames&) = delete;
-    ScopedComPortNames& operator=(const ScopedComPortNames&) = delete;
-};
 
 }  // namespace cli

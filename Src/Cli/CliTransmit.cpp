@@ -8,7 +8,7 @@
 #include "Cli/CliFindAgain.h"
 #include "Cli/CliSetOptions.h"
 #include "Cli/CliTransmitProgress.h"
-#include "ports/ComPortNaming.h"
+#include "toolkit/ComPortTexts.h"
 #include "model/NCFFunc.h"
 #include "protocol/NCFLib.h"
 #include "platform/SecretMemory.h"
@@ -25,13 +25,13 @@ int PortPathType(const DeviceTarget& t) { return t.port.kind == PortTarget::Kind
 
 // The name the port search stores for the device: the USB interface's listed name, or the
 // serial port's COM name from the string table.
-QString PortNameOf(const DeviceTarget& t)
+QString PortNameOf(const DeviceTarget& t, const ports::ComPortNames& comNames)
 {
     if (t.port.kind == PortTarget::Kind::Usb)
         return QString::fromStdString(t.port.usbName);
     std::string name, path;
-    if (IsComPortPresent(t.port.com.nPort))
-        MakeComPortPath(t.port.com.nPort, &name, &path);
+    if (IsComPortPresent(t.port.com.nPort, comNames))
+        MakeComPortPath(t.port.com.nPort, comNames, &name, &path);
     return QString::fromLocal8Bit(name);
 }
 
@@ -39,17 +39,10 @@ bool OldWired(const NCF_NIC_INFO& nic) { return !nic.bWireless && (nic.wHardware
 
 }  // namespace
 
-CommandStrings::CommandStrings() : m_strings(LoadEnglishStrings())
+CommandStrings::CommandStrings()
+    : m_strings(LoadEnglishStrings()), m_comNames(kestrone::ComPortNamesFrom(m_strings.lookup))
 {
-    ports::SetComPortTextSource([lookup = m_strings.lookup](int id) -> std::optional<std::string> {
-        const QString text = lookup(id);
-        if (text.isEmpty())
-            return std::nullopt;
-        return text.toStdString();
-    });
 }
-
-CommandStrings::~CommandStrings() { ports::SetComPortTextSource({}); }
 
 namespace {
 
@@ -94,7 +87,8 @@ bool ParseTransmitCommand(std::vector<std::string>& args, TransmitCommand& comma
     return true;
 }
 
-int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error)
+int ReadTransmitDevice(const TransmitCommand& command, const ports::ComPortNames& comNames, TransmitDevice& device,
+                       std::string& error)
 {
     const DeviceTarget& t = command.target;
     CNCFFunc ncf;
@@ -104,7 +98,8 @@ int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, s
     if (IsPort(t)) {
         device.pathType = PortPathType(t);
         device.com = t.port.com;
-        record.strPortName = PortNameOf(t);
+        device.comNames = comNames;
+        record.strPortName = PortNameOf(t, comNames);
         // The port's own limits, as the settings sheet reads, unless the user chose them.
         CNCFFunc::Limits limits = CNCFFunc::PortLimits(device.pathType == PATH_USB);
         if (command.options.timeout)
@@ -112,7 +107,7 @@ int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, s
         if (command.options.retry)
             limits.retries = ncf.GetMaxRetry();
         const CNCFFunc::ScopedLimits portLimits(limits);
-        std::unique_ptr<CPortSupport> port = OpenDevicePort(device.pathType, record.strPortName, &device.com);
+        std::unique_ptr<CPortSupport> port = OpenDevicePort(device.pathType, record.strPortName, &device.com, comNames);
         if (!port) {
             error = "cannot open " + t.text + " (see kestrone ports)";
             return 1;
@@ -199,7 +194,7 @@ int ReadDeviceAndSecrets(const TransmitCommand& command, const CommandStrings& s
     }
     ApplyLibraryOptions(command.options);
     std::string error;
-    if (ReadTransmitDevice(command, device, error) != 0) {
+    if (ReadTransmitDevice(command, strings.comNames(), device, error) != 0) {
         err << prefix << command.target.text << ": " << error << '\n';
         return 1;
     }
@@ -281,6 +276,7 @@ void AddressDevice(const TransmitCommand& command, TransmitDevice& device, CTran
     sequence.m_target.bBeforeKnown = true;
     sequence.m_target.tcpipBefore = device.tcpip;
     sequence.m_target.wirelessBefore = device.wireless;
+    sequence.m_target.comNames = device.comNames;
     sequence.m_dwAddress = t.address;
     sequence.m_pMacAddress = t.byMac ? device.record.NicInfo.abMACAddress : nullptr;
     sequence.m_strPortName = device.record.strPortName;

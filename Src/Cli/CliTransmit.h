@@ -17,6 +17,7 @@
 #include "Cli/CliStrings.h"
 #include "Cli/CliTarget.h"
 #include "Cli/CliTransmitProgress.h"
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
 #include "toolkit/StringFormat.h"
@@ -58,18 +59,19 @@ struct TransmitDevice {
     QString location, admin;  // read by address or over a port only
     bool textsRead = false;
     COM_SETTINGS com{1, 0, 0, 0};
+    ports::ComPortNames comNames;  // the string file's serial port names
 };
 
-// The string file's English texts for the whole command; it also names the serial ports
-// (entries 10700 and 10701) while it lives.
+// The string file's English texts for the whole command, the serial port names (entries
+// 10700 and 10701) among them.
 class CommandStrings {
 public:
     CommandStrings();
-    ~CommandStrings();
     CommandStrings(const CommandStrings&) = delete;
     CommandStrings& operator=(const CommandStrings&) = delete;
     const std::string& error() const { return m_strings.error; }
     const StringLookup& lookup() const { return m_strings.lookup; }
+    const ports::ComPortNames& comNames() const { return m_comNames; }
     // A message of the string table on one line. A window text that points at the window
     // (a menu, a dialog's boxes) gives the command line's own text in its place.
     std::string Message(int id) const;
@@ -77,12 +79,15 @@ public:
 
 private:
     EnglishStrings m_strings;
+    ports::ComPortNames m_comNames;
 };
 
 // Reads the device: identity, TCP/IP record, the wireless record of a wireless interface,
 // and by address or over a port the location and administrator texts and the board status.
-// 0, or 1 with a message in `error`.
-int ReadTransmitDevice(const TransmitCommand& command, TransmitDevice& device, std::string& error);
+// A serial port is named through `comNames`, which the device keeps. 0, or 1 with a
+// message in `error`.
+int ReadTransmitDevice(const TransmitCommand& command, const ports::ComPortNames& comNames, TransmitDevice& device,
+                       std::string& error);
 
 // What a command fills in from the device as read, before the secrets are read: values
 // that depend on the device, what it learns of the device beyond the read, and `password`

@@ -114,7 +114,7 @@ const std::vector<CommandCase>& Commands()
 TEST(SearchDialogCommands, OkHandsTheValuesBack)
 {
     DialogStrings strings;
-    SerialPortFixture ports(strings.table());
+    SerialPortFixture ports;
     ports.AddPort(1);
     ports.AddPort(2);
     for (const CommandCase& c : Commands()) {
@@ -132,7 +132,7 @@ TEST(SearchDialogCommands, OkHandsTheValuesBack)
 TEST(SearchDialogCommands, CancelWithoutAChangeHandsNothingBack)
 {
     DialogStrings strings;
-    SerialPortFixture ports(strings.table());
+    SerialPortFixture ports;
     ports.AddPort(2);
     for (const CommandCase& c : Commands()) {
         SCOPED_TRACE(c.command);

@@ -121,7 +121,7 @@ TEST(SearchComPorts, ThePortListHoldsThePortsThatArePresent)
         {{256, 2, 100}, 256, {"COM2", "COM100", "COM256"}, "COM256", 256, "ascending, up to COM256"},
     };
     for (const PortCase& c : cases) {
-        SerialPortFixture ports(strings.table());  // a fresh tree for each case
+        SerialPortFixture ports;  // a fresh tree for each case
         for (int n : c.present)
             ports.AddPort(n);
         CSearchCom dialog(&strings.table());
@@ -149,7 +149,7 @@ protected:
     static COM_SETTINGS Members(const CSearchCom& dialog) { return dialog.Values(); }
 
     DialogStrings strings;
-    SerialPortFixture ports{strings.table()};
+    SerialPortFixture ports;
 };
 
 TEST_F(SearchComDialog, TheLineSettingsShowTheStoredRowsAndReturnTheChosenOnes)

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include "ports/ComPortNaming.h"
 #include "ports/PortRoots.h"
-#include "toolkit/StringTable.h"
 
 namespace testsupport {
 namespace {
@@ -22,7 +20,7 @@ std::string DeviceNumber(const char* node)
 
 }  // namespace
 
-SerialPortFixture::SerialPortFixture(const CStringTable& table)
+SerialPortFixture::SerialPortFixture()
 {
     ports::SetDosDeviceFolder(m_tree.Folder("config/dosdevices"));
     ports::SetDeviceRoot(m_tree.Folder("dev"));  // empty: the default mapping leads nowhere
@@ -30,17 +28,10 @@ SerialPortFixture::SerialPortFixture(const CStringTable& table)
     const std::string device = "sys/dev/char/" + DeviceNumber(kStandInNode);
     m_tree.Link(device + "/subsystem", "../../../class/tty");
     m_tree.WriteFile(device + "/type", "4\n");  // a 16550A uart
-    ports::SetComPortTextSource([&table](int id) -> std::optional<std::string> {
-        const QString text = table.GetString(id);
-        if (text.isEmpty())
-            return std::nullopt;
-        return text.toStdString();
-    });
 }
 
 SerialPortFixture::~SerialPortFixture()
 {
-    ports::SetComPortTextSource({});
     ports::SetDosDeviceFolder("");
     ports::SetDeviceRoot("");
     ports::SetSysfsRoot("");

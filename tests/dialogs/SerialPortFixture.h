@@ -1,21 +1,18 @@
 // Serial ports for the dialog tests, the benchmark and the screenshots, never this machine's:
 // the ports layer is pointed at a fixture tree whose COM links lead to a character device
 // that the fixture's sysfs calls a tty with a uart. Presence is decided without opening it.
-// The COM names come from entry 10700 of the given texts, as the main window registers them.
+// The COM names are the ones the window's string table gives (entry 10700), "com<n>" in English.
 #pragma once
 
 #include <string>
 
 #include "FixtureTree.h"
 
-class CStringTable;
-
 namespace testsupport {
 
 class SerialPortFixture {
 public:
-    // Registers `table`'s entries 10700 and 10701 as the ports layer's texts.
-    explicit SerialPortFixture(const CStringTable& table);
+    SerialPortFixture();
     ~SerialPortFixture();
     SerialPortFixture(const SerialPortFixture&) = delete;
     SerialPortFixture& operator=(const SerialPortFixture&) = delete;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ports/ComPortNaming.h"
+#include "toolkit/ComPortTexts.h"
 #include "PtyPeer.h"
 #include "searchoptions/SearchCom.h"
 #include "SerialPortFixture.h"
@@ -54,7 +55,7 @@ enum class Nodes { Uarts, PseudoTerminals };
 void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
 {
     std::printf("%s\n", present == 0 ? "no serial port" : nodes == Nodes::Uarts ? "uart nodes (sysfs)" : "pseudo-terminals");
-    testsupport::SerialPortFixture fixture(table);
+    testsupport::SerialPortFixture fixture;
     std::vector<std::unique_ptr<testsupport::PtyPeer>> terminals;
     for (int n = 1; n <= present; ++n) {
         if (nodes == Nodes::Uarts) {
@@ -65,10 +66,11 @@ void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
         fixture.AddPortAt(n, terminals.back()->path());
     }
 
-    Report("presence of COM1-COM256", present, Measure(runs, [] {
+    const ports::ComPortNames comNames = kestrone::ComPortNamesFrom(table);
+    Report("presence of COM1-COM256", present, Measure(runs, [&comNames] {
                int found = 0;
                for (int n = 1; n <= 256; ++n)
-                   found += IsComPortPresent(n);
+                   found += IsComPortPresent(n, comNames);
                if (found < 0) std::puts("");
            }));
     int listed = 0;

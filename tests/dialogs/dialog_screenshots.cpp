@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             ok = false;
             continue;
         }
-        testsupport::SerialPortFixture ports(table);
+        testsupport::SerialPortFixture ports;
         ports.AddPort(1);
         ports.AddPort(3);
         ports.AddPort(12);

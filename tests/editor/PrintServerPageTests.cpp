@@ -35,7 +35,7 @@ protected:
         values.wDeviceFlags = flags;
         sheet->SetModelNameTarget(modelNameTarget);
         // The status as the opener reads it before the sheet shows.
-        const editor::DEVICE_WAY way{path, values.dwAddress, nullptr, {}, nullptr, {}};
+        const editor::DEVICE_WAY way{path, values.dwAddress, nullptr, {}, nullptr, {}, {}};
         if (path != PATH_WIRED_LAN)
             values.nWiFiStatusResult = editor::CDeviceReads(way).FetchWiFiStatus(values.wifiStatus);
         sheet->m_transmit = [this](QWidget*, const TRANSMIT_REQUEST& r) {

@@ -22,7 +22,6 @@
 
 #include "toolkit/BusyInputBlock.h"
 #include "app/CommandIds.h"
-#include "ports/ComPortNaming.h"
 #include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "app/InstanceChannel.h"
@@ -499,7 +498,6 @@ TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)
     ASSERT_NE(g_printerList.WindowLink(), nullptr);
     EXPECT_EQ(g_printerList.WindowString(20035), English(20035));
     EXPECT_EQ(g_printerList.WindowLink()->GetSearchTimeout(), 6);
-    EXPECT_TRUE(ports::HasComPortTextSource());
     Frame().MenuCommand(32795)->trigger();
     CStringTable german;
     german.Load(QString::fromStdString(m_program.ResourcesPath() + "/DE/String.ini"));
@@ -511,7 +509,6 @@ TEST_F(MainFrame, RegisteredWithTheLayersBelowWhileItLives)
 
     Stop();
     EXPECT_EQ(g_printerList.WindowLink(), nullptr);
-    EXPECT_FALSE(ports::HasComPortTextSource());
 }
 
 TEST_F(MainFrame, WorkersReadTheTableWhileTheLanguageChanges)

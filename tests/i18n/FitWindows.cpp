@@ -61,7 +61,7 @@ std::unique_ptr<QWidget> IpSearch(const CStringTable& table)
 std::unique_ptr<QWidget> SerialSearch(const CStringTable& table)
 {
     // The port list is filled when the dialog opens, from ports of a fixture tree.
-    testsupport::SerialPortFixture ports(table);
+    testsupport::SerialPortFixture ports;
     for (int port : {1, 3, 12})
         ports.AddPort(port);
     return Shown<CSearchCom>(table, [](CSearchCom& dialog) { dialog.Load({3, 5, 2, 2}); });
@@ -141,7 +141,7 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     air.wChannelCaps = 0x1FFF;
     air.wSecurityCapsInfra = air.wSecurityCapsAdhoc = 0xFFFF;
     // The status as the opener reads it.
-    const editor::DEVICE_WAY way{PATH_WIRELESS_LAN, values.dwAddress, nullptr, {}, nullptr, {}};
+    const editor::DEVICE_WAY way{PATH_WIRELESS_LAN, values.dwAddress, nullptr, {}, nullptr, {}, {}};
     values.nWiFiStatusResult = editor::CDeviceReads(way).FetchWiFiStatus(values.wifiStatus);
     sheet->SetModelNameTarget(&record);
     for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{

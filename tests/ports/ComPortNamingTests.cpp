@@ -7,7 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <map>
+#include <optional>
 
 #include "ports/CComPortSupport.h"
 #include "ports/ComPortNaming.h"
@@ -31,21 +31,12 @@ protected:
         ports::SetDosDeviceFolder(folder);
         ports::SetDeviceRoot(dev);
         ports::SetSysfsRoot(tree.Folder("sys"));
-        UseTexts({{10700, "COM%d"}, {10701, "KestroneCOM%d"}});
     }
     void TearDown() override
     {
-        ports::SetComPortTextSource({});
         ports::SetDosDeviceFolder("");
         ports::SetDeviceRoot("");
         ports::SetSysfsRoot("");
-    }
-    void UseTexts(std::map<int, std::string> texts)
-    {
-        ports::SetComPortTextSource([texts](int id) -> std::optional<std::string> {
-            auto it = texts.find(id);
-            return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
-        });
     }
     std::string MakeFifo(const std::string& name)
     {
@@ -62,6 +53,7 @@ protected:
 
     FixtureTree tree;
     std::string folder, dev;
+    ports::ComPortNames names{"COM%d", "KestroneCOM%d"};
 };
 
 }  // namespace
@@ -69,16 +61,16 @@ protected:
 TEST_F(ComPortNaming, PortsComeFromLinksAndTheDefaultMapping)
 {
     PtyPeer linked, mapped;
-    EXPECT_EQ(FindFirstComPort(), -1);
+    EXPECT_EQ(FindFirstComPort(names), -1);
     EXPECT_EQ(NCFListPort("COM"), 0);
 
     tree.Link("config/dosdevices/com3", linked.path());
     tree.Link("dev/ttyS4", mapped.path());  // COM5 by the default mapping
     tree.WriteFile("dev/ttyS0", "not a terminal");  // COM1 exists, but is no serial port
-    EXPECT_FALSE(IsComPortPresent(1));
-    EXPECT_TRUE(IsComPortPresent(3));
-    EXPECT_TRUE(IsComPortPresent(5));
-    EXPECT_EQ(FindFirstComPort(), 3);
+    EXPECT_FALSE(IsComPortPresent(1, names));
+    EXPECT_TRUE(IsComPortPresent(3, names));
+    EXPECT_TRUE(IsComPortPresent(5, names));
+    EXPECT_EQ(FindFirstComPort(names), 3);
 
     ASSERT_EQ(NCFListPort("COM"), 2);
     wchar_t name[NCF_PORT_NAME_LENGTH], path[NCF_PORT_PATH_LENGTH];
@@ -88,7 +80,7 @@ TEST_F(ComPortNaming, PortsComeFromLinksAndTheDefaultMapping)
 
     // A link defines the name and hides the default, even when it leads nowhere.
     tree.Link("config/dosdevices/com5", tree.path() + "/gone");
-    EXPECT_FALSE(IsComPortPresent(5));
+    EXPECT_FALSE(IsComPortPresent(5, names));
 }
 
 TEST_F(ComPortNaming, PresenceComesFromTheNodeAndSysfsWithoutOpeningIt)
@@ -119,7 +111,7 @@ TEST_F(ComPortNaming, PresenceComesFromTheNodeAndSysfsWithoutOpeningIt)
         if (c.uartType)
             tree.WriteFile("sys/dev/char/" + number + "/type", std::string(c.uartType) + "\n");
         tree.Link("dev/ttyS" + std::to_string(n - 1), c.node);
-        EXPECT_EQ(IsComPortPresent(n), c.present) << c.why;
+        EXPECT_EQ(IsComPortPresent(n, names), c.present) << c.why;
         ++n;
     }
     ASSERT_EQ(NCFListPort("COM"), 2) << "the listing follows the same rule";
@@ -138,8 +130,8 @@ TEST_F(ComPortNaming, NeitherThePresenceTestNorTheListingOpensAPort)
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, serial.path().c_str(), IN_OPEN), 0);
 
-    EXPECT_TRUE(IsComPortPresent(2));
-    EXPECT_EQ(FindFirstComPort(), 2);
+    EXPECT_TRUE(IsComPortPresent(2, names));
+    EXPECT_EQ(FindFirstComPort(names), 2);
     EXPECT_EQ(NCFListPort("COM"), 1);
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the port was opened";
@@ -160,7 +152,7 @@ TEST_F(ComPortNaming, APortInUseIsPresent)
     const COM_SETTINGS settings{3, 0, 0, 0};
     CComPortSupport holder;
     ASSERT_TRUE(holder.Open(serial.path().c_str(), &settings));
-    EXPECT_TRUE(IsComPortPresent(4));
+    EXPECT_TRUE(IsComPortPresent(4, names));
     EXPECT_EQ(NCFListPort("COM"), 1);
 }
 
@@ -169,12 +161,12 @@ TEST_F(ComPortNaming, SpoolerPipeInFrontOfAPortIsBypassedThroughTheAlias)
     PtyPeer serial;
     tree.Link("config/dosdevices/com3", MakeFifo("spooler-pipe"));
     tree.Link("dev/ttyS2", serial.path());
-    EXPECT_TRUE(IsComPortPresent(3));
+    EXPECT_TRUE(IsComPortPresent(3, names));
     EXPECT_EQ(NCFListPort("COM"), 1) << "listed by the same rule";
 
     for (int call = 0; call < 2; ++call) {  // the alias is defined anew each time
         std::string name, path;
-        MakeComPortPath(3, &name, &path);
+        MakeComPortPath(3, names, &name, &path);
         EXPECT_EQ(name, "COM3");
         EXPECT_EQ(path, folder + "/kestronecom3");
         EXPECT_EQ(LinkTarget(path), dev + "/ttyS2");
@@ -189,29 +181,30 @@ TEST_F(ComPortNaming, WithoutAUsableTargetThePathIsTheNamesOwn)
     tree.Link("config/dosdevices/com100", MakeFifo("pipe"));
     tree.Link("config/dosdevices/kestronecom100", dev + "/stale");
     std::string name, path;
-    MakeComPortPath(100, &name, &path);
+    MakeComPortPath(100, names, &name, &path);
     EXPECT_EQ(name, "COM100");
     EXPECT_EQ(path, folder + "/com100");
-    EXPECT_FALSE(IsComPortPresent(100));
+    EXPECT_FALSE(IsComPortPresent(100, names));
     EXPECT_EQ(LinkTarget(folder + "/kestronecom100"), "") << "the old alias is removed";
 
     // An alias text that gives the name itself must not replace the name's link.
-    UseTexts({{10700, "COM%d"}, {10701, "com%d"}});
-    MakeComPortPath(100, &name, &path);
+    names.aliasName = "com%d";
+    MakeComPortPath(100, names, &name, &path);
     EXPECT_EQ(LinkTarget(folder + "/com100"), tree.path() + "/pipe");
 }
 
-TEST_F(ComPortNaming, WithoutAMainWindowNothingIsNamed)
+TEST_F(ComPortNaming, WithoutAComNameNothingIsNamed)
 {
     PtyPeer serial;
     tree.Link("config/dosdevices/com1", serial.path());
-    ports::SetComPortTextSource({});
-    EXPECT_FALSE(IsComPortPresent(1));
-    EXPECT_EQ(FindFirstComPort(), -1);
-    std::string name = "untouched", path = "untouched";
-    MakeComPortPath(1, &name, &path);
-    EXPECT_EQ(name, "untouched");
-    EXPECT_EQ(path, "untouched");
+    for (const ports::ComPortNames& given : {ports::ComPortNames{}, ports::ComPortNames{std::nullopt, "com%d"}}) {
+        EXPECT_FALSE(IsComPortPresent(1, given));
+        EXPECT_EQ(FindFirstComPort(given), -1);
+        std::string name = "untouched", path = "untouched";
+        MakeComPortPath(1, given, &name, &path);
+        EXPECT_EQ(name, "untouched");
+        EXPECT_EQ(path, "untouched");
+    }
 }
 
 TEST(ComPortTexts, OnlyTheNumberIsFilledIn)

@@ -35,14 +35,9 @@ protected:
         ports::SetDosDeviceFolder(tree.Folder("dosdevices"));
         ports::SetDeviceRoot(tree.Folder("dev"));
         ports::SetSysfsRoot(tree.Folder("sys"));
-        ports::SetComPortTextSource([](int id) -> std::optional<std::string> {
-            if (id == ports::kComNameEntry) return std::string("COM%d");
-            return std::nullopt;
-        });
     }
     void TearDown() override
     {
-        ports::SetComPortTextSource({});
         ports::SetDosDeviceFolder("");
         ports::SetDeviceRoot("");
         ports::SetSysfsRoot("");
@@ -68,12 +63,14 @@ protected:
     {
         CUserSettings settings(startupLanguage, executable);
         settings.LoadLanguageSetting();
-        settings.LoadSettings();
+        settings.LoadSettings(comNames);
         return settings;
     }
 
     FixtureTree tree;
     std::string configHome, executable, settingsFile;
+    // The COM name of the window's table; the alias entry is missing.
+    ports::ComPortNames comNames{"COM%d", std::nullopt};
 
 private:
     std::vector<std::unique_ptr<PtyPeer>> m_ports;

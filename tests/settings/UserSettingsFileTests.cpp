@@ -218,7 +218,7 @@ TEST_F(SettingsFile, WithoutAUsablePathNothingIsReadOrWritten)
 
     CUserSettings settings(3, longExe);
     settings.LoadLanguageSetting();
-    settings.LoadSettings();
+    settings.LoadSettings(comNames);
     EXPECT_EQ(settings.m_nLanguage, 3);
     EXPECT_EQ(settings.m_nTimeout, 6);
     EXPECT_EQ(settings.m_nSearchPaths, 7);

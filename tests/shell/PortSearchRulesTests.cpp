@@ -111,8 +111,10 @@ TEST_F(PortSearchRules, EachPortKindIsReadWithItsOwnWaitAndRetries)
             SearchUsb();
         } else {
             ASSERT_TRUE(ports.ServeSerial(3, std::move(device)));
-            const testsupport::PortsLayerAtTree comNames(ports.Tree());  // as the window names COM ports
-            CPortSearch(store, current, &g_phFunc).SearchSerialPort(COM_SETTINGS{3, 5, 0, 0});
+            const testsupport::PortsLayerAtTree portsLayer(ports.Tree());
+            // Named as the window names COM ports.
+            CPortSearch(store, current, &g_phFunc)
+                .SearchSerialPort(COM_SETTINGS{3, 5, 0, 0}, testsupport::EnglishComNames());
         }
         EXPECT_EQ(store.GetPrinterCount(row.path), 1);
         std::lock_guard hold(lock);

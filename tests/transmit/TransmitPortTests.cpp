@@ -69,6 +69,7 @@ protected:
         t.m_nChangeMask = mask;
         t.m_strPortName = portName;
         t.m_pComSettings = &com;
+        t.m_target.comNames = EnglishComNames();
         t.m_strPassword = t.m_strNewPassword = kPassword;
         t.BeginProgress();
         clock.pos = &t.m_nProgressPos;

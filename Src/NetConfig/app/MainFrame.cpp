@@ -25,6 +25,7 @@
 #include "app/AboutDlg.h"
 #include "app/Banner.h"
 #include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
 #include "ports/CPortSupport.h"
 #include "app/CommandIds.h"
 #include "toolkit/ControlIds.h"
@@ -120,7 +121,6 @@ bool CMainFrame::OnCreate()
 {
     LoadLanguageSetting();
     LoadStringTable();
-    // Registered before the settings' port check, which names the ports through the table.
     m_registration.Register();
     LoadSettings();
 
@@ -278,7 +278,7 @@ void CMainFrame::LoadStringTable()
 
 void CMainFrame::LoadSettings()
 {
-    m_settings.LoadSettings();
+    m_settings.LoadSettings(kestrone::ComPortNamesFrom(m_stringTable));
     m_registration.SetSearchTimeout(m_settings.m_nTimeout);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
 #include "ports/CPHFunc.h"
 #include "ports/CPortSupport.h"
 #include "platform/Clock.h"
@@ -91,11 +92,12 @@ void CMainFrame::RunSearch()
         return;
     }
     ExaminePorts(
-        [usbPorts = std::move(usbPorts), serial, com = m_settings.m_comSettings](CPortSearch& search) {
+        [usbPorts = std::move(usbPorts), serial, com = m_settings.m_comSettings,
+         comNames = kestrone::ComPortNamesFrom(m_stringTable)](CPortSearch& search) {
             if (!usbPorts.empty())
                 search.SearchUsbPorts(usbPorts);
             if (serial)
-                search.SearchSerialPort(com);
+                search.SearchSerialPort(com, comNames);
         },
         showList);
 }
@@ -214,7 +216,8 @@ void CMainFrame::OnSearchOptionsCOM()
     m_settings.m_comSettings = com;
     m_statusPanes[2]->setText(m_stringTable.GetString(kSearchingEntry));
     g_printerList.RemoveAll(1u << PATH_SERIAL);
-    ExaminePorts([com](CPortSearch& search) { search.SearchSerialPort(com); },
+    ExaminePorts([com, comNames = kestrone::ComPortNamesFrom(m_stringTable)](
+                     CPortSearch& search) { search.SearchSerialPort(com, comNames); },
                  [this] {
                      m_statusPanes[2]->setText(m_stringTable.GetString(kReadyEntry));
                      if (g_printerList.m_nSelPathType == PATH_SERIAL) {

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "model/PrinterList.h"
-#include "ports/ComPortNaming.h"
 #include "toolkit/StringTable.h"
 #include "app/UpdateDeviceListEvent.h"
 
@@ -19,12 +18,6 @@ CMainWindowRegistration::~CMainWindowRegistration() { Unregister(); }
 void CMainWindowRegistration::Register()
 {
     m_store.SetWindowLink(this);
-    ports::SetComPortTextSource([this](int id) -> std::optional<std::string> {
-        const QString text = GetString(id);
-        if (text.isEmpty())
-            return std::nullopt;
-        return text.toLocal8Bit().toStdString();
-    });
     m_bRegistered = true;
 }
 
@@ -32,7 +25,6 @@ void CMainWindowRegistration::Unregister()
 {
     if (!m_bRegistered)
         return;
-    ports::SetComPortTextSource({});
     if (m_store.WindowLink() == this)
         m_store.SetWindowLink(nullptr);
     m_bRegistered = false;

@@ -1,8 +1,9 @@
 // The main window as the layers below it see it, registered in one place: as the window link
 // of the store it shows, for the store and the searches that fill it (its string table, its
-// search timeout, the posting of WM_UPDATE_DEVICE_LIST), and to the port naming through ports::SetComPortTextSource (entries
-// 10700 and 10701). The frame registers before its settings' port check runs and unregisters
-// only after its searches are deleted, so no worker ever calls into a frame that is going.
+// search timeout, the posting of WM_UPDATE_DEVICE_LIST). The frame registers before its
+// first search and unregisters only after its searches are deleted, so no worker ever calls
+// into a frame that is going. (The serial port names are no part of it: the frame gives them
+// from its table to each call that names a port.)
 //
 // Thread contract: Register, Unregister, SetSearchTimeout and the table's replacement run on
 // the user-interface thread. GetString and GetSearchTimeout are called from search workers

@@ -3,7 +3,6 @@
 #include "ports/CComPortSupport.h"
 #include "ports/CUSBPortSupport.h"
 #include "platform/Clock.h"
-#include "ports/ComPortNaming.h"
 #include "model/PrinterList.h"
 
 CPortSearch::CPortSearch(CPrinterList& store, std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc)
@@ -34,11 +33,11 @@ void CPortSearch::SearchUsbPorts(const std::vector<PortEntry>& ports)
     }
 }
 
-void CPortSearch::SearchSerialPort(const COM_SETTINGS& com)
+void CPortSearch::SearchSerialPort(const COM_SETTINGS& com, const ports::ComPortNames& comNames)
 {
     std::string name;
     std::string path;
-    MakeComPortPath(com.nPort, &name, &path);
+    MakeComPortPath(com.nPort, comNames, &name, &path);
     const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(false));
     m_pCurrentPort = std::make_unique<CComPortSupport>();
     ExamineCurrentPort(path.c_str(), &com, PATH_SERIAL, QString::fromLocal8Bit(name));

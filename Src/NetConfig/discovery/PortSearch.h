@@ -13,9 +13,9 @@
 //
 // Thread contract: one thread at a time, and while it runs nothing else uses the library:
 // the main frame runs it on its port worker while the window takes no commands. It touches
-// the store (which locks itself), the port naming (whose texts the main-window registration
-// reads under its lock) and the current port object it was given, which it alone uses while
-// it runs. RequestStop may be called from any thread.
+// the store (which locks itself), the port naming (with the texts it is given) and the
+// current port object it was given, which it alone uses while it runs. RequestStop may be
+// called from any thread.
 #pragma once
 
 #include <QString>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "model/NCFFunc.h"
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 
 class CPHFunc;
@@ -50,8 +51,8 @@ public:
     std::vector<PortEntry> ListUsbPorts();
     // Examines these USB ports in order.
     void SearchUsbPorts(const std::vector<PortEntry>& ports);
-    // Examines serial port com.nPort with the line settings of `com`.
-    void SearchSerialPort(const COM_SETTINGS& com);
+    // Examines serial port com.nPort, named through `comNames`, with the line settings of `com`.
+    void SearchSerialPort(const COM_SETTINGS& com, const ports::ComPortNames& comNames);
     // Reads the board status over the current port and stores the device on `path` (2 or 3);
     // a failed read stores nothing.
     void AddPortDevice(const NCF_NIC_INFO& nic, int path, const QString& portName);

@@ -26,7 +26,8 @@ int CDeviceReads::FetchOverPort(const PortRead& read)
 {
     // Opened for each read: a COM name is resolved to its device path through the main
     // window's COM names now, so a link changed since the search is followed.
-    std::unique_ptr<CPortSupport> port = OpenDevicePort(m_way.nPathType, m_way.strPortName, m_way.pComSettings);
+    std::unique_ptr<CPortSupport> port =
+        OpenDevicePort(m_way.nPathType, m_way.strPortName, m_way.pComSettings, m_way.comNames);
     if (!port)
         return NCF_ERR_OTHER;
     const CNCFFunc::ScopedLimits limits(CNCFFunc::PortLimits(m_way.nPathType == PATH_USB));

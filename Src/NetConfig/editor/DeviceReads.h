@@ -4,8 +4,7 @@
 // shows; the print-server page's status refresh makes one on a worker while it is up.
 //
 // Thread contract: any one thread at a time, while nothing else uses the library. They touch
-// no widget; a COM name is resolved through the port naming, whose texts are read under the
-// main-window registration's lock.
+// no widget; a COM name is resolved through the serial port names the way carries.
 #pragma once
 
 #include <QString>
@@ -16,6 +15,7 @@
 
 #include "model/DeviceText.h"
 #include "model/NCFFunc.h"
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
 
@@ -31,6 +31,7 @@ struct DEVICE_WAY {
     QString strPortName;
     const COM_SETTINGS* pComSettings = nullptr;
     std::optional<int> nMaxTimeout;  // the main window's search wait, set before each read
+    ports::ComPortNames comNames;    // the string table's serial port names
 };
 
 class CDeviceReads {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
 #include "editor/DeviceReads.h"
 #include "model/MainWindowLink.h"
 #include "toolkit/MessageBox.h"
@@ -99,6 +100,7 @@ struct SHEET_OPENING {
     STPRINTER_INFO record;
     std::optional<COM_SETTINGS> com;
     std::optional<int> nMaxTimeout;
+    ports::ComPortNames comNames;
     PROBE_FINDINGS probe;
     bool bRead = false;  // every read succeeded
     kestrone::CDeviceText location, adminName;
@@ -116,7 +118,8 @@ struct SHEET_OPENING {
                 reachable ? nullptr : record.NicInfo.abMACAddress,
                 record.strPortName,
                 com ? &*com : nullptr,
-                nMaxTimeout};
+                nMaxTimeout,
+                comNames};
     }
 };
 
@@ -226,6 +229,7 @@ void OpenSettingsSheet(const SETTINGS_SHEET_CONTEXT& context, int storeIndex)
     store.GetPrinter(storeIndex, pathType, &opening->record);
     if (context.comSettings)
         opening->com = *context.comSettings;
+    opening->comNames = kestrone::ComPortNamesFrom(*context.table);
     if (const IMainWindowLink* link = store.WindowLink())
         opening->nMaxTimeout = link->GetSearchTimeout();
 

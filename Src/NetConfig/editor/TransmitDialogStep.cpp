@@ -1,6 +1,7 @@
 #include "editor/TransmitDialogStep.h"
 
 #include "editor/TransmitSettings.h"
+#include "toolkit/ComPortTexts.h"
 
 namespace editor {
 
@@ -23,6 +24,8 @@ TransmitStep TransmitDialogStep(const CStringTable* table, CPrinterList& store)
         s.m_target.bBeforeKnown = request.bBeforeKnown;
         s.m_target.tcpipBefore = request.tcpipBefore;
         s.m_target.wirelessBefore = request.wirelessBefore;
+        if (table)
+            s.m_target.comNames = kestrone::ComPortNamesFrom(*table);
         return dialog.exec() == QDialog::Accepted;
     };
 }

@@ -4,22 +4,6 @@
 #include "ports/SerialPresence.h"
 
 namespace ports {
-namespace {
-
-ComPortTextSource g_textSource;
-
-std::optional<std::string> EntryFor(int id, int n)
-{
-    if (!g_textSource)
-        return std::nullopt;
-    return FillNumber(g_textSource(id).value_or(std::string()), n);
-}
-
-}  // namespace
-
-void SetComPortTextSource(ComPortTextSource source) { g_textSource = std::move(source); }
-
-bool HasComPortTextSource() { return bool(g_textSource); }
 
 std::string FillNumber(std::string_view format, int n)
 {
@@ -46,39 +30,38 @@ std::string FillNumber(std::string_view format, int n)
 
 }  // namespace ports
 
-bool IsComPortPresent(int n)
+bool IsComPortPresent(int n, const ports::ComPortNames& names)
 {
-    const std::optional<std::string> name = ports::EntryFor(ports::kComNameEntry, n);
-    if (!name)
+    if (!names.comName)
         return false;
-    return ports::IsSerialPortName(*name);
+    return ports::IsSerialPortName(ports::FillNumber(*names.comName, n));
 }
 
-int FindFirstComPort()
+int FindFirstComPort(const ports::ComPortNames& names)
 {
     for (int n = 1; n <= 256; ++n)
-        if (IsComPortPresent(n))
+        if (IsComPortPresent(n, names))
             return n;
     return -1;
 }
 
-void MakeComPortPath(int n, std::string* name, std::string* path)
+void MakeComPortPath(int n, const ports::ComPortNames& names, std::string* name, std::string* path)
 {
-    const std::optional<std::string> comName = ports::EntryFor(ports::kComNameEntry, n);
-    if (!comName)
+    if (!names.comName)
         return;
-    std::string openPath = ports::DosDevicePath(*comName);
+    std::string comName = ports::FillNumber(*names.comName, n);
+    std::string openPath = ports::DosDevicePath(comName);
 
     // An alias that is the name itself would replace the name's own definition.
-    const std::string alias = *ports::EntryFor(ports::kComAliasEntry, n);
-    if (!ports::SameDosDeviceName(alias, *comName)) {
+    const std::string alias = ports::FillNumber(names.aliasName.value_or(std::string()), n);
+    if (!ports::SameDosDeviceName(alias, comName)) {
         ports::RemoveDosDevice(alias);
-        if (const std::string target = ports::UsableDosDeviceTarget(*comName); !target.empty())
+        if (const std::string target = ports::UsableDosDeviceTarget(comName); !target.empty())
             if (ports::DefineDosDevice(alias, target))
                 openPath = ports::DosDevicePath(alias);
     }
     if (name)
-        *name = *comName;
+        *name = std::move(comName);
     if (path)
         *path = std::move(openPath);
 }

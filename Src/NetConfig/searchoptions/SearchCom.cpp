@@ -1,6 +1,7 @@
 #include "searchoptions/SearchCom.h"
 
 #include "ports/ComPortNaming.h"
+#include "toolkit/ComPortTexts.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
@@ -58,8 +59,9 @@ void CSearchCom::OnInitDialog()
 void CSearchCom::FillPortList()
 {
     const QString name = Strings().GetString(kComNameEntry);
+    const ports::ComPortNames comNames = kestrone::ComPortNamesFrom(Strings());
     for (int n = CUserSettings::kMinComPort; n <= CUserSettings::kMaxComPort; ++n)
-        if (IsComPortPresent(n))
+        if (IsComPortPresent(n, comNames))
             m_portList->addItem(kestrone::FormatEntry(name, {n}), n);
     const int stored = m_portList->findData(m_com.nPort);
     m_portList->setCurrentIndex(stored >= 0 ? stored : 0);

@@ -117,7 +117,7 @@ void CUserSettings::LoadLanguageSetting()
     m_nLanguage = code.empty() ? m_nStartupLanguage : LanguageFromCode(code);
 }
 
-void CUserSettings::LoadSettings()
+void CUserSettings::LoadSettings(const ports::ComPortNames& comNames)
 {
     std::string path;
     if (GetSettingsFilePath(path)) {
@@ -139,7 +139,7 @@ void CUserSettings::LoadSettings()
         m_nWindowHeight = StoredPixels(file.ReadInt(kWindow, "Height", 0));
         m_nSplitterPosition = StoredPixels(file.ReadInt(kWindow, "Splitter", 0));
 
-        CheckComPort();
+        CheckComPort(comNames);
     }
     CNCFFunc().SetMaxTimeout(m_nTimeout);
 }
@@ -169,10 +169,10 @@ void CUserSettings::ReadAddressList(const CUserSettingsFile& file)
     }
 }
 
-void CUserSettings::CheckComPort()
+void CUserSettings::CheckComPort(const ports::ComPortNames& comNames)
 {
-    if (IsComPortPresent(m_comSettings.nPort)) return;
-    if (const int first = FindFirstComPort(); first >= kMinComPort) {
+    if (IsComPortPresent(m_comSettings.nPort, comNames)) return;
+    if (const int first = FindFirstComPort(comNames); first >= kMinComPort) {
         m_comSettings.nPort = first;
         return;
     }

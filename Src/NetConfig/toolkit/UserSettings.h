@@ -1,7 +1,7 @@
 // The user's choices that survive from one run to the next: the interface language, the IP
 // search list, the reply timeout, the searched paths and the serial search's line settings.
 // The main frame owns one object, reads it while it is created and saves it once at exit:
-//   LoadLanguageSetting(); <load the string file, register the main window>; LoadSettings();
+//   LoadLanguageSetting(); <load the string file>; LoadSettings(<its serial port names>);
 //   ... the commands change the members ...
 //   SaveSettings();   // from the frame's destructor, after the network library is shut down
 //
@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 #include "toolkit/SearchAddress.h"
 #include "toolkit/UserSettingsPath.h"
@@ -64,10 +65,10 @@ public:
     void LoadLanguageSetting();
 
     // Reads every other key with its rule, checks the serial port through the ports layer
-    // (the main window's string table must be registered with it first), and hands the
-    // timeout to the protocol library. Without a usable path the members stay as they are
-    // and no port check runs.
-    void LoadSettings();
+    // with the serial port names of the window's string table, and hands the timeout to the
+    // protocol library. Without a usable path the members stay as they are and no port
+    // check runs.
+    void LoadSettings(const ports::ComPortNames& comNames);
 
     // Writes every key in a fixed order into the file, keeping whatever else it holds. The
     // whole file is written to a temporary file and renamed, so a failed or interrupted save
@@ -96,7 +97,7 @@ public:
 
 private:
     void ReadAddressList(const CUserSettingsFile& file);
-    void CheckComPort();
+    void CheckComPort(const ports::ComPortNames& comNames);
 
     const int m_nStartupLanguage;
     std::string m_executablePath;

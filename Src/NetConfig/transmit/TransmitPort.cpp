@@ -5,7 +5,6 @@
 #include "ports/CComPortSupport.h"
 #include "ports/CPHFunc.h"
 #include "ports/CUSBPortSupport.h"
-#include "ports/ComPortNaming.h"
 #include "model/NCFFunc.h"
 #include "model/PrinterInfo.h"
 
@@ -41,15 +40,15 @@ int TrailingPortNumber(const QString& name)
 
 // The device path that opens the serial port named `name`, through the same COM names as
 // the port listing; empty when no present port has that name.
-std::string SerialPath(const QString& name, const COM_SETTINGS* com)
+std::string SerialPath(const QString& name, const COM_SETTINGS* com, const ports::ComPortNames& comNames)
 {
     if (IsPath(name))
         return name.toLocal8Bit().toStdString();
     const int n = name.isEmpty() && com ? com->nPort : TrailingPortNumber(name);
-    if (n == 0 || !IsComPortPresent(n))
+    if (n == 0 || !IsComPortPresent(n, comNames))
         return {};
     std::string formed, path;
-    MakeComPortPath(n, &formed, &path);
+    MakeComPortPath(n, comNames, &formed, &path);
     if (!name.isEmpty() && QString::fromLocal8Bit(formed).compare(name, Qt::CaseInsensitive) != 0)
         return {};
     return path;
@@ -57,7 +56,8 @@ std::string SerialPath(const QString& name, const COM_SETTINGS* com)
 
 }  // namespace
 
-std::unique_ptr<CPortSupport> OpenDevicePort(int pathType, const QString& portName, const COM_SETTINGS* com)
+std::unique_ptr<CPortSupport> OpenDevicePort(int pathType, const QString& portName, const COM_SETTINGS* com,
+                                             const ports::ComPortNames& comNames)
 {
     if (pathType == PATH_USB) {
         const QString path = UsbPath(portName);
@@ -67,7 +67,7 @@ std::unique_ptr<CPortSupport> OpenDevicePort(int pathType, const QString& portNa
         return port;
     }
     if (pathType == PATH_SERIAL) {
-        const std::string path = SerialPath(portName, com);
+        const std::string path = SerialPath(portName, com, comNames);
         auto port = std::make_unique<CComPortSupport>();
         if (path.empty() || !port->Open(path.c_str(), com))
             return nullptr;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "ports/CPortSupport.h"
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 
 // Creates and opens the port of path type 2 (USB) or 3 (serial); null when the path is
@@ -15,7 +16,8 @@
 //
 // `portName` is what the device record holds. For USB: a listed interface name (as
 // `kestrone ports usb` shows it) or the device path itself. For serial: a COM name, which
-// is resolved to its device path through the COM names of the string table when the port
-// is opened (so a link changed since the search is followed), or a device path.
+// is resolved to its device path through `comNames` (the string table's) when the port is
+// opened (so a link changed since the search is followed), or a device path.
 // `com` carries the line settings; a serial port without them does not open.
-std::unique_ptr<CPortSupport> OpenDevicePort(int pathType, const QString& portName, const COM_SETTINGS* com);
+std::unique_ptr<CPortSupport> OpenDevicePort(int pathType, const QString& portName, const COM_SETTINGS* com,
+                                             const ports::ComPortNames& comNames);

@@ -275,7 +275,7 @@ void CTransmitSequence::BeginRun(RunState& run)
     if (!IsNetworkPath(pathType) && !IsPortPath(pathType))
         return;
     if (IsPortPath(pathType)) {
-        run.port = OpenDevicePort(pathType, m_strPortName, m_pComSettings);
+        run.port = OpenDevicePort(pathType, m_strPortName, m_pComSettings, m_target.comNames);
         if (!run.port)
             return;
         run.limits.emplace(CNCFFunc::PortLimits(pathType == PATH_USB));
@@ -448,7 +448,8 @@ CTransmitSequence::Look CTransmitSequence::LookOnce(STPRINTER_INFO& record, READ
     const CNCFFunc::ScopedLimits limits({kLookWaitSeconds, 1});
     if (IsPortPath(m_target.nPathType)) {
         NCF_NIC_INFO nic{};
-        std::unique_ptr<CPortSupport> port = OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings);
+        std::unique_ptr<CPortSupport> port =
+            OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings, m_target.comNames);
         if (!port || m_adapter.GetNICInfoByHndl(port.get(), &nic) != NCF_OK)
             return Look::Silent;
         // As a port try: five equal readings of its address, then its MAC.
@@ -585,7 +586,8 @@ std::optional<TRANSMIT_WAIT> CTransmitSequence::TryPorts(RunState& run)
     while (run.attempt < kPortTries) {
         RaiseTarget(kPortTryUnits);
         const uint64_t tryStart = clock.NowMs();
-        if (std::unique_ptr<CPortSupport> port = OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings)) {
+        if (std::unique_ptr<CPortSupport> port =
+                OpenDevicePort(m_target.nPathType, m_strPortName, m_pComSettings, m_target.comNames)) {
             NCF_NIC_INFO nic{};
             if (m_adapter.GetNICInfoByHndl(port.get(), &nic) == NCF_OK &&
                 SameDeviceSettled(port.get(), nic, run.record)) {

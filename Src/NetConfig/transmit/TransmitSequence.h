@@ -44,6 +44,7 @@
 #include "transmit/ChangeMask.h"
 #include "platform/Clock.h"
 #include "model/NCFFunc.h"
+#include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
 #include "transmit/TransmitReadBack.h"
@@ -67,6 +68,8 @@ struct TRANSMIT_TARGET {
     bool bBeforeKnown = false;
     NCF_TCPIP_SETTINGS tcpipBefore{};
     NCF_WIRELESS_SETTINGS wirelessBefore{};
+    // The string table's serial port names, which resolve a COM port name when the port opens.
+    ports::ComPortNames comNames;
 };
 
 // A wait of the transmission: Advance goes on once the clock reads nFromMs + nMs. A stop
