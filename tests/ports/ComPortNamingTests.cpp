@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "ports/CComPortSupport.h"
 #include "ports/ComPortNaming.h"
@@ -205,6 +207,36 @@ TEST_F(ComPortNaming, WithoutAComNameNothingIsNamed)
         EXPECT_EQ(name, "untouched");
         EXPECT_EQ(path, "untouched");
     }
+}
+
+TEST_F(ComPortNaming, TwoNamingsAtOnceEachGiveTheirOwnPorts)
+{
+    // Port 3 is a different line under each naming; two threads name it at the same time.
+    PtyPeer com, tty;
+    tree.Link("config/dosdevices/com3", com.path());
+    tree.Link("config/dosdevices/tty3", tty.path());
+    struct Naming {
+        ports::ComPortNames names;
+        std::string name, alias, line;
+        int wrong = 0;
+    } namings[] = {
+        {{"COM%d", "KestroneCOM%d"}, "COM3", "kestronecom3", com.path()},
+        {{"TTY%d", "KestroneTTY%d"}, "TTY3", "kestronetty3", tty.path()},
+    };
+    std::vector<std::thread> threads;
+    for (Naming& n : namings)
+        threads.emplace_back([&n, this] {
+            for (int round = 0; round < 200; ++round) {
+                std::string name, path;
+                MakeComPortPath(3, n.names, &name, &path);
+                n.wrong += !IsComPortPresent(3, n.names) || name != n.name || path != folder + "/" + n.alias ||
+                           LinkTarget(path) != n.line;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const Naming& n : namings)
+        EXPECT_EQ(n.wrong, 0) << n.name;
 }
 
 TEST(ComPortTexts, OnlyTheNumberIsFilledIn)
