@@ -1,6 +1,8 @@
-// kestrone info over local ports: a serial port named through the COM links and a USB
-// interface found by the listing, both leading to the simulator's pseudo-terminal.
+// kestrone info and set over local ports: a serial port named through the COM links and a
+// USB interface found by the listing, both leading to the simulator's pseudo-terminal.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -90,6 +92,18 @@ TEST_F(CliPortTarget, SerialPortReadsTheDeviceCompletely)
         EXPECT_NE(Run(row.args), 0) << row.why;
         EXPECT_NE(err.str().find(row.says), std::string::npos) << row.why << ": " << err.str();
     }
+}
+
+TEST_F(CliPortTarget, SerialPortIsWrittenThroughItsComName)
+{
+    tree.Link("dosdevices/com3", tree.path() + "/pty");
+    tree.WriteFile("password", "access\n");
+    ASSERT_EQ(chmod((tree.path() + "/password").c_str(), 0600), 0);
+    ASSERT_EQ(Run({"set", "com:3", "--baud", "115200", "--parity", "none", "--flow", "none", "--location", "Till 3",
+                   "--password-file", tree.path() + "/password", "--quiet"}),
+              0)
+        << err.str();
+    EXPECT_EQ(server->device().State().settings.location, "Till 3");
 }
 
 TEST_F(CliPortTarget, UsbInterfaceIsFoundByItsListedName)
