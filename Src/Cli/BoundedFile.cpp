@@ -48,8 +48,7 @@ std::string LimitText(size_t limit)
     return std::to_string(limit) + " bytes";
 }
 
-bool ReadBoundedFile(const std::string& path, size_t limit, std::string& text, std::string& error,
-                     bool* othersMayRead)
+bool ReadBoundedFile(const std::string& path, size_t limit, std::string& text, std::string& error, bool* othersMayRead)
 {
     // Non-blocking open, so a FIFO without a writer does not hang the open; reads block again.
     const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -96,8 +95,7 @@ bool ReadBoundedFile(const std::string& path, size_t limit, std::string& text, s
     return true;
 }
 
-bool ReadBoundedStream(std::istream& in, const std::string& name, size_t limit, std::string& text,
-                       std::string& error)
+bool ReadBoundedStream(std::istream& in, const std::string& name, size_t limit, std::string& text, std::string& error)
 {
     WipeSecret(text);
     text.resize(limit + 1);

@@ -23,8 +23,7 @@ bool ReadBoundedFile(const std::string& path, size_t limit, std::string& text, s
                      bool* othersMayRead = nullptr);
 
 // The same for a stream (standard input); `name` names it in the message.
-bool ReadBoundedStream(std::istream& in, const std::string& name, size_t limit, std::string& text,
-                       std::string& error);
+bool ReadBoundedStream(std::istream& in, const std::string& name, size_t limit, std::string& text, std::string& error);
 
 // The first line of `in` without its end (LF or CR LF), at most `limit` bytes; false at the
 // end of the stream or, with `tooLong` set, when the line is longer.

@@ -5,8 +5,8 @@
 #include "Cli/CliApplication.h"
 #include "Cli/CliDiscoverFormat.h"
 #include "Cli/CliDiscoverOptions.h"
-#include "Cli/CliSearchLink.h"
 #include "Cli/CliNetworkSearch.h"
+#include "Cli/CliSearchLink.h"
 #include "Cli/CliStrings.h"
 #include "model/PrinterList.h"
 

@@ -4,8 +4,7 @@ namespace cli {
 
 DiscoverEnd::DiscoverEnd(const DiscoverEndOptions& options, uint64_t startMs)
     : m_options(options), m_waitEndMs(startMs + uint64_t(options.waitSeconds) * 1000)
-{
-}
+{}
 
 bool DiscoverEnd::Reached(uint64_t nowMs, size_t answersTaken, size_t devicesStored)
 {

@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "Cli/CliOptions.h"
-#include "model/DeviceExport.h"
 #include "Cli/JsonWriter.h"
+#include "model/DeviceExport.h"
 #include "model/PrinterList.h"
 #include "platform/TerminalText.h"
 
@@ -30,8 +30,8 @@ void PrintDevices(std::ostream& out, const std::vector<FoundDevice>& devices, co
     for (const FoundDevice& d : devices) {
         const STPRINTER_INFO& r = d.record;
         rows.push_back({PathName(d.path), AddressText(r.NicInfo.dwIPAddress), MacDigits(r.NicInfo.abMACAddress),
-                        Cell(CPrinterList::GetStatusText(r, noStatus).toStdString()), Cell(CPrinterList::GetModelBytes(r)),
-                        Reachable(r) ? "reachable" : "not reachable"});
+                        Cell(CPrinterList::GetStatusText(r, noStatus).toStdString()),
+                        Cell(CPrinterList::GetModelBytes(r)), Reachable(r) ? "reachable" : "not reachable"});
     }
     std::array<size_t, 6> widths{};
     for (const Row& row : rows)
@@ -79,7 +79,10 @@ void PrintDevicesJson(std::ostream& out, const std::vector<FoundDevice>& devices
 void PrintDiscoverJson(std::ostream& out, const std::vector<FoundDevice>& devices, const QString& noStatus,
                        uint64_t droppedDatagrams)
 {
-    out << JsonObject().Raw("devices", DevicesJson(devices, noStatus)).Add("droppedDatagrams", int64_t(droppedDatagrams)).Text()
+    out << JsonObject()
+               .Raw("devices", DevicesJson(devices, noStatus))
+               .Add("droppedDatagrams", int64_t(droppedDatagrams))
+               .Text()
         << '\n';
 }
 

@@ -29,7 +29,6 @@ bool ParseMask(const std::string& text, uint32_t& mask)
     return true;
 }
 
-
 // A whole number from 1 to the largest number of `digits` digits.
 bool ParsePositive(const std::string& text, size_t digits, int& value)
 {
@@ -109,7 +108,8 @@ bool ParseDiscoverOptions(const std::vector<std::string>& args, DiscoverOptions&
         }
         uint32_t address = 0, mask = 0;
         if (!ParseSubnet(value, address, mask)) {
-            error = "\"" + value + "\" is not a subnet (NETWORK/MASK, e.g. 192.168.1.0/255.255.255.0 or 192.168.1.0/24)";
+            error =
+                "\"" + value + "\" is not a subnet (NETWORK/MASK, e.g. 192.168.1.0/255.255.255.0 or 192.168.1.0/24)";
             return false;
         }
         const uint32_t broadcast = DirectedBroadcast(address, mask);

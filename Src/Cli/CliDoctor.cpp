@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include <unistd.h>
 #include <iostream>
+#include <unistd.h>
 
-#include "diagnose/Checks.h"
 #include "Cli/CliDoctorFirewall.h"
 #include "Cli/CliDoctorReport.h"
 #include "Cli/CliOptions.h"
+#include "diagnose/Checks.h"
 
 namespace cli {
 

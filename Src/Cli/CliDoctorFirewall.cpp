@@ -35,8 +35,7 @@ std::string NftJsonCommand(const char* verb, const char* kind, const JsonObject&
     JsonObject command, list;
     command.Add(kind, object);
     list.Add(verb, command);
-    return ShellCommand({"nft", "-j", "-f", "-"}) + " <<<" +
-           ShellWord("{\"nftables\":" + JsonArray({list}) + "}");
+    return ShellCommand({"nft", "-j", "-f", "-"}) + " <<<" + ShellWord("{\"nftables\":" + JsonArray({list}) + "}");
 }
 
 Finding NftablesFinding(const kestrone::HostFirewallResult& result)
@@ -48,7 +47,10 @@ Finding NftablesFinding(const kestrone::HostFirewallResult& result)
     f.subject = (result.nRuleHandle ? "rule " + std::to_string(result.nRuleHandle) : std::string("drop policy")) +
                 " of chain " + family + " " + table + " " + chain;
     f.cause = Utf8(result.strReason) + kLost;
-    f.facts = {{"firewall", "nftables"}, {"family", family}, {"table", table}, {"chain", chain},
+    f.facts = {{"firewall", "nftables"},
+               {"family", family},
+               {"table", table},
+               {"chain", chain},
                {"handle", std::to_string(result.nRuleHandle)}};
     // Inserted before the rule that drops (or at the head of a chain whose policy drops), so
     // that the accept comes first.

@@ -36,8 +36,9 @@ void PrintDoctorText(const DoctorReport& report, std::ostream& out)
     // The commands are already quoted for the shell, in printable ASCII: escaping them again
     // would change what they do when pasted.
     for (const auto& f : report.findings)
-        out << f.check << ": " << platform::TerminalText(f.cause) << (f.show.empty() ? "" : " (" + f.show + " shows it)")
-            << "; " << (f.fix.empty() ? std::string("no command can mend this from here") : "fix: " + f.fix) << '\n';
+        out << f.check << ": " << platform::TerminalText(f.cause)
+            << (f.show.empty() ? "" : " (" + f.show + " shows it)") << "; "
+            << (f.fix.empty() ? std::string("no command can mend this from here") : "fix: " + f.fix) << '\n';
     if (report.findings.empty())
         out << "no problem found: interfaces, broadcast routes, firewall, reverse-path filtering and UDP port 3289 "
                "are as the search needs them\n";

@@ -23,8 +23,8 @@ bool OnPort(int path) { return path == PATH_USB || path == PATH_SERIAL; }
 
 std::string Key(const FoundDevice& device)
 {
-    const std::string where = OnPort(device.path) ? device.record.strPortName.toStdString()
-                                                  : MacDigits(device.record.NicInfo.abMACAddress);
+    const std::string where =
+        OnPort(device.path) ? device.record.strPortName.toStdString() : MacDigits(device.record.NicInfo.abMACAddress);
     return std::string(PathWord(device.path)) + "/" + where;
 }
 
@@ -46,7 +46,9 @@ std::string ModelLabel(const char* field, size_t fieldSize)
 {
     const size_t length = strnlen(field, fieldSize);
     // ASCII by value, not by the locale's classes.
-    const auto alnum = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    const auto alnum = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
     bool ok = length > 0 && length <= kModelLabelLength && alnum(field[0]);
     for (size_t i = 0; ok && i < length; ++i)
         ok = alnum(field[i]) || field[i] == '-' || field[i] == '.' || field[i] == '_';

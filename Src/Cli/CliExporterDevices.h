@@ -52,8 +52,8 @@ struct DeviceLabels {
 struct DeviceSeries {
     DeviceLabels labels;
     bool up = false;
-    double lastSeenSeconds = 0;            // Unix time
-    std::optional<uint8_t> boardStatus;     // status byte 1 of the board status
+    double lastSeenSeconds = 0;          // Unix time
+    std::optional<uint8_t> boardStatus;  // status byte 1 of the board status
     std::optional<LinkReading> link;
 };
 

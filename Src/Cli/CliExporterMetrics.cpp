@@ -23,15 +23,14 @@ struct DeviceGauge {
 };
 
 const DeviceGauge kDeviceGauges[] = {
-    {"kestrone_device_up", "1 when the device answered at its own address in the last round, 0 when it was found "
-                           "but did not, or was not found",
+    {"kestrone_device_up",
+     "1 when the device answered at its own address in the last round, 0 when it was found "
+     "but did not, or was not found",
      [](const DeviceSeries& s) { return std::optional<double>(s.up ? 1 : 0); }},
     {"kestrone_device_last_seen_timestamp_seconds", "Unix time of the round that last found the device",
      [](const DeviceSeries& s) { return std::optional<double>(s.lastSeenSeconds); }},
     {"kestrone_device_board_status", "status byte of the interface board's status, as the device list shows it",
-     [](const DeviceSeries& s) {
-         return s.boardStatus ? std::optional<double>(*s.boardStatus) : std::nullopt;
-     }},
+     [](const DeviceSeries& s) { return s.boardStatus ? std::optional<double>(*s.boardStatus) : std::nullopt; }},
     {"kestrone_device_wireless_link_mode", "link mode byte of a wireless board's status",
      [](const DeviceSeries& s) { return s.link ? std::optional<double>(s.link->linkMode) : std::nullopt; }},
     {"kestrone_device_wireless_signal_level", "signal level a wireless board reports",

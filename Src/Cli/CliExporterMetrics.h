@@ -16,12 +16,12 @@ namespace cli {
 
 // What the exporter tells of itself.
 struct ExporterFigures {
-    double roundSeconds = 0;          // duration of the last completed round
-    double roundEndSeconds = 0;       // Unix time it ended
-    uint64_t devicesFound = 0;        // devices that round found
-    uint64_t rounds = 0;              // rounds completed since the start
-    uint64_t droppedDatagrams = 0;    // since the start
-    uint64_t failedReads = 0;         // status reads that got no answer, since the start
+    double roundSeconds = 0;        // duration of the last completed round
+    double roundEndSeconds = 0;     // Unix time it ended
+    uint64_t devicesFound = 0;      // devices that round found
+    uint64_t rounds = 0;            // rounds completed since the start
+    uint64_t droppedDatagrams = 0;  // since the start
+    uint64_t failedReads = 0;       // status reads that got no answer, since the start
 };
 
 // Every family, the device families in the table's order. Label values are passed to the

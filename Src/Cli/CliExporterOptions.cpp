@@ -94,9 +94,8 @@ bool ConfigArguments(const std::string& text, std::vector<std::string>& args, st
             if (valueStart != std::string::npos)
                 value = line.substr(valueStart, valueEnd + 1 - valueStart);
         }
-        const bool nameIsWord = std::all_of(name.begin(), name.end(), [](unsigned char c) {
-            return std::islower(c) || c == '-';
-        });
+        const bool nameIsWord =
+            std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::islower(c) || c == '-'; });
         if (!nameIsWord || name.front() == '-' || name == "config" || name == "help") {
             error = "line " + std::to_string(number) + " is not an option line (NAME [VALUE])";
             return false;

@@ -23,12 +23,12 @@ struct ExporterOptions {
     // Where to search and how long to wait: --subnet, --timeout, --retry, --wait, --settle,
     // --count as kestrone discover takes them.
     DiscoverOptions discover;
-    uint32_t listenAddress = 0x0100007Fu;  // 127.0.0.1, network order
+    uint32_t listenAddress = 0x0100007Fu;        // 127.0.0.1, network order
     uint16_t listenPort = kExporterDefaultPort;  // 0: any free port
-    int intervalSeconds = 60;       // from the start of one round to the start of the next
-    int forgetAfterSeconds = 3600;  // a device not seen for this long loses its series
-    bool usb = false;               // also examine the USB ports
-    std::optional<PortTarget> serial;  // also examine this serial port
+    int intervalSeconds = 60;                    // from the start of one round to the start of the next
+    int forgetAfterSeconds = 3600;               // a device not seen for this long loses its series
+    bool usb = false;                            // also examine the USB ports
+    std::optional<PortTarget> serial;            // also examine this serial port
 };
 
 // Parses --listen ADDR:PORT, --interval S, --forget-after S, --usb, --serial com:N

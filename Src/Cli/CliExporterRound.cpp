@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "ports/CPHFunc.h"
-#include "ports/CPortSupport.h"
 #include "Cli/CliNetworkSearch.h"
 #include "Cli/CliSearchLink.h"
 #include "Cli/CliStrings.h"
-#include "model/NCFFunc.h"
 #include "discovery/PortSearch.h"
+#include "model/NCFFunc.h"
 #include "model/PrinterList.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
 #include "toolkit/ComPortTexts.h"
 
 namespace cli {
@@ -30,8 +30,7 @@ bool ReadLink(const STPRINTER_INFO& record, LinkReading& reading)
     return true;
 }
 
-void SearchPorts(const ExporterOptions& options, const StringLookup& strings,
-                 std::vector<ObservedDevice>& devices)
+void SearchPorts(const ExporterOptions& options, const StringLookup& strings, std::vector<ObservedDevice>& devices)
 {
     if (!options.usb && !options.serial)
         return;

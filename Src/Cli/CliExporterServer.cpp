@@ -10,9 +10,8 @@
 namespace cli {
 namespace {
 
-const char kIndexPage[] =
-    "<!DOCTYPE html><html><head><title>kestrone exporter</title></head>"
-    "<body><p>kestrone exporter: <a href=\"/metrics\">/metrics</a></p></body></html>\n";
+const char kIndexPage[] = "<!DOCTYPE html><html><head><title>kestrone exporter</title></head>"
+                          "<body><p>kestrone exporter: <a href=\"/metrics\">/metrics</a></p></body></html>\n";
 
 bool Is(const char* text, const char* expected) { return text && std::strcmp(text, expected) == 0; }
 
@@ -42,23 +41,29 @@ int ServeIndex(mg_connection* connection)
 
 }  // namespace
 
-std::unique_ptr<prometheus::Exposer> StartExporterServer(uint32_t address, uint16_t port,
-                                                         const std::shared_ptr<RoundSnapshot>& snapshot,
-                                                         std::string& error)
+std::unique_ptr<prometheus::Exposer>
+StartExporterServer(uint32_t address, uint16_t port, const std::shared_ptr<RoundSnapshot>& snapshot, std::string& error)
 {
     CivetCallbacks callbacks;
     callbacks.begin_request = ServeIndex;
     std::vector<std::string> options = {
-        "listening_ports", AddressText(address) + ":" + std::to_string(port),
-        "num_threads", std::to_string(kExporterServerThreads),
-        "request_timeout_ms", std::to_string(kExporterRequestTimeoutMs),
+        "listening_ports",
+        AddressText(address) + ":" + std::to_string(port),
+        "num_threads",
+        std::to_string(kExporterServerThreads),
+        "request_timeout_ms",
+        std::to_string(kExporterRequestTimeoutMs),
         // A request is its headers (GET has no body): a few KiB, refused beyond 16 KiB.
-        "max_request_size", "16384",
-        "enable_keep_alive", "no",
+        "max_request_size",
+        "16384",
+        "enable_keep_alive",
+        "no",
         // Connections the kernel holds until a worker is free: a burst of a thousand scrapers
         // waits there instead of having its handshakes dropped and retried for seconds.
-        "listen_backlog", "1024",
-        "connection_queue", "1024",
+        "listen_backlog",
+        "1024",
+        "connection_queue",
+        "1024",
     };
     try {
         auto exposer = std::make_unique<prometheus::Exposer>(std::move(options), &callbacks);

@@ -51,7 +51,7 @@ std::string FindAgainCommand(const TransmitCommand& command, const TransmitDevic
     else if (after.dwSubnetMask != 0 && (after.dwIPAddress | ~after.dwSubnetMask) == through)
         words = {"kestrone", "discover", "--subnet", SubnetText(after.dwIPAddress, after.dwSubnetMask)};
     else
-        words = {"kestrone", "info", "--mac", MacText(device.record.NicInfo.abMACAddress), "--via",
+        words = {"kestrone",          "info", "--mac", MacText(device.record.NicInfo.abMACAddress), "--via",
                  AddressText(through)};
     return kestrone::diagnose::ShellCommand(words);
 }
@@ -69,11 +69,10 @@ std::vector<std::string> NotFoundAgainLines(const TransmitCommand& command, cons
                                             const CTransmitSequence& sequence, const CommandStrings& strings)
 {
     const NCF_NIC_INFO& nic = device.record.NicInfo;
-    const std::string where =
-        IsPort(command.target)
-            ? strings.Message(21004, {QString::fromStdString(command.target.text)})
-            : strings.Message(21003, {QString::fromStdString(MacText(nic.abMACAddress)),
-                                      QString::fromStdString(AddressText(nic.dwReserved))});
+    const std::string where = IsPort(command.target)
+                                  ? strings.Message(21004, {QString::fromStdString(command.target.text)})
+                                  : strings.Message(21003, {QString::fromStdString(MacText(nic.abMACAddress)),
+                                                            QString::fromStdString(AddressText(nic.dwReserved))});
     return {where, strings.Message(21005, {QString::fromStdString(FindAgainCommand(command, device, sequence))})};
 }
 

@@ -19,9 +19,9 @@
 #include "Cli/CliSetTemplate.h"
 #include "Cli/CliTransmit.h"
 #include "Cli/InputFile.h"
-#include "protocol/NcfSession.h"
 #include "platform/SignalHold.h"
 #include "platform/TerminalText.h"
+#include "protocol/NcfSession.h"
 
 namespace cli {
 namespace {
@@ -48,15 +48,20 @@ bool TakeCommandTargets(std::vector<std::string>& args, FleetCommandLine& l, std
             error = name + " needs a value";
             return false;
         }
-        if (name == "--mac") targets.push_back({name, value});
-        else if (name == "--via") via = {name, value};
-        else if (valued) line.insert(line.end(), {name, value});
+        if (name == "--mac")
+            targets.push_back({name, value});
+        else if (name == "--via")
+            via = {name, value};
+        else if (valued)
+            line.insert(line.end(), {name, value});
         else if (name == "--timeout" || name == "--retry") {
             rest.push_back(word);
             if (name == word && i + 1 < args.size())
                 rest.push_back(args[++i]);
-        } else if (!word.empty() && word[0] == '-') rest.push_back(word);
-        else targets.push_back({word});
+        } else if (!word.empty() && word[0] == '-')
+            rest.push_back(word);
+        else
+            targets.push_back({word});
     }
     if (!ParseCommonOptions(rest, l.common, error))
         return false;
@@ -107,7 +112,8 @@ bool CollectTargets(const FleetCommandLine& l, std::vector<FleetTarget>& targets
             if (l.filter.Matches(target))
                 targets.push_back(std::move(target));
         if (targets.empty()) {
-            error = "no device of " + InputName(l.discoverFile) + (l.filter.Empty() ? "" : " matches --model and --subnet");
+            error =
+                "no device of " + InputName(l.discoverFile) + (l.filter.Empty() ? "" : " matches --model and --subnet");
             return false;
         }
     } else if (!l.filter.Empty()) {
@@ -234,9 +240,10 @@ bool ParseFleetCommandLine(const std::vector<std::string>& args, FleetCommandLin
         !TakeSetOptions(a, l.setOptions, error, &l.setWords) || !TakeCommandTargets(a, l, error))
         return false;
     std::vector<std::string> readers = StandardInputReaders(l.sources);
-    for (const auto& [option, path] : {std::pair{"--targets", &l.targetsFile}, std::pair{"--from-discover", &l.discoverFile},
-                                       std::pair{"--address-plan", &l.inputs.addressPlanFile},
-                                       std::pair{"--password-map", &l.inputs.passwordMapFile}})
+    for (const auto& [option, path] :
+         {std::pair{"--targets", &l.targetsFile}, std::pair{"--from-discover", &l.discoverFile},
+          std::pair{"--address-plan", &l.inputs.addressPlanFile},
+          std::pair{"--password-map", &l.inputs.passwordMapFile}})
         if (IsStandardInput(*path))
             readers.push_back(std::string(option) + " -");
     return OneReaderOfStandardInput(readers, error);
@@ -286,8 +293,8 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
         if (counter)
             err << "\r" << ended << " of " << targets.size() << " devices done" << std::flush;
         else if (!l.quiet)
-            err << "kestrone set: " << platform::TerminalText(targets[i].text) << ": " << results[i].Result() << " (" << ended
-                << " of " << targets.size() << ")\n";
+            err << "kestrone set: " << platform::TerminalText(targets[i].text) << ": " << results[i].Result() << " ("
+                << ended << " of " << targets.size() << ")\n";
     };
     // Ctrl-C, SIGTERM or SIGHUP: each running device finishes the write under way and stops
     // at its next safe point; no further device is begun.
@@ -305,7 +312,8 @@ int RunFleetSet(FleetCommandLine& l, std::ostream& out, std::ostream& err)
         const int index = l.inputs.index + int(i);
         if (!device) {
             device = std::make_unique<FleetDevice>(DeviceInputs(l.inputs, index));
-            device->set = std::make_unique<FleetDeviceSet>(DeviceArgs(l, targets[i]), device->inputs, run, device->said);
+            device->set =
+                std::make_unique<FleetDeviceSet>(DeviceArgs(l, targets[i]), device->inputs, run, device->said);
         }
         const ncf::ScopedSession current(device->session);
         if (const std::optional<TRANSMIT_WAIT> wait = device->set->Step())

@@ -24,7 +24,7 @@ struct FleetDeviceRun {
     const CommandStrings* strings = nullptr;  // made once by the run: it names the serial ports
     const Secrets* secrets = nullptr;         // those the run read
     const PasswordMap* passwords = nullptr;   // --password-map: the device's own line, else *
-    ITransmitSignals* signalHold = nullptr;      // the run's hold of the ending signals
+    ITransmitSignals* signalHold = nullptr;   // the run's hold of the ending signals
     std::function<int()> arrivedSignal;       // the signal that arrived, or 0
 };
 

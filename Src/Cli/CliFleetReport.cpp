@@ -37,8 +37,8 @@ void PrintFleetTable(std::ostream& out, const std::vector<SetResult>& results)
     using Row = std::array<std::string, 5>;
     std::vector<Row> rows = {{"#", "target", "MAC", "result", "found again / message"}};
     for (const SetResult& r : results)
-        rows.push_back({std::to_string(r.index), platform::TerminalText(r.target), r.mac.empty() ? "-" : r.mac, ResultWords(r),
-                        platform::TerminalText(Detail(r))});
+        rows.push_back({std::to_string(r.index), platform::TerminalText(r.target), r.mac.empty() ? "-" : r.mac,
+                        ResultWords(r), platform::TerminalText(Detail(r))});
     std::array<size_t, 5> widths{};
     for (const Row& row : rows)
         for (size_t c = 0; c < row.size(); ++c)
@@ -67,8 +67,8 @@ std::string FleetSummary(const std::vector<SetResult>& results)
         refused += r.status == EXIT_WRONG_PASSWORD;
     }
     const bool dry = !results.empty() && results.front().dryRun;
-    std::string summary = Counted(results.size(), "device", "devices") + ": " + std::to_string(done) +
-                          (dry ? " planned" : " done");
+    std::string summary =
+        Counted(results.size(), "device", "devices") + ": " + std::to_string(done) + (dry ? " planned" : " done");
     if (lost)
         summary += ", " + std::to_string(lost) + " written but not found again";
     if (failed) {

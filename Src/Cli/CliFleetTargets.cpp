@@ -51,8 +51,7 @@ bool TargetFromWords(const std::vector<std::string>& given, FleetTarget& target,
     return true;
 }
 
-bool ReadTargetsFile(std::istream& in, const std::string& name, std::vector<FleetTarget>& targets,
-                     std::string& error)
+bool ReadTargetsFile(std::istream& in, const std::string& name, std::vector<FleetTarget>& targets, std::string& error)
 {
     std::string line;
     int number = 0;
@@ -78,8 +77,7 @@ bool ReadDiscoverFile(const QByteArray& json, const std::string& name, std::vect
                       std::string& error)
 {
     const QJsonDocument document = QJsonDocument::fromJson(json);
-    const QJsonArray devices =
-        document.isArray() ? document.array() : document.object().value("devices").toArray();
+    const QJsonArray devices = document.isArray() ? document.array() : document.object().value("devices").toArray();
     if (!document.isArray() && !document.object().value("devices").isArray()) {
         error = name + " is not what kestrone discover --json prints";
         return false;

@@ -16,10 +16,10 @@
 namespace cli {
 
 struct FleetTarget {
-    std::vector<std::string> words;   // the target as kestrone set takes it, e.g. {"--mac", M, "--via", A}
-    std::string text;                 // as messages and the table show it
-    std::string mac;                  // MacDigits when known beforehand
-    std::optional<uint32_t> address;  // the device's address when known beforehand
+    std::vector<std::string> words;        // the target as kestrone set takes it, e.g. {"--mac", M, "--via", A}
+    std::string text;                      // as messages and the table show it
+    std::string mac;                       // MacDigits when known beforehand
+    std::optional<uint32_t> address;       // the device's address when known beforehand
     std::optional<uint32_t> foundThrough;  // where the search found it: where it is looked for again
     std::string model, interfaceModel;     // from the search, as discover shows them (UTF-8)
 };
@@ -31,8 +31,7 @@ bool TargetFromWords(const std::vector<std::string>& words, FleetTarget& target,
 
 // --targets FILE: one target per line, its words separated by blanks; empty lines and
 // lines starting with # are skipped. Messages name the line.
-bool ReadTargetsFile(std::istream& in, const std::string& name, std::vector<FleetTarget>& targets,
-                     std::string& error);
+bool ReadTargetsFile(std::istream& in, const std::string& name, std::vector<FleetTarget>& targets, std::string& error);
 
 // --from-discover FILE: {"devices": [...]} as kestrone discover --json prints it (or the
 // list alone). A device reachable at its address is addressed there, any other by its MAC

@@ -37,8 +37,7 @@ class FleetQueue {
 public:
     FleetQueue(size_t count, const FleetDeviceStep& step, const std::function<int()>& stopSignal)
         : m_count(count), m_step(step), m_stopSignal(stopSignal)
-    {
-    }
+    {}
 
     // A worker: the next device with something to do, its stretch, until the run closes.
     void Work();

@@ -8,50 +8,46 @@ namespace cli {
 namespace {
 
 const char kJsonOption[] = "  --json              print the result as JSON\n";
-const char kLibraryOptions[] =
-    "  --timeout S         seconds to wait for each answer, 1 to 600 (default 6)\n"
-    "  --retry N           times each request is sent, 1 to 100 (default 2)\n"
-    "  --trace             write the protocol trace to standard error\n"
-    "  -h, --help          show this help\n";
+const char kLibraryOptions[] = "  --timeout S         seconds to wait for each answer, 1 to 600 (default 6)\n"
+                               "  --retry N           times each request is sent, 1 to 100 (default 2)\n"
+                               "  --trace             write the protocol trace to standard error\n"
+                               "  -h, --help          show this help\n";
 
-const char kExitStatus[] =
-    "\n"
-    "exit status: 0 done, 1 a device or port failed, 2 the command line is wrong\n";
+const char kExitStatus[] = "\n"
+                           "exit status: 0 done, 1 a device or port failed, 2 the command line is wrong\n";
 
-const char kInfoHelp[] =
-    "Usage: kestrone info ADDRESS [OPTION]...\n"
-    "       kestrone info --mac MAC [--via ADDRESS] [OPTION]...\n"
-    "       kestrone info usb:NAME [OPTION]...\n"
-    "       kestrone info com:N [--baud B] [--parity P] [--flow F] [OPTION]...\n"
-    "\n"
-    "Shows the interface's identity (model, MAC address, versions, wireless or not), its\n"
-    "TCP/IP settings, the wireless settings and link status of a wireless interface, the\n"
-    "interface board's status and the location and administrator texts. When one section\n"
-    "times out, the sections after it are not asked.\n"
-    "\n"
-    "targets:\n"
-    "  ADDRESS             the device's IPv4 address, e.g. 192.168.0.10\n"
-    "  --mac MAC           the device with this MAC address, e.g. 00:80:92:11:22:33,\n"
-    "                      asked through a broadcast-style destination\n"
-    "  --via ADDRESS       that destination (default 255.255.255.255)\n"
-    "  usb:NAME            a USB interface by its name in kestrone ports usb, e.g. usb:USB0\n"
-    "  com:N               serial port N, 1 to 256 (see kestrone ports com)\n"
-    "\n"
-    "serial line options (com:N only):\n"
-    "  --baud B            9600, 14400, 19200, 38400, 57600 or 115200 (default 9600)\n"
-    "  --parity P          none, odd or even (default none)\n"
-    "  --flow F            none, rts-cts, dtr-dsr or xon-xoff (default none)\n"
-    "\n"
-    "options:\n";
+const char kInfoHelp[] = "Usage: kestrone info ADDRESS [OPTION]...\n"
+                         "       kestrone info --mac MAC [--via ADDRESS] [OPTION]...\n"
+                         "       kestrone info usb:NAME [OPTION]...\n"
+                         "       kestrone info com:N [--baud B] [--parity P] [--flow F] [OPTION]...\n"
+                         "\n"
+                         "Shows the interface's identity (model, MAC address, versions, wireless or not), its\n"
+                         "TCP/IP settings, the wireless settings and link status of a wireless interface, the\n"
+                         "interface board's status and the location and administrator texts. When one section\n"
+                         "times out, the sections after it are not asked.\n"
+                         "\n"
+                         "targets:\n"
+                         "  ADDRESS             the device's IPv4 address, e.g. 192.168.0.10\n"
+                         "  --mac MAC           the device with this MAC address, e.g. 00:80:92:11:22:33,\n"
+                         "                      asked through a broadcast-style destination\n"
+                         "  --via ADDRESS       that destination (default 255.255.255.255)\n"
+                         "  usb:NAME            a USB interface by its name in kestrone ports usb, e.g. usb:USB0\n"
+                         "  com:N               serial port N, 1 to 256 (see kestrone ports com)\n"
+                         "\n"
+                         "serial line options (com:N only):\n"
+                         "  --baud B            9600, 14400, 19200, 38400, 57600 or 115200 (default 9600)\n"
+                         "  --parity P          none, odd or even (default none)\n"
+                         "  --flow F            none, rts-cts, dtr-dsr or xon-xoff (default none)\n"
+                         "\n"
+                         "options:\n";
 
-const char kPortsHelp[] =
-    "Usage: kestrone ports [usb|com] [OPTION]...\n"
-    "\n"
-    "Lists the USB interfaces and the serial ports that may lead to a device, both kinds\n"
-    "when none is given: each port's name (usb:NAME and com:N of kestrone info) and the\n"
-    "device node it leads to.\n"
-    "\n"
-    "options:\n";
+const char kPortsHelp[] = "Usage: kestrone ports [usb|com] [OPTION]...\n"
+                          "\n"
+                          "Lists the USB interfaces and the serial ports that may lead to a device, both kinds\n"
+                          "when none is given: each port's name (usb:NAME and com:N of kestrone info) and the\n"
+                          "device node it leads to.\n"
+                          "\n"
+                          "options:\n";
 
 const char kDiscoverHelp[] =
     "Usage: kestrone discover [--subnet NETWORK/MASK]... [--wait S] [--settle MS] [--count N] [OPTION]...\n"
@@ -96,9 +92,8 @@ const char kExporterHelp[] =
     "\n"
     "options:\n";
 
-const char kExporterExitStatus[] =
-    "\n"
-    "exit status: runs until ended; 1 it cannot listen, 2 the command line is wrong\n";
+const char kExporterExitStatus[] = "\n"
+                                   "exit status: runs until ended; 1 it cannot listen, 2 the command line is wrong\n";
 
 }  // namespace
 
@@ -149,8 +144,10 @@ bool PrintCommandHelp(const std::string& command, std::ostream& out)
         out << kExporterHelp << kLibraryOptions << kExporterExitStatus;
         return true;
     }
-    const char* text = command == "info" ? kInfoHelp : command == "ports" ? kPortsHelp
-                     : command == "discover" ? kDiscoverHelp : nullptr;
+    const char* text = command == "info"       ? kInfoHelp
+                       : command == "ports"    ? kPortsHelp
+                       : command == "discover" ? kDiscoverHelp
+                                               : nullptr;
     if (!text)
         return false;
     out << text << kJsonOption << kLibraryOptions << kExitStatus;

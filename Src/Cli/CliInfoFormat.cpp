@@ -3,8 +3,8 @@
 
 #include "Cli/CliInfoReport.h"
 #include "Cli/CliOptions.h"
-#include "model/DeviceText.h"
 #include "Cli/JsonWriter.h"
+#include "model/DeviceText.h"
 #include "platform/TerminalText.h"
 
 namespace cli {
@@ -25,7 +25,11 @@ std::string MethodText(uint16_t method)
             out += (out.empty() ? "" : ", ") + std::string(names[bit]);
     if (out.empty())
         out = "static";
-    return out + " (0x" + [&] { char b[8]; snprintf(b, sizeof b, "%04X", method); return std::string(b); }() + ")";
+    return out + " (0x" + [&] {
+        char b[8];
+        snprintf(b, sizeof b, "%04X", method);
+        return std::string(b);
+    }() + ")";
 }
 
 const char* SecurityText(uint8_t security)
@@ -104,8 +108,8 @@ void PrintReport(std::ostream& out, const InfoReport& r)
         Row(out, "Roaming", w.bRoamingEnable ? "on, density " + std::to_string(w.bRoamingDensity) : "off");
         Row(out, "Channels allowed", Hex(w.wChannelCaps, 4));
         Row(out, "Rates offered", Hex(w.dwTxRateCaps, 8));
-        Row(out, "Security offered", Hex(w.wSecurityCapsInfra, 4) + " infrastructure, " +
-                                         Hex(w.wSecurityCapsAdhoc, 4) + " ad hoc");
+        Row(out, "Security offered",
+            Hex(w.wSecurityCapsInfra, 4) + " infrastructure, " + Hex(w.wSecurityCapsAdhoc, 4) + " ad hoc");
     }
     if (r.link) {
         out << "Link status\n";

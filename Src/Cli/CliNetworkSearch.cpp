@@ -7,9 +7,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "platform/Clock.h"
-#include "model/PrinterList.h"
 #include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
+#include "platform/Clock.h"
 
 namespace cli {
 namespace {

@@ -18,7 +18,7 @@ class IMainWindowLink;
 namespace cli {
 
 struct NetworkSearchResult {
-    bool started = false;             // at least one destination could be searched
+    bool started = false;              // at least one destination could be searched
     std::vector<FoundDevice> devices;  // wired first, then wireless, in the store's order
     uint64_t droppedDatagrams = 0;     // answers the system dropped (full receive buffers)
 };

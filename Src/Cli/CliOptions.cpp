@@ -73,13 +73,24 @@ bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& opt
             into = v;
             return true;
         };
-        if (a == "--json") options.json = true;
-        else if (a == "--trace") options.trace = true;
-        else if (name == "--timeout") { if (!value(1, 600, options.timeout)) return false; }
-        else if (name == "--retry") { if (!value(1, 100, options.retry)) return false; }
-        else if (name == "--json" || name == "--trace") { error = name + " takes no value"; return false; }
-        else if (a.size() > 1 && a[0] == '-') { error = "unknown option " + a; return false; }
-        else options.positional.push_back(a);
+        if (a == "--json")
+            options.json = true;
+        else if (a == "--trace")
+            options.trace = true;
+        else if (name == "--timeout") {
+            if (!value(1, 600, options.timeout))
+                return false;
+        } else if (name == "--retry") {
+            if (!value(1, 100, options.retry))
+                return false;
+        } else if (name == "--json" || name == "--trace") {
+            error = name + " takes no value";
+            return false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else
+            options.positional.push_back(a);
     }
     return true;
 }

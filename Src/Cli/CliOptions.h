@@ -39,7 +39,8 @@ bool ParseCommonOptions(const std::vector<std::string>& args, CommonOptions& opt
 
 // Takes "NAME VALUE" or "NAME=VALUE" out of `args` into `value`; `given` tells whether it was
 // there. False when the option is there without a value.
-bool TakeOptionValue(std::vector<std::string>& args, const std::string& name, std::string& value, bool* given = nullptr);
+bool TakeOptionValue(std::vector<std::string>& args, const std::string& name, std::string& value,
+                     bool* given = nullptr);
 
 // Applies --timeout, --retry and --trace to the library (trace to standard error, or none).
 void ApplyLibraryOptions(const CommonOptions& options);

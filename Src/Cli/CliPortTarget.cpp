@@ -2,13 +2,13 @@
 
 #include <QString>
 
+#include "Cli/CliOptions.h"
+#include "Cli/CliStrings.h"
+#include "model/NCFFunc.h"
 #include "ports/CComPortSupport.h"
 #include "ports/CPHFunc.h"
 #include "ports/CUSBPortSupport.h"
-#include "Cli/CliOptions.h"
-#include "Cli/CliStrings.h"
 #include "toolkit/ComPortTexts.h"
-#include "model/NCFFunc.h"
 
 namespace cli {
 namespace {
@@ -62,8 +62,8 @@ std::unique_ptr<CPortSupport> OpenUsb(const std::string& name, std::string& erro
     const int count = ncf.ListPort("USB");
     for (int i = 0; i < count; ++i) {
         QString entryName, path;
-        if (ncf.GetPortEntry(i, entryName, path) == 0 && entryName.compare(QString::fromStdString(name),
-                                                                           Qt::CaseInsensitive) == 0) {
+        if (ncf.GetPortEntry(i, entryName, path) == 0 &&
+            entryName.compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
             auto port = std::make_unique<CUSBPortSupport>(&g_phFunc);
             if (port->Open(path.toLocal8Bit().constData(), nullptr))
                 return port;
@@ -102,8 +102,7 @@ std::unique_ptr<CPortSupport> OpenCom(const COM_SETTINGS& com, std::string& erro
 
 }  // namespace
 
-bool ParsePortTarget(const std::string& text, std::vector<std::string>& args, PortTarget& target,
-                     std::string& error)
+bool ParsePortTarget(const std::string& text, std::vector<std::string>& args, PortTarget& target, std::string& error)
 {
     const std::string lower = QString::fromStdString(text.substr(0, 4)).toLower().toStdString();
     if (lower == "usb:") {

@@ -20,8 +20,7 @@ struct PortTarget {
 // Recognises "usb:NAME" or "com:N" in `text` and takes the line options out of `args`.
 // Returns false with a message in `error` for a bad port or option; kind None when
 // `text` names no port.
-bool ParsePortTarget(const std::string& text, std::vector<std::string>& args, PortTarget& target,
-                     std::string& error);
+bool ParsePortTarget(const std::string& text, std::vector<std::string>& args, PortTarget& target, std::string& error);
 
 // Opens the port: a USB interface found by its listed name, or serial port N with its
 // line settings. Null with a message in `error` when it cannot be opened.

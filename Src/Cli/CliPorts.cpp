@@ -3,12 +3,12 @@
 #include <iostream>
 
 #include "Cli/CliOptions.h"
-#include "ports/DosDevices.h"
 #include "Cli/JsonWriter.h"
-#include "protocol/NCFLib.h"
-#include "protocol/NcfPorts.h"
 #include "platform/TerminalText.h"
 #include "platform/UnicodeText.h"
+#include "ports/DosDevices.h"
+#include "protocol/NCFLib.h"
+#include "protocol/NcfPorts.h"
 
 namespace cli {
 namespace {
@@ -55,7 +55,8 @@ void Print(std::ostream& out, const std::vector<PortLine>& lines, bool json)
         return;
     }
     for (const PortLine& line : lines)
-        out << platform::TerminalText(line.name) << "  " << platform::TerminalText(line.device.empty() ? line.path : line.device) << '\n';
+        out << platform::TerminalText(line.name) << "  "
+            << platform::TerminalText(line.device.empty() ? line.path : line.device) << '\n';
 }
 
 }  // namespace

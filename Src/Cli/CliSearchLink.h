@@ -17,10 +17,8 @@ namespace cli {
 class CliSearchLink : public IMainWindowLink {
 public:
     using Strings = StringLookup;
-    CliSearchLink(int timeoutSeconds, Strings strings)
-        : m_timeoutSeconds(timeoutSeconds), m_strings(std::move(strings))
-    {
-    }
+    CliSearchLink(int timeoutSeconds, Strings strings) : m_timeoutSeconds(timeoutSeconds), m_strings(std::move(strings))
+    {}
 
     QString GetString(int id) const override { return m_strings ? m_strings(id) : QString(); }
     int GetSearchTimeout() const override { return m_timeoutSeconds; }

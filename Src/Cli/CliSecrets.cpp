@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "Cli/BoundedFile.h"
-#include "Cli/InputFile.h"
 #include "Cli/CliOptions.h"
+#include "Cli/InputFile.h"
 #include "platform/SecretMemory.h"
 #include "platform/TerminalText.h"
 
@@ -19,7 +19,6 @@ namespace cli {
 namespace {
 
 using kestrone::WipeSecret;
-
 
 // Options that would put a secret into argv, and where it goes instead.
 struct Refused {
@@ -58,9 +57,12 @@ bool ReadNamedLines(const std::string& text, const std::string& name, Secrets& s
         const auto equals = line.find('=');
         const std::string_view key = line.substr(0, equals);
         std::optional<std::string>* into = nullptr;
-        if (key == "password") into = &secrets.password;
-        else if (key == "new-password") into = &secrets.newPassword;
-        else if (key == "passphrase") into = &secrets.passphrase;
+        if (key == "password")
+            into = &secrets.password;
+        else if (key == "new-password")
+            into = &secrets.newPassword;
+        else if (key == "passphrase")
+            into = &secrets.passphrase;
         else if (key.size() == 8 && key.substr(0, 7) == "wep-key" && key[7] >= '1' && key[7] <= '4')
             into = &secrets.wepKeys[key[7] - '1'];
         if (!into || equals == std::string_view::npos) {
@@ -143,8 +145,10 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
         for (const Refused& r : kRefused) {
             const std::string option = r.option;
             if (a == option || a.rfind(option + "=", 0) == 0) {
-                error = option + " would put a secret on the command line, where other users and the shell's "
-                                 "history can read it: use " + r.instead;
+                error = option +
+                        " would put a secret on the command line, where other users and the shell's "
+                        "history can read it: use " +
+                        r.instead;
                 return false;
             }
         }
@@ -168,9 +172,9 @@ bool TakeSecretOptions(std::vector<std::string>& args, SecretSources& sources, s
     }
     for (size_t i = 0; i < OptionsEnd(args);) {
         bool* flag = args[i] == "--password-stdin"     ? &sources.passwordStdin
-                   : args[i] == "--ask-new-password" ? &sources.askNewPassword
-                   : args[i] == "--ask-passphrase"   ? &sources.askPassphrase
-                                                     : nullptr;
+                     : args[i] == "--ask-new-password" ? &sources.askNewPassword
+                     : args[i] == "--ask-passphrase"   ? &sources.askPassphrase
+                                                       : nullptr;
         if (flag) {
             *flag = true;
             args.erase(args.begin() + long(i));
@@ -297,8 +301,8 @@ std::string SharedSecretFileWarning(const std::string& path)
 
 Secrets::~Secrets()
 {
-    for (std::optional<std::string>* secret : {&password, &newPassword, &passphrase, &wepKeys[0], &wepKeys[1],
-                                               &wepKeys[2], &wepKeys[3]})
+    for (std::optional<std::string>* secret :
+         {&password, &newPassword, &passphrase, &wepKeys[0], &wepKeys[1], &wepKeys[2], &wepKeys[3]})
         if (*secret)
             WipeSecret(**secret);
 }

@@ -8,8 +8,8 @@
 #include "Cli/CliFleet.h"
 #include "Cli/CliFleetDevice.h"
 #include "Cli/CliSetChanges.h"
-#include "Cli/CliSetDifference.h"
 #include "Cli/CliSetDeviceInputs.h"
+#include "Cli/CliSetDifference.h"
 #include "Cli/CliSetModelName.h"
 #include "Cli/CliSetOptions.h"
 #include "Cli/CliSetResult.h"
@@ -36,8 +36,7 @@ public:
     DeviceSet(std::vector<std::string> args, const SetDeviceInputs& inputs, std::ostream& out, std::ostream& err,
               SetResult& outcome, const FleetDeviceRun* fleet)
         : m_args(std::move(args)), m_inputs(inputs), m_out(out), m_err(err), m_outcome(outcome), m_fleet(fleet)
-    {
-    }
+    {}
     // True when Sequence() is to run; else the set has ended and Finish gives its status.
     bool Prepare();
     CTransmitSequence& Sequence() { return m_sequence; }
@@ -98,8 +97,8 @@ int DeviceSet::PrepareWrite()
         command.signalHold = m_fleet->signalHold;
         command.arrivedSignal = m_fleet->arrivedSignal;
     }
-    const bool newPasswordAsked = m_fleet || command.sources.askNewPassword || !command.sources.newPasswordFile.empty() ||
-                             !command.sources.secretsFile.empty();
+    const bool newPasswordAsked = m_fleet || command.sources.askNewPassword ||
+                                  !command.sources.newPasswordFile.empty() || !command.sources.secretsFile.empty();
     if (!options.TcpipGiven() && m_inputs.addressPlanFile.empty() && !options.WirelessGiven() && !options.location &&
         !options.admin && !options.modelName && !newPasswordAsked) {
         err << "kestrone set: nothing to change (see kestrone set --help)\n";
@@ -260,8 +259,7 @@ public:
     Stretches(std::vector<std::string> args, const SetDeviceInputs& inputs, const FleetDeviceRun& run,
               std::ostream& err)
         : m_set(std::move(args), inputs, err, &run)
-    {
-    }
+    {}
     std::optional<TRANSMIT_WAIT> Step()
     {
         const bool begun = std::exchange(m_begun, true);
@@ -282,8 +280,7 @@ private:
 FleetDeviceSet::FleetDeviceSet(std::vector<std::string> args, const SetDeviceInputs& inputs, const FleetDeviceRun& run,
                                std::ostream& err)
     : m_stretches(std::make_unique<Stretches>(std::move(args), inputs, run, err))
-{
-}
+{}
 
 FleetDeviceSet::~FleetDeviceSet() = default;
 

@@ -36,10 +36,8 @@ public:
     Builder(const SetOptions& o, const Secrets& s, const TransmitCommand& c, const TransmitDevice& d,
             const CommandStrings& strings, CTransmitSequence& seq, std::vector<std::string>& changes,
             SetDifferences& differences, std::string& fault)
-        : o(o), s(s), c(c), d(d), strings(strings), seq(seq), changes(changes), differences(differences),
-          fault(fault)
-    {
-    }
+        : o(o), s(s), c(c), d(d), strings(strings), seq(seq), changes(changes), differences(differences), fault(fault)
+    {}
 
     bool Texts();
     bool Tcpip();
@@ -69,8 +67,8 @@ private:
     std::string& fault;
 };
 
-bool Builder::Text(const std::optional<std::string>& given, const QString& held, int bit, int limit,
-                   const char* name, const char* what, QString& into)
+bool Builder::Text(const std::optional<std::string>& given, const QString& held, int bit, int limit, const char* name,
+                   const char* what, QString& into)
 {
     if (!given)
         return true;
@@ -94,7 +92,8 @@ bool Builder::Texts()
     if ((o.location || o.admin) && c.target.byMac)
         return Fail(strings.Message(20024) + " (--location and --admin need the device's address or port)");
     const char* model = d.record.NicInfo.szModelName;
-    const QString modelName = QString::fromLocal8Bit(model, qsizetype(strnlen(model, sizeof d.record.NicInfo.szModelName)));
+    const QString modelName =
+        QString::fromLocal8Bit(model, qsizetype(strnlen(model, sizeof d.record.NicInfo.szModelName)));
     return Text(o.location, d.location, CHG_LOCATION, kTextLimit, "location", "location", seq.m_strLocation) &&
            Text(o.admin, d.admin, CHG_ADMIN, kTextLimit, "admin", "administrator", seq.m_strAdminName) &&
            Text(o.modelName, modelName, CHG_MODEL_NAME, kModelLimit, "model-name", "model name", seq.m_strModelName);
@@ -140,8 +139,7 @@ bool Builder::Tcpip()
     // As on the page: an address given by a server stays as read; DHCP gives the mask and
     // gateway too.
     if (!Address(mode == IP_MODE_MANUAL ? o.ip : std::nullopt, fetched.dwIPAddress, "IP address", tcp.dwIPAddress) ||
-        !Address(mode == IP_MODE_DHCP ? std::nullopt : o.mask, fetched.dwSubnetMask, "subnet mask",
-                 tcp.dwSubnetMask) ||
+        !Address(mode == IP_MODE_DHCP ? std::nullopt : o.mask, fetched.dwSubnetMask, "subnet mask", tcp.dwSubnetMask) ||
         !Address(mode == IP_MODE_DHCP ? std::nullopt : o.gateway, fetched.dwGateway, "gateway", tcp.dwGateway))
         return false;
     const bool apipa = mode != IP_MODE_MANUAL && o.apipa.value_or((fetched.wIPMethod & 0x10) != 0);
@@ -153,17 +151,18 @@ bool Builder::Tcpip()
     rules.bQLN = StartsWithQLN(d.record.NicInfo.szModelName);
     rules.bWireless = d.record.NicInfo.bWireless != 0;
     rules.wDeviceFlags = d.record.wFlags;
-    if (const int message = CheckTcpip(mode, FieldsOf(tcp.dwIPAddress), FieldsOf(tcp.dwSubnetMask),
-                                       FieldsOf(tcp.dwGateway), rules))
+    if (const int message =
+            CheckTcpip(mode, FieldsOf(tcp.dwIPAddress), FieldsOf(tcp.dwSubnetMask), FieldsOf(tcp.dwGateway), rules))
         return FailWith(message);
     const size_t first = differences.size();
     AddTcpipDifferences(fetched, tcp, differences);
     if (!AnyDiffers(differences, first))
         return true;  // the device holds these already
     seq.m_nChangeMask |= CHG_TCPIP;
-    changes.push_back(std::string("TCP/IP: method ") + IpMethodName(mode) + ", address " + AddressText(tcp.dwIPAddress) +
-                      ", mask " + AddressText(tcp.dwSubnetMask) + ", gateway " + AddressText(tcp.dwGateway) +
-                      ", APIPA " + (apipa ? "on" : "off") + ", set by ping " + (ping ? "on" : "off"));
+    changes.push_back(std::string("TCP/IP: method ") + IpMethodName(mode) + ", address " +
+                      AddressText(tcp.dwIPAddress) + ", mask " + AddressText(tcp.dwSubnetMask) + ", gateway " +
+                      AddressText(tcp.dwGateway) + ", APIPA " + (apipa ? "on" : "off") + ", set by ping " +
+                      (ping ? "on" : "off"));
     return true;
 }
 
@@ -264,8 +263,8 @@ bool Builder::Details(NCF_WIRELESS_SETTINGS& w)
     if (o.rtsThreshold) {
         if (!((caps & 0x02) ? w.bRTSEnable : (caps & 0x04)))
             return refuse("an RTS threshold here (switch RTS on)");
-        if (const int message = CheckThreshold(QString::fromStdString(*o.rtsThreshold), 0, kRtsThresholdMax,
-                                               w.wRTSThreshold))
+        if (const int message =
+                CheckThreshold(QString::fromStdString(*o.rtsThreshold), 0, kRtsThresholdMax, w.wRTSThreshold))
             return Fail(message == MSG_VALUE_RANGE ? strings.Message(message, {0, kRtsThresholdMax})
                                                    : strings.Message(message));
     }

@@ -15,12 +15,12 @@
 namespace cli {
 
 struct SetDeviceInputs {
-    int index = 1;                 // --index N: what {index} stands for
-    std::string addressPlanFile;   // --address-plan FILE
+    int index = 1;                // --index N: what {index} stands for
+    std::string addressPlanFile;  // --address-plan FILE
     AddressPlan plan;
-    std::string passwordMapFile;   // --password-map FILE
+    std::string passwordMapFile;  // --password-map FILE
     PasswordMap passwords;
-    std::string warning;           // about the password map's file mode, for standard error
+    std::string warning;  // about the password map's file mode, for standard error
 };
 
 constexpr int kMaxIndex = 99999;

@@ -28,8 +28,7 @@ using SetDifferences = std::vector<SettingDifference>;
 
 // The TCP/IP settings of a record as kestrone set names them: method, ip, mask, gateway,
 // apipa, ping.
-void AddTcpipDifferences(const NCF_TCPIP_SETTINGS& before, const NCF_TCPIP_SETTINGS& after,
-                         SetDifferences& into);
+void AddTcpipDifferences(const NCF_TCPIP_SETTINGS& before, const NCF_TCPIP_SETTINGS& after, SetDifferences& into);
 
 // The wireless settings of a record: mode, ssid, channel (ad hoc), security, key-length,
 // key-index and auth (WEP), and the details. Only what the record after the change uses is

@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "Cli/BoundedFile.h"
-#include "Cli/InputFile.h"
 #include "Cli/CliOptions.h"
 #include "Cli/CliSecrets.h"
 #include "Cli/CliTarget.h"
+#include "Cli/InputFile.h"
 #include "platform/SecretMemory.h"
 
 namespace cli {

@@ -20,7 +20,7 @@
 
 namespace cli {
 
-using AddressPlan = std::map<std::string, uint32_t>;    // MacDigits -> network order
+using AddressPlan = std::map<std::string, uint32_t>;     // MacDigits -> network order
 using PasswordMap = std::map<std::string, std::string>;  // MacDigits or "*" -> password
 
 bool ReadAddressPlan(std::istream& in, const std::string& name, AddressPlan& plan, std::string& error);

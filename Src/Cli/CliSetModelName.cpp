@@ -8,11 +8,11 @@
 
 #include "Cli/CliApplication.h"
 #include "Cli/CliSearchLink.h"
+#include "discovery/SearchPrnPos.h"
+#include "model/NCFFunc.h"
 #include "model/PrinterList.h"
 #include "platform/Clock.h"
 #include "transmit/ModelNameRule.h"
-#include "model/NCFFunc.h"
-#include "discovery/SearchPrnPos.h"
 
 namespace cli {
 namespace {
@@ -74,7 +74,8 @@ std::string ModelNameRefusal(const TransmitCommand& command, const CommandString
         return strings.Message(20024) + " (--model-name needs a network target)";
     STPRINTER_INFO& record = device.record;
     if (!t.byMac) {
-        const auto searched = SearchRecordAt(t.address, record.NicInfo.abMACAddress, CNCFFunc().GetMaxTimeout(), strings);
+        const auto searched =
+            SearchRecordAt(t.address, record.NicInfo.abMACAddress, CNCFFunc().GetMaxTimeout(), strings);
         if (!searched)
             return "--model-name: the device did not answer a search at " + AddressText(t.address);
         constexpr uint16_t kSearchFlags = PIF_REACHABLE | PIF_NO_EXT_INFO;

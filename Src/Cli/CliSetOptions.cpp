@@ -46,8 +46,7 @@ bool TakeWord(std::vector<std::string>& args, const std::string& name,
     return false;
 }
 
-bool TakeOnOff(std::vector<std::string>& args, const std::string& name, std::optional<bool>& into,
-               std::string& error)
+bool TakeOnOff(std::vector<std::string>& args, const std::string& name, std::optional<bool>& into, std::string& error)
 {
     return TakeWord<bool>(args, name, {{"on", true}, {"off", false}}, into, error);
 }
@@ -68,8 +67,8 @@ bool TakeText(std::vector<std::string>& args, const std::string& name, std::opti
     return true;
 }
 
-bool TakeNumber(std::vector<std::string>& args, const std::string& name, int low, int high,
-                std::optional<int>& into, std::string& error)
+bool TakeNumber(std::vector<std::string>& args, const std::string& name, int low, int high, std::optional<int>& into,
+                std::string& error)
 {
     std::optional<std::string> text;
     if (!TakeText(args, name, text, error))
@@ -114,8 +113,7 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name)
     return found;
 }
 
-bool TakeSetOptions(std::vector<std::string>& args, SetOptions& o, std::string& error,
-                    std::vector<std::string>* words)
+bool TakeSetOptions(std::vector<std::string>& args, SetOptions& o, std::string& error, std::vector<std::string>* words)
 {
     t_taken = words;
     struct Stop {
@@ -125,8 +123,11 @@ bool TakeSetOptions(std::vector<std::string>& args, SetOptions& o, std::string& 
     if (o.wepHex)
         NoteTaken("--wep-hex", nullptr);
     return TakeWord<int>(args, "--method",
-                         {{"manual", IP_MODE_MANUAL}, {"auto", IP_MODE_AUTO}, {"dhcp", IP_MODE_DHCP},
-                          {"bootp", IP_MODE_BOOTP}, {"rarp", IP_MODE_RARP}},
+                         {{"manual", IP_MODE_MANUAL},
+                          {"auto", IP_MODE_AUTO},
+                          {"dhcp", IP_MODE_DHCP},
+                          {"bootp", IP_MODE_BOOTP},
+                          {"rarp", IP_MODE_RARP}},
                          o.method, error) &&
            TakeText(args, "--ip", o.ip, error) && TakeText(args, "--mask", o.mask, error) &&
            TakeText(args, "--gateway", o.gateway, error) && TakeOnOff(args, "--apipa", o.apipa, error) &&

@@ -15,18 +15,18 @@ namespace cli {
 
 struct SetResult {
     int index = 1;
-    std::string target;   // as written
-    std::string mac;      // twelve upper-case hex digits; empty when the device was not read
-    int status = 1;       // the exit status of that device's run (CliExitStatus.h)
+    std::string target;  // as written
+    std::string mac;     // twelve upper-case hex digits; empty when the device was not read
+    int status = 1;      // the exit status of that device's run (CliExitStatus.h)
     bool dryRun = false;
     bool written = false;
     bool lookedForAgain = false;  // the change restarted the device and it was looked for
-    std::string foundAt;  // where it answered after its restart (address or port); empty otherwise
-    bool reachable = false;  // found again answering at its own address
+    std::string foundAt;          // where it answered after its restart (address or port); empty otherwise
+    bool reachable = false;       // found again answering at its own address
     // Each written value the device was asked for after its restart (its field name, as
     // "ipAddress"), and whether it reported the value written. Empty when it was not asked.
     std::vector<std::pair<std::string, bool>> verified;
-    std::string message;     // the result message, or the error
+    std::string message;            // the result message, or the error
     std::vector<std::string> plan;  // --dry-run: the planned changes and calls, one per line
     bool wouldChange = false;       // what was asked differs from what the device holds
     SetDifferences differences;     // each setting the options touch, before and after

@@ -5,8 +5,7 @@
 
 namespace cli {
 
-bool ExpandTemplate(const std::string& text, const TemplateValues& values, std::string& expanded,
-                    std::string& error)
+bool ExpandTemplate(const std::string& text, const TemplateValues& values, std::string& expanded, std::string& error)
 {
     std::string out;
     size_t i = 0;
@@ -26,9 +25,12 @@ bool ExpandTemplate(const std::string& text, const TemplateValues& values, std::
             continue;
         }
         const std::string word = text.substr(open + 1, close - open - 1);
-        if (word == "mac") out += values.mac;
-        else if (word == "ip") out += values.ip;
-        else if (word == "index") out += std::to_string(values.index);
+        if (word == "mac")
+            out += values.mac;
+        else if (word == "ip")
+            out += values.ip;
+        else if (word == "index")
+            out += std::to_string(values.index);
         else {
             error = "{" + word + "} is not a placeholder (use {mac}, {ip} or {index})";
             return false;
@@ -50,8 +52,9 @@ bool HasTemplate(const std::string& text)
 bool ExpandSetTemplates(SetOptions& o, const TemplateValues& values, std::string& error)
 {
     const std::pair<const char*, std::optional<std::string>*> fields[] = {
-        {"--ip", &o.ip},         {"--mask", &o.mask},   {"--gateway", &o.gateway},
-        {"--location", &o.location}, {"--admin", &o.admin}, {"--model-name", &o.modelName},
+        {"--ip", &o.ip},           {"--mask", &o.mask},
+        {"--gateway", &o.gateway}, {"--location", &o.location},
+        {"--admin", &o.admin},     {"--model-name", &o.modelName},
         {"--ssid", &o.ssid},
     };
     for (const auto& [name, field] : fields) {

@@ -20,8 +20,7 @@ struct TemplateValues {
 // `text` with each {mac}, {ip} and {index} replaced. Other braces stay as they are, except
 // a {word} of lower-case letters, which is taken for a misspelt placeholder: false with a
 // message in `error`.
-bool ExpandTemplate(const std::string& text, const TemplateValues& values, std::string& expanded,
-                    std::string& error);
+bool ExpandTemplate(const std::string& text, const TemplateValues& values, std::string& expanded, std::string& error);
 
 // Expands the options that may vary per device: --ip, --mask, --gateway, --location,
 // --admin, --model-name and --ssid. False with a message naming the option.

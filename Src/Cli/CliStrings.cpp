@@ -28,14 +28,9 @@ EnglishStrings LoadEnglishStrings()
     }
     const std::string path = folder + "/" + kFile;
     switch (table->Load(QString::fromStdString(path))) {
-    case CStringTable::kLoaded:
-        break;
-    case CStringTable::kMissingFile:
-        result.error = "cannot read the string file " + path;
-        break;
-    default:
-        result.error = "cannot decode the string file " + path + " (too large or out of memory)";
-        break;
+    case CStringTable::kLoaded: break;
+    case CStringTable::kMissingFile: result.error = "cannot read the string file " + path; break;
+    default: result.error = "cannot decode the string file " + path + " (too large or out of memory)"; break;
     }
     return result;
 }

@@ -8,12 +8,12 @@
 #include "Cli/CliFindAgain.h"
 #include "Cli/CliSetOptions.h"
 #include "Cli/CliTransmitProgress.h"
-#include "toolkit/ComPortTexts.h"
 #include "model/NCFFunc.h"
-#include "protocol/NCFLib.h"
 #include "platform/SecretMemory.h"
-#include "toolkit/StringFormat.h"
 #include "platform/TerminalText.h"
+#include "protocol/NCFLib.h"
+#include "toolkit/ComPortTexts.h"
+#include "toolkit/StringFormat.h"
 #include "transmit/TransmitPort.h"
 
 namespace cli {
@@ -41,8 +41,7 @@ bool OldWired(const NCF_NIC_INFO& nic) { return !nic.bWireless && (nic.wHardware
 
 CommandStrings::CommandStrings()
     : m_strings(LoadEnglishStrings()), m_comNames(kestrone::ComPortNamesFrom(m_strings.lookup))
-{
-}
+{}
 
 namespace {
 

@@ -18,8 +18,8 @@ void DrawBar(std::ostream& err, int position, int maximum)
     constexpr int kWidth = 40;
     const int filled = maximum > 0 ? position * kWidth / maximum : 0;
     const int percent = maximum > 0 ? position * 100 / maximum : 0;
-    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), '.') << "] "
-        << percent << " %" << std::flush;
+    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), '.') << "] " << percent
+        << " %" << std::flush;
 }
 
 }  // namespace
@@ -38,9 +38,8 @@ TransmitProgress::TransmitProgress(CTransmitSequence& sequence, ProgressForm for
       m_waitUnits(sequence.RestartWaitUnits())
 {
     if (m_form == ProgressForm::Bar)
-        m_thread = std::thread([this] {
-            m_sequence.AnimateProgress([this](int pos, int max) { DrawBar(m_err, pos, max); });
-        });
+        m_thread =
+            std::thread([this] { m_sequence.AnimateProgress([this](int pos, int max) { DrawBar(m_err, pos, max); }); });
     else if (m_form == ProgressForm::Phases)
         m_thread = std::thread([this] { WatchPhases(); });
 }

@@ -15,8 +15,10 @@ constexpr uint32_t kForeignFunction = 0x7F000099;
 char Group(char type)
 {
     switch (type) {
-    case 'Q': case 'P': return 'Q';
-    case 'S': case 'I': return 'S';
+    case 'Q':
+    case 'P': return 'Q';
+    case 'S':
+    case 'I': return 'S';
     default: return 0;
     }
 }
@@ -184,8 +186,7 @@ uint32_t SimDevice::RunningAddress() const
 bool SimDevice::WaitForRestarts(unsigned count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> hold(m_lock);
-    return m_restarted.wait_for(hold, std::chrono::milliseconds(timeoutMs),
-                                [&] { return m_state.restarts >= count; });
+    return m_restarted.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return m_state.restarts >= count; });
 }
 
 void SimDevice::SetBindError(const std::string& error)
@@ -227,8 +228,8 @@ std::vector<Outgoing> SimDevice::ApplyFaults(char letter, const Answer& answer) 
     for (int i = 0; i < f.foreignCount; ++i)
         out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data), i == 0 ? f.delayMs : f.foreignGapMs});
     if (f.floodMs > 0)
-        out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data), f.foreignCount > 0 ? f.foreignGapMs : f.delayMs,
-                       f.floodMs});
+        out.push_back({BuildReply(letter, kForeignFunction, 0, answer.data),
+                       f.foreignCount > 0 ? f.foreignGapMs : f.delayMs, f.floodMs});
 
     char sent = letter;
     if (f.wrongLetter)

@@ -76,7 +76,7 @@ public:
     uint64_t NextEventMs() const;
 
     const DeviceConfig& config() const { return m_config; }
-    DeviceState State() const;          // a copy
+    DeviceState State() const;  // a copy
     uint32_t RunningAddress() const;
     // Waits until `count` restarts have completed; false when `timeoutMs` passed first.
     bool WaitForRestarts(unsigned count, int timeoutMs) const;

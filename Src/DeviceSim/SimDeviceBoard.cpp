@@ -6,7 +6,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kPrinterInfo = 0x02000001;
-constexpr uint32_t kBoardInfo = 0x03000000;    // old status query; a set writes the model name
+constexpr uint32_t kBoardInfo = 0x03000000;  // old status query; a set writes the model name
 constexpr uint32_t kBoardStatus = 0x03000001;
 constexpr size_t kModelField = 128;
 

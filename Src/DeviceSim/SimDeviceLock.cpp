@@ -10,7 +10,7 @@ constexpr uint8_t kSubLockAndReset = 0x01;
 constexpr uint8_t kSubUnlockForMe = 0xF0;
 constexpr uint8_t kSubFactoryDefault = 0xFE;
 constexpr uint8_t kUnlockParameter = 25;
-constexpr size_t kPasswordBlock = 11;   // MAC, sub-command, 0, parameter, length (2)
+constexpr size_t kPasswordBlock = 11;  // MAC, sub-command, 0, parameter, length (2)
 constexpr size_t kPasswordLimit = 32;
 
 // 0 MAC, 6 whether the configuration window is open, 7-10 zero.

@@ -128,12 +128,9 @@ void SimDevice::AddWirelessFunctions()
         bool (*take)(const Request&, WirelessSettings&);
     };
     const Block blocks[] = {
-        {kSetA, kHasSetA, SetAData, TakeSetA},
-        {kSetBRadio, kHasSetB, SetBRadioData, TakeSetBRadio},
-        {kSetB, kHasSetB, SetBData, TakeSetB},
-        {kSecurity, 0, SecurityData, TakeSecurity},
-        {kWepKeys, 0, nullptr, TakeWepKeys},
-        {kPassphrase, 0, nullptr, TakePassphrase},
+        {kSetA, kHasSetA, SetAData, TakeSetA}, {kSetBRadio, kHasSetB, SetBRadioData, TakeSetBRadio},
+        {kSetB, kHasSetB, SetBData, TakeSetB}, {kSecurity, 0, SecurityData, TakeSecurity},
+        {kWepKeys, 0, nullptr, TakeWepKeys},   {kPassphrase, 0, nullptr, TakePassphrase},
     };
     for (const Block& b : blocks) {
         auto present = [=]() { return b.registerSet == 0 || (wireless().registerSets & b.registerSet) != 0; };

@@ -19,9 +19,9 @@
 namespace sim {
 
 struct LogEntry {
-    uint64_t timeMs = 0;     // milliseconds since the epoch
-    std::string device;      // name of the device that received it
-    std::string source;      // "a.b.c.d:port", or "port" for a port session
+    uint64_t timeMs = 0;  // milliseconds since the epoch
+    std::string device;   // name of the device that received it
+    std::string source;   // "a.b.c.d:port", or "port" for a port session
     Bytes datagram;
 };
 
@@ -35,8 +35,7 @@ public:
     // Requests received by one device whose function code and letter match (letter 0: any).
     size_t Count(const std::string& device, uint32_t function, char letter = 0) const;
     // Waits until Count(...) reaches `count`; false when `timeoutMs` passed first.
-    bool WaitForCount(const std::string& device, uint32_t function, size_t count, int timeoutMs,
-                      char letter = 0) const;
+    bool WaitForCount(const std::string& device, uint32_t function, size_t count, int timeoutMs, char letter = 0) const;
 
 private:
     size_t CountLocked(const std::string& device, uint32_t function, char letter) const;

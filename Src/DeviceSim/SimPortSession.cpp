@@ -31,8 +31,7 @@ Bytes FramedDatagram(const Bytes& datagram)
 
 SimPortSession::SimPortSession(SimDevice& device, RequestLog* log)
     : m_device(device), m_log(log), m_restartsSeen(device.State().restarts)
-{
-}
+{}
 
 std::vector<PortChunk> SimPortSession::FeedTimed(const uint8_t* data, size_t length)
 {

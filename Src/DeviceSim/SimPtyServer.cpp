@@ -38,13 +38,11 @@ bool LinksTo(const std::string& path, const std::string& target)
 
 SimPtyServer::SimPtyServer(std::unique_ptr<SimDevice> device, std::string linkPath)
     : m_device(std::move(device)), m_linkPath(std::move(linkPath))
-{
-}
+{}
 
 SimPtyServer::SimPtyServer(const DeviceConfig& config)
     : SimPtyServer(std::make_unique<SimDevice>(config), config.ptyPath)
-{
-}
+{}
 
 SimPtyServer::~SimPtyServer() { Stop(); }
 
@@ -52,7 +50,8 @@ bool SimPtyServer::Start(std::string& error)
 {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     char name[128] = {};
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 || ptsname_r(m_master, name, sizeof name) != 0) {
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+        ptsname_r(m_master, name, sizeof name) != 0) {
         error = SystemError("pseudo-terminal");
         Stop();
         return false;
@@ -76,7 +75,7 @@ bool SimPtyServer::Start(std::string& error)
         Stop();
         return false;
     }
-    struct stat existing{};
+    struct stat existing {};
     if (lstat(m_linkPath.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
         unlink(m_linkPath.c_str());
     if (symlink(name, m_linkPath.c_str()) != 0) {

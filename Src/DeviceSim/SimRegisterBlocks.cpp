@@ -27,8 +27,8 @@ void KeepWritten(const Request& set, size_t written, size_t length, Bytes& block
 
 // Where the settings that register sets A (0x51) and B (0x63) share lie in each block.
 struct SettingsLayout {
-    size_t commMode, ssid, powerSave, rtsEnable, rtsThreshold, fragmentEnable, fragmentThreshold,
-        roamingEnable, roamingDensity;
+    size_t commMode, ssid, powerSave, rtsEnable, rtsThreshold, fragmentEnable, fragmentThreshold, roamingEnable,
+        roamingDensity;
 };
 constexpr SettingsLayout kSetALayout = {6, 8, 40, 43, 44, 46, 47, 49, 50};
 constexpr SettingsLayout kSetBLayout = {6, 7, 39, 41, 42, 44, 45, 47, 48};
@@ -82,10 +82,7 @@ bool TakeSetA(const Request& set, WirelessSettings& s)
     return true;
 }
 
-size_t SetBEntries(const WirelessSettings& s)
-{
-    return std::max<size_t>(s.entryCount, size_t(s.entryIndex) + 1);
-}
+size_t SetBEntries(const WirelessSettings& s) { return std::max<size_t>(s.entryCount, size_t(s.entryIndex) + 1); }
 
 Bytes SetBRadioData(const WirelessSettings& s, const uint8_t mac[6])
 {

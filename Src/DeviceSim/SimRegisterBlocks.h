@@ -10,13 +10,13 @@
 
 namespace sim {
 
-constexpr size_t kSetALength = 66;       // function 0x00000051
-constexpr size_t kSetAWritten = 55;      // the set request copies data bytes 0-54
-constexpr size_t kSetBRadioHead = 10;    // function 0x00000062: head, then the entries
+constexpr size_t kSetALength = 66;     // function 0x00000051
+constexpr size_t kSetAWritten = 55;    // the set request copies data bytes 0-54
+constexpr size_t kSetBRadioHead = 10;  // function 0x00000062: head, then the entries
 constexpr size_t kSetBRadioWritten = 9;
 constexpr size_t kSetBEntry = 39;
-constexpr size_t kSetBLength = 49;       // function 0x00000063
-constexpr size_t kSecurityLength = 22;   // function 0x00000064 with the ad hoc caps
+constexpr size_t kSetBLength = 49;      // function 0x00000063
+constexpr size_t kSecurityLength = 22;  // function 0x00000064 with the ad hoc caps
 
 Bytes SetAData(const WirelessSettings& w, const uint8_t mac[6]);
 bool TakeSetA(const Request& set, WirelessSettings& w);

@@ -276,7 +276,8 @@ void SimServer::Receive(const std::string& address, int socket)
     for (;;) {
         sockaddr_in source{};
         socklen_t sourceLength = sizeof source;
-        const ssize_t n = recvfrom(socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
+        const ssize_t n =
+            recvfrom(socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (n < 0)
             return;
         char text[INET_ADDRSTRLEN] = {};

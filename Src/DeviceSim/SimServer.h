@@ -99,7 +99,7 @@ private:
 
     std::mutex m_syncLock;
     std::condition_variable m_synced;
-    std::vector<unsigned> m_boundRestarts;             // per device: restarts seen by the last Sync
+    std::vector<unsigned> m_boundRestarts;  // per device: restarts seen by the last Sync
 };
 
 }  // namespace sim

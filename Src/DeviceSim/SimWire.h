@@ -18,17 +18,38 @@ constexpr size_t kNvcpHeader = 14;
 class Writer {
 public:
     explicit Writer(size_t size = 0) : m_bytes(size, 0) {}
-    void Put8(size_t at, uint8_t v) { Grow(at + 1); m_bytes[at] = v; }
-    void Put16(size_t at, uint16_t v) { Put8(at, uint8_t(v >> 8)); Put8(at + 1, uint8_t(v)); }
-    void Put32(size_t at, uint32_t v) { Put16(at, uint16_t(v >> 16)); Put16(at + 2, uint16_t(v)); }
-    void PutBytes(size_t at, const uint8_t* data, size_t n) { for (size_t i = 0; i < n; ++i) Put8(at + i, data[i]); }
+    void Put8(size_t at, uint8_t v)
+    {
+        Grow(at + 1);
+        m_bytes[at] = v;
+    }
+    void Put16(size_t at, uint16_t v)
+    {
+        Put8(at, uint8_t(v >> 8));
+        Put8(at + 1, uint8_t(v));
+    }
+    void Put32(size_t at, uint32_t v)
+    {
+        Put16(at, uint16_t(v >> 16));
+        Put16(at + 2, uint16_t(v));
+    }
+    void PutBytes(size_t at, const uint8_t* data, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            Put8(at + i, data[i]);
+    }
     void PutBytes(size_t at, const Bytes& data) { PutBytes(at, data.data(), data.size()); }
     void PutText(size_t at, const std::string& text, size_t field)  // zero-padded fixed field
     {
         Grow(at + field);
-        for (size_t i = 0; i < field; ++i) m_bytes[at + i] = i < text.size() ? uint8_t(text[i]) : 0;
+        for (size_t i = 0; i < field; ++i)
+            m_bytes[at + i] = i < text.size() ? uint8_t(text[i]) : 0;
     }
-    void Grow(size_t size) { if (m_bytes.size() < size) m_bytes.resize(size, 0); }
+    void Grow(size_t size)
+    {
+        if (m_bytes.size() < size)
+            m_bytes.resize(size, 0);
+    }
     Bytes& bytes() { return m_bytes; }
 
 private:

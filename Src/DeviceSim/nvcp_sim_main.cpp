@@ -15,10 +15,10 @@
 
 #include <pthread.h>
 
-#include "KestroneVersion.h"
 #include "DeviceSim/SimConfig.h"
 #include "DeviceSim/SimPtyServer.h"
 #include "DeviceSim/SimServer.h"
+#include "KestroneVersion.h"
 
 namespace {
 
@@ -71,8 +71,10 @@ int main(int argc, char** argv)
             printf("nvcp-sim %s\n", kestrone::kVersion);
             return 0;
         }
-        std::string* value = arg == "--config" ? &configPath : arg == "--log" ? &logPath
-                           : arg == "--state-dir" ? &stateDir : nullptr;
+        std::string* value = arg == "--config"      ? &configPath
+                             : arg == "--log"       ? &logPath
+                             : arg == "--state-dir" ? &stateDir
+                                                    : nullptr;
         if (!value || i + 1 >= argc)
             return Usage();
         *value = argv[++i];

@@ -1,12 +1,12 @@
 // Names a screen reader reads where a control shows no text of its own, in the shown language.
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include "WindowDriving.h"
 #include "app/MyToolBar.h"
 #include "toolkit/StringTable.h"
-#include "WindowDriving.h"
 
 using namespace kestrone::testing;
 

@@ -22,14 +22,14 @@
 #include <cstring>
 
 #include "FitWindows.h"
-#include "app/LeftView.h"
-#include "toolkit/MessageBox.h"
-#include "app/NetConfigView.h"
-#include "model/PrinterList.h"
 #include "QtWarnings.h"
 #include "ShellFixture.h"
-#include "toolkit/StringTable.h"
 #include "WindowDriving.h"
+#include "app/LeftView.h"
+#include "app/NetConfigView.h"
+#include "model/PrinterList.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/StringTable.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -131,7 +131,8 @@ protected:
     {
         g_printerList.RemoveAll(0xF);
         for (int i = 0; i < count; ++i)
-            g_printerList.AddPrinter(Board(kDevices[i].address, kDevices[i].macLast, kDevices[i].model), PATH_WIRED_LAN);
+            g_printerList.AddPrinter(Board(kDevices[i].address, kDevices[i].macLast, kDevices[i].model),
+                                     PATH_WIRED_LAN);
         Frame().RefreshList(PATH_WIRED_LAN);
     }
 };
@@ -269,7 +270,8 @@ std::vector<unsigned long> MotifHints(QWidget& window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (::XGetWindowProperty(display, Window(window.winId()), property, 0, 5, False, AnyPropertyType, &type, &format,
-                             &count, &after, &data) == Success && data) {
+                             &count, &after, &data) == Success &&
+        data) {
         const auto* values = reinterpret_cast<const unsigned long*>(data);
         if (format == 32 && count >= 3)
             hints.assign(values, values + 3);
@@ -283,11 +285,13 @@ void ExpectNoMinimiseOrMaximiseButton(QWidget& window, const std::string& name)
 {
     const std::vector<unsigned long> hints = MotifHints(window);
     ASSERT_EQ(hints.size(), 3u) << name << " leaves its frame to the window manager";
-    const bool decorationsWithout = (hints[0] & kHintsDecorations) &&
-                                    !(hints[2] & (kDecorAll | kDecorMinimize | kDecorMaximize));
-    const bool functionsWithout = (hints[0] & kHintsFunctions) && !(hints[1] & (kFuncAll | kFuncMinimize | kFuncMaximize));
+    const bool decorationsWithout =
+        (hints[0] & kHintsDecorations) && !(hints[2] & (kDecorAll | kDecorMinimize | kDecorMaximize));
+    const bool functionsWithout =
+        (hints[0] & kHintsFunctions) && !(hints[1] & (kFuncAll | kFuncMinimize | kFuncMaximize));
     EXPECT_TRUE(decorationsWithout || (!(hints[0] & kHintsDecorations) && functionsWithout))
-        << name << std::hex << ": hints 0x" << hints[0] << ", functions 0x" << hints[1] << ", decorations 0x" << hints[2];
+        << name << std::hex << ": hints 0x" << hints[0] << ", functions 0x" << hints[1] << ", decorations 0x"
+        << hints[2];
 }
 
 }  // namespace

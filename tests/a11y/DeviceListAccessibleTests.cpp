@@ -10,9 +10,9 @@
 
 #include <map>
 
+#include "QtWarnings.h"
 #include "app/DeviceListAccessible.h"
 #include "app/NetConfigView.h"
-#include "QtWarnings.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         QAccessible::installFactory(DeviceListAccessibleFactory);
-        m_view.setHeaderLabels({QStringLiteral("Address"), QStringLiteral("MAC"), QStringLiteral("Status"),
-                                QStringLiteral("Model")});
+        m_view.setHeaderLabels(
+            {QStringLiteral("Address"), QStringLiteral("MAC"), QStringLiteral("Status"), QStringLiteral("Model")});
         m_view.setAccessibleName(QStringLiteral("Devices"));
         for (int row = 0; row < 3; ++row)
             Append(row);
@@ -136,9 +136,9 @@ namespace {
 bool AccessibilityIsActive()
 {
     QProcess ask;
-    ask.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                                            QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                            QStringLiteral("org.a11y.Bus.GetAddress")});
+    ask.start(QStringLiteral("dbus-send"),
+              {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.a11y.Bus"),
+               QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus.GetAddress")});
     ask.waitForFinished(60 * 1000);
     QElapsedTimer clock;
     clock.start();

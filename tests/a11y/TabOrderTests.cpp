@@ -15,13 +15,13 @@
 #include <map>
 #include <string>
 
-#include "toolkit/ControlIds.h"
 #include "DialogTestSupport.h"
-#include "app/ExportDevices.h"
 #include "FitWindows.h"
 #include "ShellFixture.h"
-#include "toolkit/StringTable.h"
 #include "WindowDriving.h"
+#include "app/ExportDevices.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/StringTable.h"
 
 using namespace kestrone::testing;
 

@@ -20,8 +20,8 @@
 #include <set>
 #include <string>
 
-#include "platform/BroadcastReceive.h"
 #include "LabOnly.h"
+#include "platform/BroadcastReceive.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ const uint8_t kDiscovery[14] = {'N', 'O', 'R', 'V', 'A', 'P', 0, 0, 0, 0, 0, 0, 
 // A discovery answer: "NORVA", "p", function code 0, long enough to carry the MAC at 54.
 bool IsAnswer(const uint8_t* d, ssize_t n)
 {
-    return n >= 60 && memcmp(d, "NORVA", 5) == 0 && d[5] == 'p' && d[6] == 0 && d[7] == 0 && d[8] == 0 &&
-           d[9] == 0;
+    return n >= 60 && memcmp(d, "NORVA", 5) == 0 && d[5] == 'p' && d[6] == 0 && d[7] == 0 && d[8] == 0 && d[9] == 0;
 }
 
 }  // namespace

@@ -21,9 +21,9 @@
 
 #include "BenchBoards.h"
 #include "LabOnly.h"
+#include "discovery/SearchPrnPos.h"
 #include "model/MainWindowLink.h"
 #include "model/PrinterList.h"
-#include "discovery/SearchPrnPos.h"
 
 namespace {
 

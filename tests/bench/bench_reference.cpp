@@ -37,11 +37,11 @@
 #include <vector>
 
 #include "BenchBoards.h"
-#include "platform/BroadcastReceive.h"
 #include "LabOnly.h"
-#include "protocol/NcfFrame.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchReply.h"
+#include "platform/BroadcastReceive.h"
+#include "protocol/NcfFrame.h"
 
 namespace {
 
@@ -50,7 +50,10 @@ constexpr uint16_t kNvcpPort = 3289;
 constexpr uint32_t kNic = 0, kIfbInfo = 0x03000000, kIfbStatus = 0x03000001;
 constexpr int kTries = 2;
 
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 int OpenSocket()
 {
@@ -121,8 +124,7 @@ class Reference {
 public:
     Reference(int timeoutMs, int follow, Progress& progress)
         : m_timeout(std::chrono::milliseconds(timeoutMs)), m_follow(follow), m_progress(progress)
-    {
-    }
+    {}
 
     void Answered(const SEARCH_REPLY& answer)
     {
@@ -172,7 +174,6 @@ public:
         }
         return int(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
     }
-
 
 private:
     void Ask(Board& b, uint32_t function, bool mac)
@@ -294,8 +295,7 @@ public:
     Shard(int timeoutMs, Progress& progress, const std::atomic<bool>& ending)
         : m_follow(OpenSocket()), m_reference(timeoutMs, m_follow, progress), m_ending(ending),
           m_thread([this] { Run(); })
-    {
-    }
+    {}
     ~Shard() { m_thread.join(); }
 
     void Hand(const std::vector<SEARCH_REPLY>& answers)

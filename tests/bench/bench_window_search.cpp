@@ -27,15 +27,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/CommandIds.h"
 #include "LabOnly.h"
+#include "PeakResident.h"
+#include "WindowFolders.h"
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
-#include "protocol/NCFLib.h"
 #include "app/NetConfigApp.h"
 #include "app/NetConfigView.h"
-#include "PeakResident.h"
 #include "model/PrinterList.h"
-#include "WindowFolders.h"
+#include "protocol/NCFLib.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "EmptyNetworkNamespace.h"
-#include "app/MainFrame.h"
-#include "app/NetConfigApp.h"
 #include "PeakResident.h"
 #include "WindowFolders.h"
+#include "app/MainFrame.h"
+#include "app/NetConfigApp.h"
 
 namespace {
 

@@ -30,7 +30,12 @@ TEST(CliOptionWords, CommonOptionsWithEqualsAndTheEndOfOptions)
     const Case cases[] = {
         {{"--timeout=5", "10.0.0.1"}, nullptr, 5, false, {"10.0.0.1"}, "a value after '='"},
         {{"--timeout", "5", "10.0.0.1"}, nullptr, 5, false, {"10.0.0.1"}, "a value as the next word"},
-        {{"--json", "--", "--timeout=5", "-x"}, nullptr, 0, true, {"--timeout=5", "-x"}, "after -- every word is an argument"},
+        {{"--json", "--", "--timeout=5", "-x"},
+         nullptr,
+         0,
+         true,
+         {"--timeout=5", "-x"},
+         "after -- every word is an argument"},
         {{"--", "--"}, nullptr, 0, false, {"--"}, "a second -- is an argument"},
         {{"10.0.0.1", "--", "--json"}, nullptr, 0, false, {"10.0.0.1", "--json"}, "an option word after --"},
         {{"--timeout="}, "--timeout needs a whole number from 1 to 600", 0, false, {}, "an empty value"},
@@ -138,7 +143,8 @@ protected:
     int RunProgramInto(const std::string& args, const std::string& output, std::string& errors)
     {
         const std::string errFile = folder.path() + "/err";
-        const int status = std::system(("'" KESTRONE_PROGRAM "' " + args + " >" + output + " 2>'" + errFile + "'").c_str());
+        const int status =
+            std::system(("'" KESTRONE_PROGRAM "' " + args + " >" + output + " 2>'" + errFile + "'").c_str());
         std::ifstream in(errFile);
         errors.assign(std::istreambuf_iterator<char>(in), {});
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -174,8 +180,8 @@ TEST_F(CliCommandLine, AResultThatCannotBeWrittenFailsTheRun)
     auto d = testsupport::Device();
     StartDevices({d});
     std::string errors;
-    for (const std::string& args : {std::string("--version"), std::string("--help"),
-                                    "info " + d.address + " --timeout 1 --retry 1"}) {
+    for (const std::string& args :
+         {std::string("--version"), std::string("--help"), "info " + d.address + " --timeout 1 --retry 1"}) {
         EXPECT_EQ(RunProgramInto(args, "/dev/full", errors), 1) << args << ": " << errors;
         EXPECT_NE(errors.find("kestrone: cannot write standard output: No space left on device"), std::string::npos)
             << args << ": " << errors;

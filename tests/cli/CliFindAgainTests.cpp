@@ -59,18 +59,42 @@ TEST(CliFindAgain, SaysWhereItLookedAndACommandThatLooksThereAgain)
         const char* command;
         const char* why;
     } rows[] = {
-        {{"10.0.5.7"}, "10.0.5.7/255.255.255.0", nullptr, "10.0.5.255", "kestrone discover --subnet 10.0.5.0/24",
+        {{"10.0.5.7"},
+         "10.0.5.7/255.255.255.0",
+         nullptr,
+         "10.0.5.255",
+         "kestrone discover --subnet 10.0.5.0/24",
          "its subnet, as read"},
-        {{"10.0.5.7"}, "10.0.5.7/255.255.255.0", "10.0.9.20/255.255.0.0", "10.0.255.255",
-         "kestrone discover --subnet 10.0.0.0/16", "the subnet the write moved it to"},
-        {{"10.0.5.7"}, "10.0.5.7/0.0.0.0", nullptr, "255.255.255.255", "kestrone discover",
+        {{"10.0.5.7"},
+         "10.0.5.7/255.255.255.0",
+         "10.0.9.20/255.255.0.0",
+         "10.0.255.255",
+         "kestrone discover --subnet 10.0.0.0/16",
+         "the subnet the write moved it to"},
+        {{"10.0.5.7"},
+         "10.0.5.7/0.0.0.0",
+         nullptr,
+         "255.255.255.255",
+         "kestrone discover",
          "no mask: the limited broadcast"},
-        {{"--mac", "00:80:92:10:20:30", "--via", "10.0.5.255"}, "10.0.5.7/255.255.255.0", nullptr, "10.0.5.255",
-         "kestrone discover --subnet 10.0.5.0/24", "by MAC through its subnet's broadcast"},
-        {{"10.0.5.7", "--find-via", "198.18.2.255"}, "10.0.5.7/255.255.255.0", nullptr, "198.18.2.255",
-         "kestrone info --mac 00:80:92:10:20:30 --via 198.18.2.255", "--find-via a place of the user's"},
-        {{"10.0.5.7"}, "10.0.5.7/255.0.255.0", nullptr, "10.255.5.255",
-         "kestrone discover --subnet 10.0.5.0/255.0.255.0", "a mask that is no prefix"},
+        {{"--mac", "00:80:92:10:20:30", "--via", "10.0.5.255"},
+         "10.0.5.7/255.255.255.0",
+         nullptr,
+         "10.0.5.255",
+         "kestrone discover --subnet 10.0.5.0/24",
+         "by MAC through its subnet's broadcast"},
+        {{"10.0.5.7", "--find-via", "198.18.2.255"},
+         "10.0.5.7/255.255.255.0",
+         nullptr,
+         "198.18.2.255",
+         "kestrone info --mac 00:80:92:10:20:30 --via 198.18.2.255",
+         "--find-via a place of the user's"},
+        {{"10.0.5.7"},
+         "10.0.5.7/255.0.255.0",
+         nullptr,
+         "10.255.5.255",
+         "kestrone discover --subnet 10.0.5.0/255.0.255.0",
+         "a mask that is no prefix"},
     };
     const CommandStrings strings;
     ASSERT_EQ(strings.error(), "");
@@ -122,8 +146,7 @@ TEST(CliFindAgain, APortByItsNameQuotedForTheShell)
         const CTransmitSequence sequence;
         const std::vector<std::string> lines = NotFoundAgainLines(command, device, sequence, strings);
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_NE(lines[0].find("did not answer on " + std::string(name).substr(0, 5)), std::string::npos)
-            << lines[0];
+        EXPECT_NE(lines[0].find("did not answer on " + std::string(name).substr(0, 5)), std::string::npos) << lines[0];
         const std::string pasted = FindAgainCommand(command, device, sequence);
         EXPECT_EQ(lines[1], "To look for it again, run: " + pasted) << name;
         EXPECT_EQ(PastedWords(pasted, folder.path()), std::string("kestrone\ninfo\n") + name + "\n") << pasted;

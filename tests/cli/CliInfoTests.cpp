@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "Cli/Cli.h"
-#include "protocol/NCFLib.h"
 #include "SimFixture.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 

@@ -84,8 +84,7 @@ TEST_F(InstalledCopy, AnUnreadableStringFileIsNamed)
     fs::create_directories(resources + "/EN/String.ini");  // a folder where the file should be
     const Outcome outcome = Run("info com:7");
     EXPECT_NE(outcome.status, 0);
-    EXPECT_NE(outcome.output.find("cannot read the string file " + resources + "/EN/String.ini"),
-              std::string::npos)
+    EXPECT_NE(outcome.output.find("cannot read the string file " + resources + "/EN/String.ini"), std::string::npos)
         << outcome.output;
 }
 

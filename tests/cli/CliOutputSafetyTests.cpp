@@ -106,8 +106,8 @@ TEST_F(HostileTexts, InfoShowsThemEscapedOnTheTerminal)
     StartHostileDevice();
     ASSERT_EQ(Run({"info", d.address, "--timeout", "1", "--retry", "1"}), 0) << err.str();
     ExpectInert(out.str(), "info text output");
-    for (const char* shown : {"\\x1b]0;owned\\x07Caf\\xe9\\x0aTill", "QL-\\x1b[2J", "\\x1b]52;c;ZWNobyBoaQ==\\x07",
-                              "QX\\x1b[31m-210"})
+    for (const char* shown :
+         {"\\x1b]0;owned\\x07Caf\\xe9\\x0aTill", "QL-\\x1b[2J", "\\x1b]52;c;ZWNobyBoaQ==\\x07", "QX\\x1b[31m-210"})
         EXPECT_NE(out.str().find(shown), std::string::npos) << shown << " in\n" << out.str();
 }
 
@@ -127,7 +127,8 @@ TEST_F(HostileTexts, InfoJsonGivesTheCharactersTheWindowShows)
     // UTF-8 as UTF-8, anything else byte by byte as Latin-1; the terminal keeps every byte.
     d = Device();
     d.wireless = true;
-    d.settings.location = "Caf\xc3\xa9 \xe2\x80\xae" "2";
+    d.settings.location = "Caf\xc3\xa9 \xe2\x80\xae"
+                          "2";
     d.settings.admin = "Caf\xe9";
     d.settings.wireless.ssid = "\xd0\x9a\xd0\xb0\xd1\x81\xd1\x81\xd0\xb0";
     StartDevices({d});

@@ -6,13 +6,13 @@
 
 #include <sstream>
 
-#include "ports/CPHFunc.h"
 #include "Cli/Cli.h"
-#include "FixtureTree.h"
-#include "protocol/NCFLib.h"
-#include "PortHandlerControl.h"
-#include "ports/PortRoots.h"
 #include "DeviceSim/SimPtyServer.h"
+#include "FixtureTree.h"
+#include "PortHandlerControl.h"
+#include "ports/CPHFunc.h"
+#include "ports/PortRoots.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 

@@ -78,8 +78,7 @@ TEST(SecretFiles, ReadUpToFourKibibytes)
         cases.push_back(c);
     };
     fileCase("a device without end fails at once", "/dev/zero", false);
-    fileCase("a sparse file past the bound is refused by its length",
-             SparseFile(folder.path(), "sparse", 4097), false);
+    fileCase("a sparse file past the bound is refused by its length", SparseFile(folder.path(), "sparse", 4097), false);
     fileCase("4 KiB exactly is read", WriteFile(folder.path(), "full", full, 0600), true);
     fileCase("one byte more is not", WriteFile(folder.path(), "over", full + "x", 0600), false);
     Case secretsFile{"a secrets file has the same bound", {}, "", false};

@@ -18,8 +18,8 @@
 #include <QJsonObject>
 
 #include "Cli/Cli.h"
-#include "CliRun.h"
 #include "Cli/CliTransmitProgress.h"
+#include "CliRun.h"
 #include "TransmitFixture.h"
 
 using namespace testsupport;
@@ -117,9 +117,9 @@ TEST_F(CliTransmitResult, CommandLineTextsInPlaceOfTheWindows)
     EXPECT_NE(out.str().find("The interface is back at its factory defaults."), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("has been updated"), std::string::npos) << out.str();
 
-    EXPECT_EQ(Run({"set", mute.address, "--location", "x", "--password-stdin", "--timeout", "1", "--retry", "1"},
-                  password),
-              1);
+    EXPECT_EQ(
+        Run({"set", mute.address, "--location", "x", "--password-stdin", "--timeout", "1", "--retry", "1"}, password),
+        1);
     EXPECT_NE(err.str().find("a longer --timeout may help"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().find("Tools"), std::string::npos) << err.str();
 }
@@ -133,13 +133,13 @@ TEST_F(CliTransmitResult, WithoutATerminalALinePerPhaseAndNoneWithQuiet)
     const std::string password = std::string(kPassword) + "\n";
     const std::string prefix = "kestrone set: " + c.address + ": ";
 
-    ASSERT_EQ(Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address, "--password-stdin"}, password),
-              0)
+    ASSERT_EQ(Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address, "--password-stdin"}, password), 0)
         << err.str();
     const std::string phases = prefix + "written; waiting 20 s for the device to restart\n" + prefix +
                                "looking for it again by its MAC address ";
     EXPECT_EQ(err.str().rfind(phases, 0), 0u) << err.str();
-    EXPECT_NE(err.str().find(" through " + c.address + "\n" + prefix + "found again at " + c.address), std::string::npos)
+    EXPECT_NE(err.str().find(" through " + c.address + "\n" + prefix + "found again at " + c.address),
+              std::string::npos)
         << err.str();
     EXPECT_EQ(err.str().find('\r'), std::string::npos) << "no bar";
 
@@ -218,9 +218,9 @@ TEST_F(CliTransmitResult, WithJsonThePhaseLinesComeWhileTheRunWaits)
     std::istringstream password(std::string(kPassword) + "\n");
     std::streambuf* saved = std::cin.rdbuf(password.rdbuf());
     std::ostringstream json;
-    const int status = cli::Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address,
-                                 "--password-stdin", "--json"},
-                                json, errors);
+    const int status =
+        cli::Run({"set", c.address, "--gateway", "0.0.0.0", "--find-via", c.address, "--password-stdin", "--json"},
+                 json, errors);
     running = false;
     if (watch.joinable())
         watch.join();

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "SerialPortFixture.h"
 #include "searchoptions/SearchDialogs.h"
 #include "toolkit/IPAddressCtrlEx.h"
-#include "SerialPortFixture.h"
 
 using namespace testsupport;
 

@@ -14,8 +14,8 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
-#include "toolkit/IPAddressCtrlEx.h"
 #include "searchoptions/SearchOptions.h"
+#include "toolkit/IPAddressCtrlEx.h"
 
 using namespace testsupport;
 using kestrone::MessageAnswer;
@@ -80,8 +80,8 @@ public:  // the case tables drive the dialog through these helpers
 
 TEST_F(SearchOptions, OpensWithTheTextsAndTheFramesListSorted)
 {
-    Open(true, {Subnet("192.168.1.0", "255.255.255.0"), Subnet("10.0.0.0", "255.0.0.0"),
-                Subnet("9.0.0.0", "255.0.0.0")});
+    Open(true,
+         {Subnet("192.168.1.0", "255.255.255.0"), Subnet("10.0.0.0", "255.0.0.0"), Subnet("9.0.0.0", "255.0.0.0")});
     EXPECT_EQ(dialog().windowTitle(), "IP search");
     EXPECT_EQ(Control<QCheckBox>(&dialog(), CSearchOptions::IDC_CHECK_SEARCH)->text(), "Search the list");
     EXPECT_EQ(Button(1)->text(), "OK");
@@ -128,29 +128,66 @@ TEST_F(SearchOptions, AddTellsWhatIsWrongAndWhereToCorrectIt)
     constexpr auto Ok = MessageButtons::Ok;
     constexpr int address = CSearchOptions::IDC_IPADDRESS, mask = CSearchOptions::IDC_SUBNET_MASK;
     const AddCase cases[] = {
-        {{}, "10.0.0.5", "255.0.0.0",
+        {{},
+         "10.0.0.5",
+         "255.0.0.0",
          {{"10.0.0.5 is a host of 10.0.0.0\nadd the network?", MessageIcon::Information, MessageButtons::OkCancel,
            MessageAnswer::Ok}},
-         {"10.0.0.0/255.0.0.0"}, address, "a host address is offered as its network"},
-        {{}, "10.0.0.5", "255.0.0.0",
+         {"10.0.0.0/255.0.0.0"},
+         address,
+         "a host address is offered as its network"},
+        {{},
+         "10.0.0.5",
+         "255.0.0.0",
          {{"10.0.0.5 is a host of 10.0.0.0\nadd the network?", MessageIcon::Information, MessageButtons::OkCancel,
            MessageAnswer::Cancel}},
-         {}, address, "Cancel adds nothing"},
+         {},
+         address,
+         "Cancel adds nothing"},
         {{}, "10.0.0.0", "255.0.0.0", {}, {"10.0.0.0/255.0.0.0"}, address, "a network is added without a question"},
-        {{"10.0.0.0/255.0.0.0"}, "10.0.0.0", "255.255.0.0", {{"listed", Ex, Ok, MessageAnswer::Ok}},
-         {"10.0.0.0/255.0.0.0"}, address, "a listed network with another mask is a duplicate"},
-        {{"10.0.0.0/255.0.0.0"}, "10.1.2.3", "255.0.0.0",
-         {{"10.1.2.3 is a host of 10.0.0.0\nlisted", Ex, Ok, MessageAnswer::Ok}}, {"10.0.0.0/255.0.0.0"}, address,
+        {{"10.0.0.0/255.0.0.0"},
+         "10.0.0.0",
+         "255.255.0.0",
+         {{"listed", Ex, Ok, MessageAnswer::Ok}},
+         {"10.0.0.0/255.0.0.0"},
+         address,
+         "a listed network with another mask is a duplicate"},
+        {{"10.0.0.0/255.0.0.0"},
+         "10.1.2.3",
+         "255.0.0.0",
+         {{"10.1.2.3 is a host of 10.0.0.0\nlisted", Ex, Ok, MessageAnswer::Ok}},
+         {"10.0.0.0/255.0.0.0"},
+         address,
          "a host of a listed network"},
-        {{}, "0.0.0.7", "255.0.0.0", {{"0.0.0.0 is no network\nnot valid", Ex, Ok, MessageAnswer::Ok}}, {}, address,
+        {{},
+         "0.0.0.7",
+         "255.0.0.0",
+         {{"0.0.0.0 is no network\nnot valid", Ex, Ok, MessageAnswer::Ok}},
+         {},
+         address,
          "network 0.0.0.0"},
-        {{}, "10.0.0.5", "0.0.0.0", {{"0.0.0.0 is no network\nnot valid", Ex, Ok, MessageAnswer::Ok}}, {}, address,
+        {{},
+         "10.0.0.5",
+         "0.0.0.0",
+         {{"0.0.0.0 is no network\nnot valid", Ex, Ok, MessageAnswer::Ok}},
+         {},
+         address,
          "mask 0.0.0.0 gives network 0.0.0.0"},
-        {{}, "10.0.0.5", "255.255.255.255", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, mask,
+        {{},
+         "10.0.0.5",
+         "255.255.255.255",
+         {{"not valid", Ex, Ok, MessageAnswer::Ok}},
+         {},
+         mask,
          "mask 255.255.255.255"},
         {{}, "10.0.0.5", "255.255", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, mask, "an incomplete mask"},
         {{}, "0.0.0.0", "255.0.0.0", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, address, "address 0.0.0.0"},
-        {{}, "255.255.255.255", "255.0.0.0", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, address,
+        {{},
+         "255.255.255.255",
+         "255.0.0.0",
+         {{"not valid", Ex, Ok, MessageAnswer::Ok}},
+         {},
+         address,
          "the limited broadcast"},
         {{}, "10.0.0", "255.0.0.0", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, address, "an incomplete address"},
         {{}, "300.0.0.1", "255.0.0.0", {{"not valid", Ex, Ok, MessageAnswer::Ok}}, {}, address, "a field above 255"},
@@ -215,8 +252,8 @@ TEST_F(SearchOptions, AtMostTwentyRowsOpenAndReturn)
 
 TEST_F(SearchOptions, RemoveTakesEverySelectedRowAndCtrlADeleteEmptiesTheList)
 {
-    Open(true, {Subnet("10.0.0.0", "255.0.0.0"), Subnet("172.16.0.0", "255.240.0.0"),
-                Subnet("192.168.0.0", "255.255.0.0")});
+    Open(true,
+         {Subnet("10.0.0.0", "255.0.0.0"), Subnet("172.16.0.0", "255.240.0.0"), Subnet("192.168.0.0", "255.255.0.0")});
     ClickRow(0);
     ClickRow(2, Qt::ControlModifier);
     EXPECT_TRUE(Button(CSearchOptions::IDC_SEARCH_IP_REMOVE)->isEnabled());
@@ -243,7 +280,8 @@ TEST_F(SearchOptions, OkWritesTheRowsBackEvenWithTheListSearchOff)
     EXPECT_EQ(dialog().result(), QDialog::Accepted);
     EXPECT_FALSE(dialog().Changed());
     EXPECT_FALSE(dialog().Values().m_bListSearch);
-    EXPECT_EQ(FrameList(), (QList<SEARCH_ADDRESS>{Subnet("10.0.0.0", "255.0.0.0"), Subnet("192.168.1.0", "255.255.255.0")}))
+    EXPECT_EQ(FrameList(),
+              (QList<SEARCH_ADDRESS>{Subnet("10.0.0.0", "255.0.0.0"), Subnet("192.168.1.0", "255.255.255.0")}))
         << "rewritten in the rows' order";
 }
 

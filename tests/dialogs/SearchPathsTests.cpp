@@ -9,9 +9,9 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
+#include "SerialPortFixture.h"
 #include "searchoptions/SearchCom.h"
 #include "searchoptions/SearchMethod.h"
-#include "SerialPortFixture.h"
 #include "searchoptions/Timeout.h"
 
 using namespace testsupport;
@@ -208,7 +208,8 @@ TEST_F(SearchComDialog, CancelAsksOnlyAfterAChange)
     EXPECT_FALSE(unchanged.isVisible());
     EXPECT_EQ(unchanged.Values().nPort, 3) << "Cancel returns nothing";
 
-    for (int id : {CSearchCom::IDC_PORT, CSearchCom::IDC_BAUDRATE, CSearchCom::IDC_PARITY, CSearchCom::IDC_FLOW_CONTROL}) {
+    for (int id :
+         {CSearchCom::IDC_PORT, CSearchCom::IDC_BAUDRATE, CSearchCom::IDC_PARITY, CSearchCom::IDC_FLOW_CONTROL}) {
         CSearchCom changed(&strings.table());
         Open(changed, {1, 0, 0, 0});
         Control<QComboBox>(&changed, id)->setFocus();

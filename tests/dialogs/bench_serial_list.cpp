@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "ports/ComPortNaming.h"
-#include "toolkit/ComPortTexts.h"
 #include "PtyPeer.h"
-#include "searchoptions/SearchCom.h"
 #include "SerialPortFixture.h"
-#include "toolkit/StringTable.h"
 #include "TempFolder.h"
+#include "ports/ComPortNaming.h"
+#include "searchoptions/SearchCom.h"
+#include "toolkit/ComPortTexts.h"
+#include "toolkit/StringTable.h"
 
 namespace {
 
@@ -54,7 +54,9 @@ enum class Nodes { Uarts, PseudoTerminals };
 
 void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
 {
-    std::printf("%s\n", present == 0 ? "no serial port" : nodes == Nodes::Uarts ? "uart nodes (sysfs)" : "pseudo-terminals");
+    std::printf("%s\n", present == 0            ? "no serial port"
+                        : nodes == Nodes::Uarts ? "uart nodes (sysfs)"
+                                                : "pseudo-terminals");
     testsupport::SerialPortFixture fixture;
     std::vector<std::unique_ptr<testsupport::PtyPeer>> terminals;
     for (int n = 1; n <= present; ++n) {
@@ -71,7 +73,8 @@ void Bench(const CStringTable& table, int present, Nodes nodes, int runs)
                int found = 0;
                for (int n = 1; n <= 256; ++n)
                    found += IsComPortPresent(n, comNames);
-               if (found < 0) std::puts("");
+               if (found < 0)
+                   std::puts("");
            }));
     int listed = 0;
     Report("serial search dialog opening", present, Measure(runs, [&] {
@@ -103,7 +106,8 @@ int main(int argc, char** argv)
 
     testsupport::TempFolder folder;
     CStringTable table;
-    table.Load(QString::fromStdString(folder.Write("String.ini", "[String Table]\n10700=\"COM%d\"\n10701=\"KestroneCOM%d\"\n")));
+    table.Load(QString::fromStdString(
+        folder.Write("String.ini", "[String Table]\n10700=\"COM%d\"\n10701=\"KestroneCOM%d\"\n")));
     Bench(table, 256, Nodes::PseudoTerminals, runs);
     Bench(table, 256, Nodes::Uarts, runs);
     Bench(table, 0, Nodes::Uarts, runs);

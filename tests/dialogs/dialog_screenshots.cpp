@@ -8,14 +8,14 @@
 
 #include <cstdio>
 
-#include "toolkit/IPAddressCtrlEx.h"
+#include "SerialPortFixture.h"
 #include "platform/ResourceFolder.h"
 #include "searchoptions/SearchCom.h"
 #include "searchoptions/SearchMethod.h"
 #include "searchoptions/SearchOptions.h"
-#include "SerialPortFixture.h"
-#include "toolkit/StringTable.h"
 #include "searchoptions/Timeout.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "toolkit/StringTable.h"
 
 #include <arpa/inet.h>
 

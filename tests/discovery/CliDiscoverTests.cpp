@@ -29,9 +29,12 @@ TEST(CliDiscover, DestinationsAreTheLimitedBroadcastThenEachSubnetOnce)
         {"prefix length, host bits ignored", {"--subnet", "10.1.2.3/16"}, {0xFFFFFFFF, Ip("10.1.255.255")}, 6},
         {"two entries with one broadcast address",
          {"--subnet", "192.168.1.0/255.255.255.0", "--subnet", "192.168.1.128/255.255.255.0"},
-         {0xFFFFFFFF, Ip("192.168.1.255")}, 6},
-        {"order kept", {"--subnet", "10.0.2.0/24", "--subnet", "10.0.1.0/24"},
-         {0xFFFFFFFF, Ip("10.0.2.255"), Ip("10.0.1.255")}, 6},
+         {0xFFFFFFFF, Ip("192.168.1.255")},
+         6},
+        {"order kept",
+         {"--subnet", "10.0.2.0/24", "--subnet", "10.0.1.0/24"},
+         {0xFFFFFFFF, Ip("10.0.2.255"), Ip("10.0.1.255")},
+         6},
         {"the wait follows the timeout", {"--timeout", "2"}, {0xFFFFFFFF}, 2},
         {"an explicit wait", {"--timeout", "2", "--wait", "30"}, {0xFFFFFFFF}, 30},
     };
@@ -88,20 +91,33 @@ TEST(CliDiscover, AnswersAreTakenUntilTheWaitTheSettleOrTheCount)
         cli::DiscoverEndOptions options;
         std::vector<Step> steps;
     } rows[] = {
-        {"the wait alone: answers or none, it ends at its end", {2, 0, 0},
+        {"the wait alone: answers or none, it ends at its end",
+         {2, 0, 0},
          {{0, 0, 0, false}, {500, 3, 3, false}, {1999, 3, 3, false}, {2000, 3, 3, true}}},
-        {"settle: no end before the first answer, however long", {10, 200, 0},
-         {{0, 0, 0, false}, {300, 0, 0, false}, {5000, 0, 0, false}, {5100, 1, 0, false}, {5299, 1, 1, false},
+        {"settle: no end before the first answer, however long",
+         {10, 200, 0},
+         {{0, 0, 0, false},
+          {300, 0, 0, false},
+          {5000, 0, 0, false},
+          {5100, 1, 0, false},
+          {5299, 1, 1, false},
           {5300, 1, 1, true}}},
-        {"settle: each new answer starts the quiet time again", {10, 200, 0},
+        {"settle: each new answer starts the quiet time again",
+         {10, 200, 0},
          {{100, 1, 0, false}, {250, 2, 1, false}, {400, 2, 2, false}, {449, 2, 2, false}, {450, 2, 2, true}}},
-        {"settle: the wait still bounds a stream of answers", {1, 200, 0},
-         {{100, 1, 0, false}, {250, 2, 0, false}, {400, 3, 0, false}, {550, 4, 0, false}, {700, 5, 0, false},
-          {850, 6, 0, false}, {1000, 7, 0, true}}},
-        {"count: ends once that many are stored, not answered", {10, 0, 2},
+        {"settle: the wait still bounds a stream of answers",
+         {1, 200, 0},
+         {{100, 1, 0, false},
+          {250, 2, 0, false},
+          {400, 3, 0, false},
+          {550, 4, 0, false},
+          {700, 5, 0, false},
+          {850, 6, 0, false},
+          {1000, 7, 0, true}}},
+        {"count: ends once that many are stored, not answered",
+         {10, 0, 2},
          {{10, 2, 0, false}, {20, 3, 1, false}, {30, 3, 2, true}}},
-        {"count and settle: whichever comes first", {10, 100, 5},
-         {{10, 1, 1, false}, {110, 1, 1, true}}},
+        {"count and settle: whichever comes first", {10, 100, 5}, {{10, 1, 1, false}, {110, 1, 1, true}}},
     };
     for (const Row& r : rows) {
         cli::DiscoverEnd end(r.options, 0);
@@ -148,9 +164,8 @@ TEST(CliDiscover, OneLinePerDeviceOrJsonWithTheDroppedDatagrams)
 
     std::ostringstream text;
     cli::PrintDevices(text, devices, "none");
-    EXPECT_EQ(text.str(),
-              "wired     198.18.1.2   021A3C4D5E6F  7     QX-200 Plus  reachable\n"
-              "wireless  198.18.2.30  008092000001  none  QX-260       not reachable\n");
+    EXPECT_EQ(text.str(), "wired     198.18.1.2   021A3C4D5E6F  7     QX-200 Plus  reachable\n"
+                          "wireless  198.18.2.30  008092000001  none  QX-260       not reachable\n");
 
     std::ostringstream json;
     cli::PrintDiscoverJson(json, devices, "none", 3);

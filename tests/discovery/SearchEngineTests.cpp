@@ -13,11 +13,11 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "platform/BroadcastReceive.h"
-#include "discovery/SearchPrnPos.h"
-#include "SearchTestSupport.h"
 #include "DeviceSim/SimDevice.h"
 #include "DeviceSim/SimWire.h"
+#include "SearchTestSupport.h"
+#include "discovery/SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
 
 using namespace searchtest;
 using testsupport::ToNetwork;
@@ -138,7 +138,8 @@ TEST_F(SearchEngine, ABoardWhoseFollowUpsGoUnansweredHoldsUpNoBoardBehindIt)
     auto search = Search(silent);
     // The silent board's worker may send its status query only after the live board is
     // stored: both are awaited, and the silent board never gets past that first try.
-    ASSERT_TRUE(PumpUntil([&] { return StoredCount() == 1 && server().CountRequests(silent.name, kIfbStatus, 'P') > 0; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return StoredCount() == 1 && server().CountRequests(silent.name, kIfbStatus, 'P') > 0; }));
     EXPECT_EQ(server().CountRequests(silent.name, kIfbStatus, 'P'), 1) << "still waiting in its first status try";
 
     search.reset();  // the stop wakes the silent board's wait at once

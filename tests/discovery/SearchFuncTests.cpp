@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "SearchTestSupport.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchPrnPos.h"
-#include "SearchTestSupport.h"
 
 using namespace searchtest;
 using testsupport::ToNetwork;
@@ -21,7 +21,7 @@ class SearchFunc : public SearchTest {};
 struct ProcessRow {
     const char* why;
     std::function<void(sim::DeviceConfig&)> setup;
-    Sent sent;              // follow-up requests the device receives, in order
+    Sent sent;  // follow-up requests the device receives, in order
     bool listed;
     int path = PATH_WIRED_LAN;
     int kind = INFO_KIND_IFB;
@@ -51,41 +51,127 @@ TEST_F(SearchFunc, ProcessReplyAsksWhatTheDeviceOffersAndStoresIt)
         };
     };
     const ProcessRow rows[] = {
-        {"current board: short status query", level(0x37, 0x4), {{'Q', kNic}, {'Q', kIfbStatus}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE, "1", "QX-200"},
-        {"level 0x33 skips the short query and is flagged", level(0x33, 0x6), {{'Q', kNic}, {'Q', kIfbInfo}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO, "1", "QX-200"},
+        {"current board: short status query",
+         level(0x37, 0x4),
+         {{'Q', kNic}, {'Q', kIfbStatus}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE,
+         "1",
+         "QX-200"},
+        {"level 0x33 skips the short query and is flagged",
+         level(0x33, 0x6),
+         {{'Q', kNic}, {'Q', kIfbInfo}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE | PIF_NO_EXT_INFO,
+         "1",
+         "QX-200"},
         {"short query refused twice: the long one",
          [](sim::DeviceConfig& d) { d.settings.board.statusResult = 0x8000; },
-         {{'Q', kNic}, {'Q', kIfbStatus}, {'Q', kIfbStatus}, {'Q', kIfbInfo}}, true, PATH_WIRED_LAN, INFO_KIND_IFB,
-         PIF_REACHABLE, "1", "QX-200"},
-        {"older board named QL: long query", older("QL-N100"), {{'Q', kNic}, {'Q', kIfbInfo}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO, "1", "QX-200"},
+         {{'Q', kNic}, {'Q', kIfbStatus}, {'Q', kIfbStatus}, {'Q', kIfbInfo}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE,
+         "1",
+         "QX-200"},
+        {"older board named QL: long query",
+         older("QL-N100"),
+         {{'Q', kNic}, {'Q', kIfbInfo}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE | PIF_NO_EXT_INFO,
+         "1",
+         "QX-200"},
         {"older board named ql: not listed", older("ql-n100"), {{'Q', kNic}}, false},
         {"hardware generation 1 of a wired board",
-         [](sim::DeviceConfig& d) { d.hardwareVersion = 0x0105; }, {{'Q', kNic}, {'Q', kIfbStatus}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_OLD_WIRED, "1", "QX-200"},
+         [](sim::DeviceConfig& d) { d.hardwareVersion = 0x0105; },
+         {{'Q', kNic}, {'Q', kIfbStatus}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE | PIF_OLD_WIRED,
+         "1",
+         "QX-200"},
         {"wireless board goes to the wireless path",
-         [](sim::DeviceConfig& d) { d.wireless = true; d.hardwareVersion = 0x0105; },
-         {{'Q', kNic}, {'Q', kIfbStatus}}, true, PATH_WIRELESS_LAN, INFO_KIND_IFB, PIF_REACHABLE, "1", "QX-200"},
+         [](sim::DeviceConfig& d) {
+             d.wireless = true;
+             d.hardwareVersion = 0x0105;
+         },
+         {{'Q', kNic}, {'Q', kIfbStatus}},
+         true,
+         PATH_WIRELESS_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE,
+         "1",
+         "QX-200"},
         {"board name of entry 10702 in another case",
-         [](sim::DeviceConfig& d) { d.settings.board.name = "BOARD-a"; }, {{'Q', kNic}, {'Q', kIfbStatus}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NAME_MATCH_A, "1", "QX-200"},
-        {"printer information", level(0x37, 0x2), {{'Q', kNic}, {'Q', kPrinterInfo}}, true, PATH_WIRED_LAN,
-         INFO_KIND_MODEL, PIF_REACHABLE, "n/a", "QX-200"},
+         [](sim::DeviceConfig& d) { d.settings.board.name = "BOARD-a"; },
+         {{'Q', kNic}, {'Q', kIfbStatus}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_REACHABLE | PIF_NAME_MATCH_A,
+         "1",
+         "QX-200"},
+        {"printer information",
+         level(0x37, 0x2),
+         {{'Q', kNic}, {'Q', kPrinterInfo}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_MODEL,
+         PIF_REACHABLE,
+         "n/a",
+         "QX-200"},
         {"printer information of a model not starting QX",
-         [](sim::DeviceConfig& d) { d.capabilities = 0x2; d.settings.board.printerModel = "QM-90"; },
-         {{'Q', kNic}, {'Q', kPrinterInfo}}, false},
+         [](sim::DeviceConfig& d) {
+             d.capabilities = 0x2;
+             d.settings.board.printerModel = "QM-90";
+         },
+         {{'Q', kNic}, {'Q', kPrinterInfo}},
+         false},
         {"printer information below level 49 is not asked", level(0x30, 0x2), {{'Q', kNic}}, false},
         {"neither capability", level(0x37, 0x1), {{'Q', kNic}}, false},
-        {"elsewhere: short query as P", elsewhere(level(0x37, 0x4)), {{'Q', kNic}, {'P', kIfbStatus}}, true,
-         PATH_WIRED_LAN, INFO_KIND_IFB, 0, "1", "QX-200"},
-        {"elsewhere without the short query: blank status, nothing asked", elsewhere(level(0x33, 0x4)),
-         {{'Q', kNic}}, true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_NO_EXT_INFO, "n/a", ""},
-        {"elsewhere, older board: blank status", elsewhere(older("QL-N100")), {{'Q', kNic}}, true, PATH_WIRED_LAN,
-         INFO_KIND_IFB, PIF_NO_EXT_INFO, "n/a", ""},
-        {"elsewhere: printer information as P", elsewhere(level(0x37, 0x2)), {{'Q', kNic}, {'P', kPrinterInfo}},
-         true, PATH_WIRED_LAN, INFO_KIND_MODEL, 0, "n/a", "QX-200"},
+        {"elsewhere: short query as P",
+         elsewhere(level(0x37, 0x4)),
+         {{'Q', kNic}, {'P', kIfbStatus}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         0,
+         "1",
+         "QX-200"},
+        {"elsewhere without the short query: blank status, nothing asked",
+         elsewhere(level(0x33, 0x4)),
+         {{'Q', kNic}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_NO_EXT_INFO,
+         "n/a",
+         ""},
+        {"elsewhere, older board: blank status",
+         elsewhere(older("QL-N100")),
+         {{'Q', kNic}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_IFB,
+         PIF_NO_EXT_INFO,
+         "n/a",
+         ""},
+        {"elsewhere: printer information as P",
+         elsewhere(level(0x37, 0x2)),
+         {{'Q', kNic}, {'P', kPrinterInfo}},
+         true,
+         PATH_WIRED_LAN,
+         INFO_KIND_MODEL,
+         0,
+         "n/a",
+         "QX-200"},
     };
     int index = 0;
     for (const ProcessRow& row : rows) {
@@ -134,8 +220,7 @@ TEST_F(SearchFunc, PrinterInformationBlocks)
         {"a first block of four bytes", {1, 2, 3, 4}, -1, "QX-260", true, 4, 4},
         {"L = 1 gives a first block of -1 bytes", {}, 1, "QX-260", false, 0, 0},
         {"L beyond the datagram", {}, 600, "QX-260", false, 0, 0},
-        {"blocks that do not fit the record", sim::Bytes(400, 0xAA), -1, std::string(120, 'X'), false, 0,
-         0},
+        {"blocks that do not fit the record", sim::Bytes(400, 0xAA), -1, std::string(120, 'X'), false, 0, 0},
     };
     int index = 0;
     for (const Row& row : rows) {
@@ -184,10 +269,9 @@ TEST_F(SearchFunc, ExchangeTakesOnlyTheReplyToItsRequest)
         {"another function code", [](auto& d) { d.faults.wrongCode = true; }, false, false, false, false},
         {"board information with a device error word", [](auto& d) { d.faults.resultWord = 0xFF01; }, true, false,
          false, false},
-        {"the same word on the status query is a reply, but no success",
-         [](auto& d) { d.faults.resultWord = 0xFF01; }, false, false, true, false},
-        {"a reply too short for the MAC filter", [](auto& d) { d.faults.shortLength = 18; }, false, true, false,
-         false},
+        {"the same word on the status query is a reply, but no success", [](auto& d) { d.faults.resultWord = 0xFF01; },
+         false, false, true, false},
+        {"a reply too short for the MAC filter", [](auto& d) { d.faults.shortLength = 18; }, false, true, false, false},
         {"the MAC filter passes the device's own reply", [](auto&) {}, false, true, true, true},
     };
     int index = 0;

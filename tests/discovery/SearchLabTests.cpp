@@ -14,11 +14,11 @@
 #include <set>
 #include <sstream>
 
-#include "FakeMainWindowLink.h"
-#include "model/PrinterList.h"
-#include "discovery/SearchPrnPos.h"
-#include "SearchTestSupport.h"
 #include "DeviceSim/SimWire.h"
+#include "FakeMainWindowLink.h"
+#include "SearchTestSupport.h"
+#include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
 #include "toolkit/StringTable.h"
 
 using searchtest::PumpUntil;
@@ -60,7 +60,8 @@ const std::map<std::string, Expected>& Expectations()
 {
     static const std::map<std::string, Expected> e = {
         {"board", {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NAME_MATCH_A, "3", "QX-200", ""}},
-        {"older", {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO | PIF_OLD_WIRED, "1", "QX-110", ""}},
+        {"older",
+         {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO | PIF_OLD_WIRED, "1", "QX-110", ""}},
         {"lower", {}},
         {"level33", {true, PATH_WIRED_LAN, INFO_KIND_IFB, PIF_REACHABLE | PIF_NO_EXT_INFO, "1", "QX-330", ""}},
         {"printer", {true, PATH_WIRED_LAN, INFO_KIND_MODEL, PIF_REACHABLE, "Unknown", "QX-260", ""}},
@@ -252,9 +253,8 @@ std::string RunDiscover(const std::string& args, int& status)
 TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
 {
     int status = 0;
-    const std::string json =
-        RunDiscover("--json --timeout 1 --wait 8 --subnet " + Env("LAB_SUBNET1") + " --subnet 198.18.2.0/255.255.255.0",
-                    status);
+    const std::string json = RunDiscover(
+        "--json --timeout 1 --wait 8 --subnet " + Env("LAB_SUBNET1") + " --subnet 198.18.2.0/255.255.255.0", status);
     ASSERT_EQ(status, 0) << json;
 
     std::map<std::string, JsonDevice> byAddress;
@@ -285,8 +285,8 @@ TEST(SearchLab, KestroneDiscoverListsTheDevicesOfBothSubnets)
 // of their answers.
 TEST(SearchLab, SettleAndCountEndBeforeTheWaitWithEveryAnswerTakenListed)
 {
-    const std::string where = " --json --timeout 1 --wait 30 --subnet " + Env("LAB_SUBNET1") +
-                              " --subnet 198.18.2.0/255.255.255.0";
+    const std::string where =
+        " --json --timeout 1 --wait 30 --subnet " + Env("LAB_SUBNET1") + " --subnet 198.18.2.0/255.255.255.0";
     // The model each listed board reports, by address: it is asked in a follow-up query.
     std::map<std::string, std::string> modelAt;
     for (const LabDevice& dev : LabDevices())

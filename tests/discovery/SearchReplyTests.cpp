@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "DeviceSim/SimWire.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchReply.h"
-#include "DeviceSim/SimWire.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ sim::Bytes Answer(uint16_t result, size_t length = 76, char letter = 'p', uint32
     data.Put16(38, 0x0215);
     const uint8_t mac[6] = {0x00, 0x80, 0x92, 0xAB, 0xCD, 0xEF};
     data.PutBytes(40, mac, 6);
-    data.Put8(54, 0x36);            // software level
-    data.Put8(55, 2);               // wireless kind
-    data.Put32(58, 0x00000006);     // capabilities
+    data.Put8(54, 0x36);         // software level
+    data.Put8(55, 2);            // wireless kind
+    data.Put32(58, 0x00000006);  // capabilities
     sim::Bytes d = sim::BuildReply(letter, function, result, data.bytes());
     d.resize(length);
     return d;

@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 
 #include "FakeMainWindowLink.h"
-#include "model/PrinterList.h"
-#include "discovery/SearchReply.h"
 #include "SimFixture.h"
+#include "discovery/SearchReply.h"
+#include "model/PrinterList.h"
 
 namespace searchtest {
 

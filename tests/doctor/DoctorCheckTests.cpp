@@ -1,9 +1,9 @@
 // The checks of kestrone doctor on fixtures: interfaces, routes and rp_filter values given,
 // /proc/net/udp tables and /proc folders of the test's own; the report's JSON; the command
 // line's usage errors.
-#include "diagnose/Checks.h"
 #include "Cli/Cli.h"
 #include "Cli/CliDoctorReport.h"
+#include "diagnose/Checks.h"
 #include "diagnose/ShellQuote.h"
 #include "diagnose/UdpSockets.h"
 
@@ -94,7 +94,9 @@ TEST(DoctorShellWord, NamesFromTheSystemCannotChangeTheCommand)
         {"q'\n$(id)", "$'q\\'\\x0a$(id)'"},
         {"\\\x1b[2J", "$'\\\\\\x1b[2J'"},
         {"caf\xc3\xa9", "$'caf\\xc3\\xa9'"},
-        {"\xff" "0", "$'\\xff0'"},
+        {"\xff"
+         "0",
+         "$'\\xff0'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShellWord(c.word), c.quoted) << c.word;
@@ -108,12 +110,13 @@ TEST_F(DoctorShellWordInBash, ReadsBackEveryByteAndRunsNothing)
     std::string everyByte;
     for (int c = 1; c < 256; ++c)
         everyByte += char(c);
-    const std::string words[] = {everyByte, "q'$(touch Z)'", "\\'`touch Z`\\", "\"$(touch Z)\"\n;touch Z",
+    const std::string words[] = {everyByte,        "q'$(touch Z)'", "\\'`touch Z`\\", "\"$(touch Z)\"\n;touch Z",
                                  "\xe9\xff'\\x41", "!!$HOME"};
     for (const std::string& word : words) {
         QProcess bash;
         bash.setWorkingDirectory(QString::fromStdString(m_root));
-        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromStdString("printf %s " + ShellWord(word))});
+        bash.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QString::fromStdString("printf %s " + ShellWord(word))});
         ASSERT_TRUE(bash.waitForFinished(10000));
         EXPECT_EQ(bash.readAllStandardOutput().toStdString(), word) << ShellWord(word);
         EXPECT_TRUE(fs::is_empty(m_root)) << ShellWord(word);
@@ -192,7 +195,7 @@ TEST(DoctorBroadcastRoutes, AFixNeverReplacesALocalRoute)
         const std::vector<NetInterface> interfaces = {Wired("eth0", 2, "198.18.1.1", "198.18.1.255"),
                                                       Wired("eth1", 3, "198.18.2.1", c.broadcast)};
         auto lookup = [&](uint32_t destination) {
-            return destination == Ip(c.broadcast) ? c.answer : RouteAnswer {0, 2, RTN_BROADCAST, 0};
+            return destination == Ip(c.broadcast) ? c.answer : RouteAnswer{0, 2, RTN_BROADCAST, 0};
         };
         const auto findings = CheckBroadcastRoutes(interfaces, lookup);
         ASSERT_EQ(findings.size(), 1u) << c.why;
@@ -247,19 +250,30 @@ TEST_F(DoctorReversePath, TheModeThatDropsForeignAnswersAndTheSysctlThatLetsThem
         const char* why;
     } cases[] = {
         {{{"all", 0}, {"default", 0}, {"eth0", 0}, {"wlan0", 0}}, wirelessDefault, nullptr, "filter off"},
-        {{{"all", 0}, {"default", 0}, {"eth0", 1}, {"wlan0", 0}}, {wiredDefault[0], wiredDefault[1]}, nullptr,
+        {{{"all", 0}, {"default", 0}, {"eth0", 1}, {"wlan0", 0}},
+         {wiredDefault[0], wiredDefault[1]},
+         nullptr,
          "strict, but every route leaves by eth0"},
-        {{{"all", 0}, {"default", 0}, {"eth0", 1}, {"wlan0", 0}}, wirelessDefault,
-         "sysctl -w net.ipv4.conf.eth0.rp_filter=2", "strict, the default route leaves by wlan0"},
-        {{{"all", 1}, {"default", 1}, {"eth0", 0}, {"wlan0", 0}}, wirelessDefault,
-         "sysctl -w net.ipv4.conf.eth0.rp_filter=2", "strict through all: the larger value counts"},
-        {{{"all", 2}, {"default", 2}, {"eth0", 0}, {"wlan0", 0}}, wirelessDefault, nullptr,
+        {{{"all", 0}, {"default", 0}, {"eth0", 1}, {"wlan0", 0}},
+         wirelessDefault,
+         "sysctl -w net.ipv4.conf.eth0.rp_filter=2",
+         "strict, the default route leaves by wlan0"},
+        {{{"all", 1}, {"default", 1}, {"eth0", 0}, {"wlan0", 0}},
+         wirelessDefault,
+         "sysctl -w net.ipv4.conf.eth0.rp_filter=2",
+         "strict through all: the larger value counts"},
+        {{{"all", 2}, {"default", 2}, {"eth0", 0}, {"wlan0", 0}},
+         wirelessDefault,
+         nullptr,
          "loose with a default route"},
-        {{{"all", 2}, {"default", 1}, {"eth0", 0}, {"wlan0", 0}}, noDefault,
+        {{{"all", 2}, {"default", 1}, {"eth0", 0}, {"wlan0", 0}},
+         noDefault,
          "sysctl -w net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.default.rp_filter=2 net.ipv4.conf.wlan0.rp_filter=2 "
          "net.ipv4.conf.eth0.rp_filter=0",
          "loose without a default route: only off lets every sender in, and the others keep their mode"},
-        {{{"all", 0}, {"default", 0}, {"eth0", 2}, {"wlan0", 0}}, noDefault, "sysctl -w net.ipv4.conf.eth0.rp_filter=0",
+        {{{"all", 0}, {"default", 0}, {"eth0", 2}, {"wlan0", 0}},
+         noDefault,
+         "sysctl -w net.ipv4.conf.eth0.rp_filter=0",
          "loose on eth0 alone without a default route"},
     };
     for (const auto& c : cases) {
@@ -282,8 +296,8 @@ TEST_F(DoctorReversePath, TheModeThatDropsForeignAnswersAndTheSysctlThatLetsThem
 TEST_F(DoctorReversePath, AnInterfaceNameWithADotIsWrittenAsSysctlWantsIt)
 {
     Modes({{"all", 0}, {"eth0.100", 1}});
-    const auto findings = CheckReversePath({Wired("eth0.100", 4, "198.18.1.1", "198.18.1.255")},
-                                           {RouteBy("0.0.0.0", 0, 9)}, m_root);
+    const auto findings =
+        CheckReversePath({Wired("eth0.100", 4, "198.18.1.1", "198.18.1.255")}, {RouteBy("0.0.0.0", 0, 9)}, m_root);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].fix, "sysctl -w net.ipv4.conf.eth0/100.rp_filter=2");
     fs::remove(m_root + "/all/rp_filter");
@@ -321,14 +335,15 @@ class DoctorPortHolders : public TempTree {};
 
 TEST_F(DoctorPortHolders, OwnersWhereTheBroadcastsArriveAreNamedWithHowToStopThem)
 {
-    const char* line = "  %d: %s:0CD9 00000000:0000 07 00000000:00000000 00:00000000 00000000     0        0 %d 2 0 0\n";
+    const char* line =
+        "  %d: %s:0CD9 00000000:0000 07 00000000:00000000 00:00000000 00000000     0        0 %d 2 0 0\n";
     auto entry = [&](int slot, const char* address, int inode) {
         char text[256];
         std::snprintf(text, sizeof text, line, slot, address, inode);
         return std::string(text);
     };
-    Write("net/udp", "heading\n" + entry(1, "00000000", 501) + entry(2, "0100007F", 502) +
-                         entry(3, "FF0112C6", 503) + entry(4, "FFFFFFFF", 504));
+    Write("net/udp", "heading\n" + entry(1, "00000000", 501) + entry(2, "0100007F", 502) + entry(3, "FF0112C6", 503) +
+                         entry(4, "FFFFFFFF", 504));
     Write("net/udp6", "heading\n");
     // 501 (any address) is held by a plain program and by a system service; 502 (loopback) never
     // hears a broadcast; 503 (eth0's broadcast address 198.18.1.255) and 504 have no owner in sight.
@@ -363,7 +378,7 @@ TEST(DoctorReport, JsonIsValidUtf8WhateverTheNamesHold)
     report.unread = {"routes: Permission denied"};
     std::ostringstream out;
     cli::PrintDoctorJson(report, out);
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << out.str();
     const QJsonObject finding = document["findings"].toArray()[0].toObject();
@@ -379,10 +394,12 @@ TEST(DoctorReport, JsonIsValidUtf8WhateverTheNamesHold)
     EXPECT_EQ(text.str(), "firewall: cause \"quoted\"\\x0a; fix: fix\n") << "one line per finding";
 
     // The commands are printed as quoted: a backslash of the quoting stays single.
-    report.findings = {{"interfaces", "a'\xff", "a'\xff is down", "ip link set dev $'a\\'\\xff' up", {}, "ip link show"}};
+    report.findings = {
+        {"interfaces", "a'\xff", "a'\xff is down", "ip link set dev $'a\\'\\xff' up", {}, "ip link show"}};
     std::ostringstream quoted;
     cli::PrintDoctorText(report, quoted);
-    EXPECT_EQ(quoted.str(), "interfaces: a'\\xff is down (ip link show shows it); fix: ip link set dev $'a\\'\\xff' up\n");
+    EXPECT_EQ(quoted.str(),
+              "interfaces: a'\\xff is down (ip link show shows it); fix: ip link set dev $'a\\'\\xff' up\n");
 }
 
 TEST(DoctorCommandLine, UsageErrorsAndHelp)

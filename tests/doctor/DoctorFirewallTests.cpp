@@ -14,8 +14,7 @@ namespace {
 // An inet filter table with the chains and rules given as nft -j items.
 QByteArray Ruleset(const char* items)
 {
-    return QByteArray(R"({"nftables": [{"table": {"family": "inet", "name": "filter", "handle": 1}}, )") + items +
-           "]}";
+    return QByteArray(R"({"nftables": [{"table": {"family": "inet", "name": "filter", "handle": 1}}, )") + items + "]}";
 }
 
 const char kInputAccept[] = R"({"chain": {"family": "inet", "table": "filter", "name": "input", "handle": 2,
@@ -47,8 +46,7 @@ TEST(DoctorFirewall, NamesTheNftablesRuleOrPolicyAndInsertsTheAcceptBeforeIt)
             {"drop": null}]}}, {"rule": {"family": "inet", "table": "filter", "chain": "input", "handle": 5,
             "expr": [{"jump": {"target": "blocked"}}]}})")
                      .c_str()),
-         "rule 3 of chain inet filter blocked",
-         "nft insert rule inet filter blocked position 3 udp sport 3289 accept",
+         "rule 3 of chain inet filter blocked", "nft insert rule inet filter blocked position 3 udp sport 3289 accept",
          "dropped in a chain jumped to: the accept goes there, where it ends the search"},
     };
     for (const auto& c : cases) {
@@ -69,8 +67,9 @@ TEST(DoctorFirewall, NumbersBeyondEveryFieldAreJudgedWithoutOverflow)
 {
     const auto rule = [](const char* op, const char* right, const char* verdict) {
         return std::string(R"({"rule": {"family": "inet", "table": "filter", "chain": "input", "handle": 7, "expr":
-            [{"match": {"op": ")") + op + R"(", "left": {"payload": {"protocol": "udp", "field": "sport"}}, "right": )" +
-               right + R"(}}, {")" + verdict + R"(": null}]}})";
+            [{"match": {"op": ")") +
+               op + R"(", "left": {"payload": {"protocol": "udp", "field": "sport"}}, "right": )" + right +
+               R"(}}, {")" + verdict + R"(": null}]}})";
     };
     const struct {
         const char* policy;
@@ -134,7 +133,7 @@ TEST(DoctorFirewall, FirewalldAndUfwGetTheirOwnException)
     EXPECT_EQ(cli::FirewallFinding(kestrone::JudgeFirewalldZone(zone))->fix,
               "firewall-cmd --permanent '--zone=shop; reboot' --add-source-port=3289/udp && firewall-cmd --reload");
 
-    const kestrone::HostFirewallResult ufw {true, QStringLiteral("ufw"), QStringLiteral("ufw: enabled ...")};
+    const kestrone::HostFirewallResult ufw{true, QStringLiteral("ufw"), QStringLiteral("ufw: enabled ...")};
     EXPECT_EQ(cli::FirewallFinding(ufw)->fix, "ufw allow proto udp from any port 3289");
     EXPECT_FALSE(cli::FirewallFinding({false, QStringLiteral("ufw"), QStringLiteral("ufw: not enabled")}));
 }

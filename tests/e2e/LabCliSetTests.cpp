@@ -132,7 +132,8 @@ TEST(LabCliSet, NewAddressAndPassphraseOfABoardOnTheSecondSubnetWithThePasswordO
 
     // What the program put out, and every file it left in its configuration folder.
     std::vector<std::pair<std::string, std::string>> outputs{
-        {"standard output", run.out}, {"standard error with the trace", run.err},
+        {"standard output", run.out},
+        {"standard error with the trace", run.err},
         {"the command lines of it and the processes it started", run.commandLines}};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.File("config")))
         if (entry.is_regular_file())

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "protocol/NCFLib.h"
 #include "DeviceSim/SimStateFile.h"
 #include "TraceCapture.h"
+#include "protocol/NCFLib.h"
 
 namespace e2e {
 namespace {

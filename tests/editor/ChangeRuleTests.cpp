@@ -36,15 +36,19 @@ TEST(WirelessChangeRule, FieldByField)
     const Row rows[] = {
         {"nothing touched", [](auto&, auto&) {}, true},
         {"the SSID retyped as it was", [](auto&, auto& n) { std::strcpy(n.szSSID, "shop-floor"); }, true},
-        {"bytes after the SSID's end do not count",
-         [](auto& o, auto&) { o.szSSID[20] = 'x'; }, true},
+        {"bytes after the SSID's end do not count", [](auto& o, auto&) { o.szSSID[20] = 'x'; }, true},
         {"another SSID", [](auto&, auto& n) { std::strcpy(n.szSSID, "shop-floor2"); }, false},
         {"the SSID in other letter case", [](auto&, auto& n) { std::strcpy(n.szSSID, "Shop-floor"); }, false},
         {"a WEP key typed, even the stored one", [](auto&, auto& n) { n.abKeyData[15] = 1; }, false},
         {"the key in use", [](auto&, auto& n) { n.bKeyIndex = 3; }, false},
         {"WEP 64 to WEP 128", [](auto&, auto& n) { n.bSecurity = 2; }, false},
         {"the channel in infrastructure mode", [](auto&, auto& n) { n.bChannel = 11; }, true},
-        {"the channel in ad hoc mode", [](auto& o, auto& n) { o.bCommMode = n.bCommMode = 0; n.bChannel = 11; }, false},
+        {"the channel in ad hoc mode",
+         [](auto& o, auto& n) {
+             o.bCommMode = n.bCommMode = 0;
+             n.bChannel = 11;
+         },
+         false},
         {"a threshold while its feature is off and may rest", [](auto&, auto& n) { n.wRTSThreshold = 500; }, true},
         {"a threshold while its feature is off and may not rest",
          [](auto&, auto& n) {
@@ -65,18 +69,21 @@ TEST(WirelessChangeRule, FieldByField)
              n.bRoamingDensity = 2;
          },
          false},
-        {"a pre-shared key kept", [](auto& o, auto& n) {
+        {"a pre-shared key kept",
+         [](auto& o, auto& n) {
              o.bSecurity = 3;
              n.bSecurity = 4;
              n.bKeyLength = 0;
          },
          true},
-        {"a passphrase typed", [](auto& o, auto& n) {
+        {"a passphrase typed",
+         [](auto& o, auto& n) {
              o.bSecurity = n.bSecurity = 3;
              n.bKeyLength = 8;
          },
          false},
-        {"from WEP to a pre-shared key without a passphrase", [](auto&, auto& n) {
+        {"from WEP to a pre-shared key without a passphrase",
+         [](auto&, auto& n) {
              n.bSecurity = 3;
              n.bKeyLength = 0;
          },

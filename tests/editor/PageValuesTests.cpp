@@ -48,10 +48,10 @@ TEST_F(PageValues, APageGivesBackWhatWasTypedAndARefusedEntryLeavesTheValues)
     struct Row {
         const char* why;
         std::function<CPropertyPage*()> make;
-        int control;         // the edit typed into (an address control: its dotted form)
-        const char* shown;   // what it shows once loaded
+        int control;        // the edit typed into (an address control: its dotted form)
+        const char* shown;  // what it shows once loaded
         QString typed;
-        int refusal;         // the message of a refused entry; 0: taken
+        int refusal;  // the message of a refused entry; 0: taken
         std::function<bool(const SheetValues&)> gaveBack;
     };
     const auto ssidOf = [](const SheetValues& v) { return std::string(v.wireless.szSSID); };
@@ -64,7 +64,8 @@ TEST_F(PageValues, APageGivesBackWhatWasTypedAndARefusedEntryLeavesTheValues)
          [](const SheetValues& v) { return v.strAdminName == "Ivan"; }},
         {"a fixed address", [] { return new CTcpipProp; }, 1043, "192.168.5.20", "192.168.5.77", 0,
          [](const SheetValues& v) { return v.tcpip.dwIPAddress == Net(192, 168, 5, 77) && v.nIpMode == 1010; }},
-        {"a mask of nothing but zeros", [] { return new CTcpipProp; }, 1015, "255.255.255.0", "0.0.0.0", 20038, nullptr},
+        {"a mask of nothing but zeros", [] { return new CTcpipProp; }, 1015, "255.255.255.0", "0.0.0.0", 20038,
+         nullptr},
         {"the network name", [] { return new CWirelessProp; }, 1030, "shop", "back-room", 0,
          [&](const SheetValues& v) { return ssidOf(v) == "back-room"; }},
         {"an empty network name", [] { return new CWirelessProp; }, 1030, "shop", "", 20008, nullptr},

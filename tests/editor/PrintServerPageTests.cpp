@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "SheetFixture.h"
 #include "editor/DeviceReads.h"
-#include "toolkit/BusyInputBlock.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
-#include "SheetFixture.h"
+#include "toolkit/BusyInputBlock.h"
 #include "toolkit/StringFormat.h"
 
 using namespace sheettest;
@@ -106,7 +106,8 @@ TEST_F(StatusPages, TheQualityPictureFollowsSignalAndNoise)
         const QLabel* picture = testsupport::Control<QLabel>(server, 1126);
         EXPECT_FALSE(picture->pixmap().isNull()) << rows[i].why;
         EXPECT_EQ(picture->accessibleName(), EnglishText(rows[i].level)) << rows[i].why << ": the level as text";
-        EXPECT_EQ(picture->accessibleDescription(), English().GetDlgString(QStringLiteral("IDD_PRINTER_SERVER_DLG"), 1118))
+        EXPECT_EQ(picture->accessibleDescription(),
+                  English().GetDlgString(QStringLiteral("IDD_PRINTER_SERVER_DLG"), 1118))
             << rows[i].why << ": what it shows";
         if (rows[i].silent) {
             EXPECT_EQ(Text(1106), QString()) << "no link mode after a failed read";

@@ -1,7 +1,7 @@
 // The sheet's buttons: what OK hands to the transmit step and when it asks first, what
 // counts as a change, and Cancel and the title bar's close button after an edit.
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "toolkit/IPAddressCtrlEx.h"
+#include "SheetFixture.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
-#include "SheetFixture.h"
-#include "toolkit/StringFormat.h"
 #include "editor/TcpipProp.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "toolkit/StringFormat.h"
 
 using namespace sheettest;
 
@@ -56,10 +56,7 @@ protected:
     {
         return kestrone::FindControlAs<QLineEdit>(sheet.PrinterPage(), 1073);
     }
-    static void ShowTcpip(CNetConfigSheet& sheet)
-    {
-        sheet.SetActivePage(2);
-    }
+    static void ShowTcpip(CNetConfigSheet& sheet) { sheet.SetActivePage(2); }
     size_t RequestCount() { return Requests(device.name).size(); }
 
     sim::DeviceConfig device;
@@ -256,7 +253,6 @@ TEST_F(SheetChanges, WhatCountsAsATcpipChange)
         })) << row.why;
     }
 }
-
 
 TEST_F(SheetButtons, LeavingAPageForAnotherTabChecksItFirst)
 {

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <functional>
 
-#include "model/DeviceText.h"
 #include "InstantClock.h"
+#include "SheetFixture.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
-#include "SheetFixture.h"
-#include "toolkit/StringFormat.h"
 #include "editor/WirelessProp.h"
+#include "model/DeviceText.h"
+#include "toolkit/StringFormat.h"
 
 using namespace sheettest;
 
@@ -28,9 +28,12 @@ namespace {
 
 constexpr char kPassword[] = "till-admin";
 const std::string kSsid = "Caf\xe9";  // Latin-1: not valid UTF-8
-const std::string kLocation = "Till \xe2\x80\xae" "1 roob\x07";
-const std::string kAdmin = "Ops \xe2\x81\xa6" "team";
-const std::string kModel = "QX-\xe2\x80\xae" "200";
+const std::string kLocation = "Till \xe2\x80\xae"
+                              "1 roob\x07";
+const std::string kAdmin = "Ops \xe2\x81\xa6"
+                           "team";
+const std::string kModel = "QX-\xe2\x80\xae"
+                           "200";
 
 class SheetDeviceTexts : public SheetFixture {
 protected:

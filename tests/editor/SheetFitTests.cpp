@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/PropertyPage.h"
 #include "SheetFixture.h"
+#include "editor/PropertyPage.h"
 
 using namespace sheettest;
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -18,10 +18,10 @@
 #include <cstring>
 
 #include "EmptyNetworkNamespace.h"
-#include "toolkit/IPAddressCtrlEx.h"
-#include "protocol/NCFLib.h"
 #include "app/Pictures.h"
 #include "model/PrinterList.h"
+#include "protocol/NCFLib.h"
+#include "toolkit/IPAddressCtrlEx.h"
 
 namespace sheettest {
 namespace {

@@ -11,16 +11,16 @@
 
 #include <QPushButton>
 
-#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
+#include "SimFixture.h"
+#include "TraceCapture.h"
 #include "editor/NetConfigSheet.h"
 #include "editor/OpenSettingsSheet.h"
+#include "editor/TransmitRequest.h"
 #include "model/PrinterInfo.h"
 #include "model/PrinterList.h"
-#include "SimFixture.h"
+#include "toolkit/ControlIds.h"
 #include "toolkit/StringTable.h"
-#include "TraceCapture.h"
-#include "editor/TransmitRequest.h"
 
 class CIPAddressCtrlEx;
 

@@ -9,15 +9,15 @@
 #include <map>
 #include <optional>
 
-#include "ports/ComPortNaming.h"
-#include "ports/DosDevices.h"
+#include "DeviceSim/SimPtyServer.h"
 #include "FixtureTree.h"
-#include "ports/PortRoots.h"
 #include "PortsLayerAtTree.h"
+#include "SheetFixture.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
-#include "SheetFixture.h"
-#include "DeviceSim/SimPtyServer.h"
+#include "ports/ComPortNaming.h"
+#include "ports/DosDevices.h"
+#include "ports/PortRoots.h"
 
 using namespace sheettest;
 

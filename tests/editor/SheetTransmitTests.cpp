@@ -13,11 +13,11 @@
 #include "FixtureTree.h"
 #include "InstantClock.h"
 #include "PortsLayerAtTree.h"
+#include "SheetFixture.h"
 #include "editor/PasswordDialogs.h"
 #include "editor/PrinterProp.h"
-#include "SheetFixture.h"
-#include "toolkit/StringFormat.h"
 #include "editor/TransmitDialogStep.h"
+#include "toolkit/StringFormat.h"
 #include "transmit/TransmitResult.h"
 
 using namespace sheettest;

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "toolkit/IPAddressCtrlEx.h"
 #include "SheetFixture.h"
 #include "editor/TcpipProp.h"
+#include "toolkit/IPAddressCtrlEx.h"
 
 using namespace sheettest;
 

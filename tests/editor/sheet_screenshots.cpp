@@ -4,19 +4,19 @@
 // size, which must fit the 640 x 480 of the main window. Not run by CTest.
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "ports/ComPortNaming.h"
-#include "FixtureTree.h"
-#include "ports/PortRoots.h"
-#include "SheetFixture.h"
 #include "DeviceSim/SimPtyServer.h"
+#include "FixtureTree.h"
+#include "SheetFixture.h"
+#include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
 
 using namespace sheettest;
 

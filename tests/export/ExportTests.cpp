@@ -29,16 +29,16 @@
 
 #include "Cli/CliDiscoverFormat.h"
 #include "Cli/CliFleetTargets.h"
-#include "app/CommandIds.h"
-#include "model/DeviceText.h"
 #include "FileSizeLimit.h"
-#include "toolkit/MessageBox.h"
-#include "app/NetConfigView.h"
-#include "model/PrinterList.h"
 #include "ShellFixture.h"
+#include "TempFolder.h"
+#include "app/CommandIds.h"
+#include "app/NetConfigView.h"
+#include "model/DeviceText.h"
+#include "model/PrinterList.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
-#include "TempFolder.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -231,7 +231,8 @@ protected:
             name->setFocus();
             name->setText(file);  // typed keys would open the name completer
             // Return comes from the dialog's own loop, so this timer answers what it opens.
-            QMetaObject::invokeMethod(name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
         });
         answerer.start();
         QMenu* device = ClickMenuTitle(10);
@@ -320,11 +321,23 @@ TEST_F(ExportWindow, ListOrAllPathsAsCsvOrJsonHoldTheFieldsOfDiscover)
     } rows[] = {
         {"the list as CSV", ID_DEVICE_EXPORT_LIST, 0, "list.csv", "list.csv", {PATH_WIRED_LAN}},
         {"the list as JSON, the suffix added", ID_DEVICE_EXPORT_LIST, 1, "list", "list.json", {PATH_WIRED_LAN}},
-        {"all paths as CSV, the suffix added", ID_DEVICE_EXPORT_ALL, 0, "all", "all.csv",
+        {"all paths as CSV, the suffix added",
+         ID_DEVICE_EXPORT_ALL,
+         0,
+         "all",
+         "all.csv",
          {PATH_WIRED_LAN, PATH_WIRELESS_LAN, PATH_USB, PATH_SERIAL}},
-        {"all paths as JSON", ID_DEVICE_EXPORT_ALL, 1, "all.json", "all.json",
+        {"all paths as JSON",
+         ID_DEVICE_EXPORT_ALL,
+         1,
+         "all.json",
+         "all.json",
          {PATH_WIRED_LAN, PATH_WIRELESS_LAN, PATH_USB, PATH_SERIAL}},
-        {"the type follows the filter, not the name", ID_DEVICE_EXPORT_LIST, 1, "named.csv", "named.csv",
+        {"the type follows the filter, not the name",
+         ID_DEVICE_EXPORT_LIST,
+         1,
+         "named.csv",
+         "named.csv",
          {PATH_WIRED_LAN}},
     };
     for (const Row& r : rows) {
@@ -332,7 +345,8 @@ TEST_F(ExportWindow, ListOrAllPathsAsCsvOrJsonHoldTheFieldsOfDiscover)
         const QString written = QString::fromStdString(m_folder.File(r.written));
         RecordedBoxes boxes;
         ExportThroughMenu(r.command, r.type, typed);
-        EXPECT_EQ(m_proposedName, QStringLiteral("kestrone-devices-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)))
+        EXPECT_EQ(m_proposedName,
+                  QStringLiteral("kestrone-devices-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)))
             << r.why << ": the name offered, with the day's date";
         EXPECT_TRUE(m_nameForType.endsWith(r.type == 0 ? QLatin1String(".csv") : QLatin1String(".json")))
             << r.why << ": the offered name follows the type: " << m_nameForType.toStdString();
@@ -372,7 +386,9 @@ TEST_F(ExportWindow, TheListAndBothFilesReadDeviceTextsByOneRule)
     } rows[] = {
         {"Caf\xc3\xa9", u"Caf\u00e9"_qs, u"Caf\u00e9"_qs, "UTF-8"},
         {"Caf\xe9", u"Caf\u00e9"_qs, u"Caf\u00e9"_qs, "not UTF-8: Latin-1"},
-        {"QX \xe2\x80\xae" "002", u"QX \\u202e002"_qs, u"QX \u202e002"_qs, "a right-to-left override"},
+        {"QX \xe2\x80\xae"
+         "002",
+         u"QX \\u202e002"_qs, u"QX \u202e002"_qs, "a right-to-left override"},
         {"QX\x07\x85", u"QX\\x07\\x85"_qs, u"QX\u0007\u0085"_qs, "a control byte, and a C1 byte as Latin-1"},
     };
     ASSERT_TRUE(Start());
@@ -455,7 +471,8 @@ TEST_F(ExportWindow, AFailedWriteShowsTheMessageAndLeavesTheOldFileWhole)
         }
         ASSERT_EQ(boxes.shown.size(), 1u) << type;
         EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Exclamation);
-        const QString beforeReason = FormatEntry(English(20053), {target, QStringLiteral("\x01")}).section('\x01', 0, 0);
+        const QString beforeReason =
+            FormatEntry(English(20053), {target, QStringLiteral("\x01")}).section('\x01', 0, 0);
         EXPECT_TRUE(boxes.shown[0].text.startsWith(beforeReason)) << boxes.shown[0].text.toStdString();
         EXPECT_NE(boxes.shown[0].text, FormatEntry(English(20053), {target, QString()})) << "the system's reason";
         EXPECT_EQ(ReadFile(target).toStdString(), old) << type;

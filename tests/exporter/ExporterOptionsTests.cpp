@@ -72,9 +72,9 @@ TEST(ExporterOptions, WhereToSearch)
 {
     ExporterOptions options;
     std::string error;
-    ASSERT_TRUE(cli::ParseExporterOptions({"--subnet", "198.18.2.0/24", "--timeout", "3", "--usb", "--serial", "com:2",
-                                           "--baud", "19200"},
-                                          options, error))
+    ASSERT_TRUE(cli::ParseExporterOptions(
+        {"--subnet", "198.18.2.0/24", "--timeout", "3", "--usb", "--serial", "com:2", "--baud", "19200"}, options,
+        error))
         << error;
     EXPECT_EQ(options.discover.destinations, (std::vector<uint32_t>{0xFFFFFFFFu, Address("198.18.2.255")}));
     EXPECT_EQ(options.discover.timeoutSeconds, 3);
@@ -91,13 +91,12 @@ TEST(ExporterOptions, WhereToSearch)
 TEST(ExporterOptions, ConfigFile)
 {
     testsupport::TempFolder folder;
-    const std::string file = folder.Write("exporter.conf",
-                                          "# where the shop's boards are\n"
-                                          "\n"
-                                          "listen 0.0.0.0:9100\r\n"
-                                          "  subnet   198.18.2.0/24  \n"
-                                          "interval 30\n"
-                                          "usb\n");
+    const std::string file = folder.Write("exporter.conf", "# where the shop's boards are\n"
+                                                           "\n"
+                                                           "listen 0.0.0.0:9100\r\n"
+                                                           "  subnet   198.18.2.0/24  \n"
+                                                           "interval 30\n"
+                                                           "usb\n");
     ExporterOptions options;
     std::string error;
     ASSERT_TRUE(cli::ParseExporterOptions({"--config", file, "--interval", "5"}, options, error)) << error;

@@ -138,8 +138,7 @@ TEST_F(ExporterServer, Requests)
         {"HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK", nullptr, "HEAD of the page: no body"},
         {"HEAD /metrics HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK", nullptr, "HEAD of the metrics: no body"},
         {"GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", "", "a path that is not served"},
-        {"GET /metrics/../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", "",
-         "no files are served"},
+        {"GET /metrics/../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", "", "no files are served"},
     };
     for (const auto& c : cases) {
         const std::string reply = Ask(c.request);

@@ -128,8 +128,8 @@ TEST(FleetMacFiles, PasswordMapLinesNeverEchoAPassword)
     map.erase("*");
     EXPECT_FALSE(PasswordFor(map, "02005E0100FF")) << "nothing without a * line";
 
-    const char* const bad[] = {"secret-without-mac\n", "02:00:5E:01:00:03 secret-no-equals\n",
-                               "**=secret-star\n", "*=secret-a\n*=secret-b\n"};
+    const char* const bad[] = {"secret-without-mac\n", "02:00:5E:01:00:03 secret-no-equals\n", "**=secret-star\n",
+                               "*=secret-a\n*=secret-b\n"};
     for (const char* text : bad) {
         std::istringstream in(text);
         PasswordMap refused;
@@ -151,8 +151,8 @@ TEST(FleetTargets, TargetsFileLines)
     const Case cases[] = {
         {"198.18.1.5", "198.18.1.5", "", "198.18.1.5", "an address"},
         {"  198.18.1.5  ", "198.18.1.5", "", "198.18.1.5", "blanks around"},
-        {"--mac 02:00:5E:01:00:03 --via 198.18.2.255", "--mac 02:00:5E:01:00:03 --via 198.18.2.255",
-         "02005E010003", "", "by MAC through a destination"},
+        {"--mac 02:00:5E:01:00:03 --via 198.18.2.255", "--mac 02:00:5E:01:00:03 --via 198.18.2.255", "02005E010003", "",
+         "by MAC through a destination"},
         {"02-00-5E-01-00-03", "--mac 02-00-5E-01-00-03", "02005E010003", "", "a MAC alone"},
         {"com:3 --baud 19200", "com:3 --baud 19200", "", "", "a serial port with its line settings"},
         {"usb:USB0", "usb:USB0", "", "", "a USB interface"},
@@ -227,9 +227,9 @@ TEST(FleetTargets, DiscoverFileAndFilters)
         for (size_t i = 0; i < targets.size(); ++i)
             EXPECT_EQ(filter.Matches(targets[i]), c.passes[i]) << c.why << ", target " << i;
     }
-    for (std::vector<std::string> args : {std::vector<std::string>{"--subnet", "198.18.2.0"},
-                                         std::vector<std::string>{"--subnet", "198.18.2.0/33"},
-                                         std::vector<std::string>{"--model"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--subnet", "198.18.2.0"}, std::vector<std::string>{"--subnet", "198.18.2.0/33"},
+          std::vector<std::string>{"--model"}}) {
         FleetFilter filter;
         EXPECT_FALSE(TakeFleetFilter(args, filter, error)) << Words(args);
     }
@@ -248,8 +248,8 @@ TEST(FleetCommandLine, TargetsOptionsAndWhatEachDeviceIsGiven)
     FleetCommandLine line;
     std::string error;
     ASSERT_TRUE(ParseFleetCommandLine({"198.18.1.5", "--location", "Till {index}", "--mac", "02:00:5E:01:00:03",
-                                       "com:4", "--via", "198.18.2.255", "--baud", "19200", "--gateway",
-                                       "198.18.1.254", "--jobs", "3", "--index", "10", "--timeout", "2"},
+                                       "com:4", "--via", "198.18.2.255", "--baud", "19200", "--gateway", "198.18.1.254",
+                                       "--jobs", "3", "--index", "10", "--timeout", "2"},
                                       line, error))
         << error;
     EXPECT_TRUE(line.IsFleet());
@@ -281,12 +281,9 @@ TEST(FleetCommandLine, TargetsOptionsAndWhatEachDeviceIsGiven)
         EXPECT_EQ(parsed.IsFleet(), c.fleet) << c.why;
     }
     const std::vector<std::vector<std::string>> refused = {
-        {"198.18.1.5", "198.18.1.6", "--jobs", "0"},
-        {"198.18.1.5", "198.18.1.6", "--jobs", "65"},
-        {"198.18.1.5", "198.18.1.6", "--via", "198.18.2.255"},
-        {"198.18.1.5", "198.18.1.6", "--baud", "19200"},
-        {"198.18.1.5", "198.18.1.6", "--password", "x"},
-        {"198.18.1.5", "198.18.1.6", "--index", "-1"},
+        {"198.18.1.5", "198.18.1.6", "--jobs", "0"},           {"198.18.1.5", "198.18.1.6", "--jobs", "65"},
+        {"198.18.1.5", "198.18.1.6", "--via", "198.18.2.255"}, {"198.18.1.5", "198.18.1.6", "--baud", "19200"},
+        {"198.18.1.5", "198.18.1.6", "--password", "x"},       {"198.18.1.5", "198.18.1.6", "--index", "-1"},
     };
     for (const auto& args : refused) {
         FleetCommandLine parsed;
@@ -317,12 +314,13 @@ TEST(FleetCommandLine, RefusedBeforeAnyDeviceIsAsked)
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
-        EXPECT_EQ(cli::Run([&] {
-                      std::vector<std::string> a = {"set"};
-                      a.insert(a.end(), c.args.begin(), c.args.end());
-                      return a;
-                  }(),
-                           out, err),
+        EXPECT_EQ(cli::Run(
+                      [&] {
+                          std::vector<std::string> a = {"set"};
+                          a.insert(a.end(), c.args.begin(), c.args.end());
+                          return a;
+                      }(),
+                      out, err),
                   2)
             << Words(c.args);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << Words(c.args) << ": " << err.str();

@@ -35,12 +35,12 @@ TEST(FleetNumbering, DiscoverFileByAddressThenMacWhateverTheAnswerOrder)
     // Answer order as a search may give it: .20 before .3 and .100, and two boards at the
     // same factory address, the higher MAC first.
     const std::vector<std::string> answered = {
-        Entry("10.0.5.20", "02005E000020"), Entry("192.168.192.168", "02005E0000B2"),
-        Entry("10.0.5.100", "02005E000100"), Entry("10.0.5.3", "02005E000003"),
+        Entry("10.0.5.20", "02005E000020"),       Entry("192.168.192.168", "02005E0000B2"),
+        Entry("10.0.5.100", "02005E000100"),      Entry("10.0.5.3", "02005E000003"),
         Entry("192.168.192.168", "02005E0000A1"), Entry("9.255.255.255", "02005E000009"),
     };
     const std::vector<std::string> expected = {
-        "9.255.255.255 02005E000009", "10.0.5.3 02005E000003",         "10.0.5.20 02005E000020",
+        "9.255.255.255 02005E000009", "10.0.5.3 02005E000003",        "10.0.5.20 02005E000020",
         "10.0.5.100 02005E000100",    "192.168.192.168 02005E0000A1", "192.168.192.168 02005E0000B2",
     };
     // Every rotation of the answer order numbers the boards alike.
@@ -64,8 +64,8 @@ TEST(FleetNumbering, TargetsFileAndDiscoverFileAfterGivenTargetsKeepTheirPlaces)
     std::string error;
     std::istringstream list("10.0.9.50\n10.0.9.7\n");
     ASSERT_TRUE(ReadTargetsFile(list, "list", targets, error)) << error;
-    const std::string json = R"({"devices":[)" + Entry("10.0.5.20", "02005E000020") + "," +
-                             Entry("10.0.5.3", "02005E000003") + "]}";
+    const std::string json =
+        R"({"devices":[)" + Entry("10.0.5.20", "02005E000020") + "," + Entry("10.0.5.3", "02005E000003") + "]}";
     ASSERT_TRUE(ReadDiscoverFile(QByteArray::fromStdString(json), "found.json", targets, error)) << error;
     ASSERT_EQ(targets.size(), 4u);
     EXPECT_EQ(targets[0].text, "10.0.9.50") << "as written";

@@ -32,10 +32,10 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
     }
     StartDevices(boards);
 
-    const ProgramRun run = RunKestrone({"set", boards[0].address, boards[1].address, boards[2].address, "--location",
-                                        "Till {index}", "--index", "5", "--jobs", "2", "--password-stdin", "--json",
-                                        "--timeout", "2"},
-                                       std::string(kPassword) + "\n");
+    const ProgramRun run =
+        RunKestrone({"set", boards[0].address, boards[1].address, boards[2].address, "--location", "Till {index}",
+                     "--index", "5", "--jobs", "2", "--password-stdin", "--json", "--timeout", "2"},
+                    std::string(kPassword) + "\n");
     EXPECT_EQ(run.status, 4) << "one board refused the password: " << run.err;
     const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
     ASSERT_EQ(results.size(), 3) << run.out << run.err;
@@ -59,10 +59,9 @@ TEST_F(FleetProgram, EveryBoardItsOwnRunAndResult)
             << run.err;
 
     // The table of a dry run shows each board's plan, the new password masked.
-    const ProgramRun dry =
-        RunKestrone({"set", boards[0].address, boards[2].address, "--location", "Back office", "--secrets-file", "-",
-                     "--dry-run", "--timeout", "2", "--quiet"},
-                    std::string("password=") + kPassword + "\nnew-password=" + kNewPassword + "\n");
+    const ProgramRun dry = RunKestrone({"set", boards[0].address, boards[2].address, "--location", "Back office",
+                                        "--secrets-file", "-", "--dry-run", "--timeout", "2", "--quiet"},
+                                       std::string("password=") + kPassword + "\nnew-password=" + kNewPassword + "\n");
     EXPECT_EQ(dry.status, 0) << dry.err;
     for (const std::string& board : {boards[0].address, boards[2].address})
         EXPECT_NE(dry.out.find("dry run: nothing is written to " + board), std::string::npos) << dry.out;

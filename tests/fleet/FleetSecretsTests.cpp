@@ -65,7 +65,8 @@ TEST_F(ProgramSecrets, EachDeviceGetsOnlyItsOwnPassword)
     testsupport::TempFolder folder;
     const std::string map = folder.path() + "/passwords";
     // The fourth board is named with the second's password.
-    std::ofstream(map) << cli::MacDigits(boards[0].mac) << "=First-pw-1\n" << cli::MacDigits(boards[1].mac) << "=Second-pw-2\n"
+    std::ofstream(map) << cli::MacDigits(boards[0].mac) << "=First-pw-1\n"
+                       << cli::MacDigits(boards[1].mac) << "=Second-pw-2\n"
                        << cli::MacDigits(boards[3].mac) << "=Second-pw-2\n*=Other-pw-3\n";
     chmod(map.c_str(), 0600);
 

@@ -11,8 +11,8 @@
 
 #include "KestroneProcess.h"
 #include "SignalAtUnlock.h"
-#include "platform/SignalHold.h"
 #include "TransmitFixture.h"
+#include "platform/SignalHold.h"
 
 using namespace transmittest;
 using fleettest::KestroneProcess;
@@ -93,8 +93,8 @@ TEST_F(FleetSignal, EachDeviceGetsTheSignalOnceAndNoOtherIsBegun)
         const QJsonArray results = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).array();
         ASSERT_EQ(results.size(), 3) << run.out << run.err;
         const std::string name = kestrone::EndingSignalHold::Name(c.signo);
-        EXPECT_NE(results.at(0).toObject().value("message").toString().toStdString().find(
-                      "stopped by " + name + " after the write"),
+        EXPECT_NE(results.at(0).toObject().value("message").toString().toStdString().find("stopped by " + name +
+                                                                                          " after the write"),
                   std::string::npos)
             << c.why << ": " << run.out;
         EXPECT_TRUE(results.at(0).toObject().value("written").toBool()) << run.out;

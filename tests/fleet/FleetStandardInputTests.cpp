@@ -43,23 +43,24 @@ TEST_F(FleetStandardInput, DeviceListsAndTheAddressPlanFromAPipe)
     EXPECT_NE(listed.out.find(both), std::string::npos) << listed.out << listed.err;
     EXPECT_NE(listed.out.find("location: \"Till 4\""), std::string::npos) << listed.out;
 
-    const ProgramRun discovered = RunKestrone(
-        {"set", "--from-discover", "-", "--dry-run", "--timeout", "2", "--location", "Till 5", "--quiet"},
-        "{\"devices\":[" + DiscoverLine(boards[0], "008092102030") + "," + DiscoverLine(boards[1], "008092102031") +
-            "],\"droppedDatagrams\":0}\n");
+    const ProgramRun discovered =
+        RunKestrone({"set", "--from-discover", "-", "--dry-run", "--timeout", "2", "--location", "Till 5", "--quiet"},
+                    "{\"devices\":[" + DiscoverLine(boards[0], "008092102030") + "," +
+                        DiscoverLine(boards[1], "008092102031") + "],\"droppedDatagrams\":0}\n");
     EXPECT_EQ(discovered.status, 0) << discovered.err;
     EXPECT_NE(discovered.out.find(both), std::string::npos) << discovered.out << discovered.err;
 
     // One device's plan: its address by its MAC. Its target comes after "--".
-    const ProgramRun planned = RunKestrone({"set", "--dry-run", "--address-plan=-", "--timeout=2", "--", boards[1].address},
-                                           "00:80:92:10:20:31 10.0.5.31\n");
+    const ProgramRun planned =
+        RunKestrone({"set", "--dry-run", "--address-plan=-", "--timeout=2", "--", boards[1].address},
+                    "00:80:92:10:20:31 10.0.5.31\n");
     EXPECT_EQ(planned.status, 0) << planned.err;
     EXPECT_NE(planned.out.find("10.0.5.31"), std::string::npos) << planned.out << planned.err;
 
     // Many devices' plan: read once, in the run's own process.
-    const ProgramRun plans = RunKestrone({"set", "--dry-run", "--json", "--address-plan=-", "--timeout=2", "--",
-                                          boards[0].address, boards[1].address},
-                                         "00:80:92:10:20:30 10.0.5.30\n00:80:92:10:20:31 10.0.5.31\n");
+    const ProgramRun plans = RunKestrone(
+        {"set", "--dry-run", "--json", "--address-plan=-", "--timeout=2", "--", boards[0].address, boards[1].address},
+        "00:80:92:10:20:30 10.0.5.30\n00:80:92:10:20:31 10.0.5.31\n");
     EXPECT_EQ(plans.status, 0) << plans.err;
     for (const char* address : {"10.0.5.30", "10.0.5.31"})
         EXPECT_NE(plans.out.find(address), std::string::npos) << plans.out << plans.err;
@@ -73,12 +74,15 @@ TEST_F(FleetStandardInput, TwoReadersOfStandardInputAreRefusedBeforeAnyDeviceIsA
         const char* why;
     };
     const Case cases[] = {
-        {{"--targets", "-", "--password-stdin"}, "--password-stdin and --targets - both read standard input",
+        {{"--targets", "-", "--password-stdin"},
+         "--password-stdin and --targets - both read standard input",
          "the list and the password"},
-        {{"--targets", "-", "--from-discover", "-"}, "--targets - and --from-discover - both read standard input",
+        {{"--targets", "-", "--from-discover", "-"},
+         "--targets - and --from-discover - both read standard input",
          "two lists"},
         {{boards[0].address, "--address-plan", "-", "--secrets-file=-"},
-         "--secrets-file - and --address-plan - both read standard input", "the plan and the secrets"},
+         "--secrets-file - and --address-plan - both read standard input",
+         "the plan and the secrets"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"set", "--location", "Till 6", "--timeout", "2"};

@@ -44,8 +44,7 @@ public:
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
           })
-    {
-    }
+    {}
     ~ThreadWatch() { Stop(); }
     size_t Stop()
     {
@@ -90,9 +89,10 @@ TEST_F(FleetThreads, ManyRestartingBoardsNeedNoMoreThreadsThanTheJobs)
     chmod(map.c_str(), 0600);
     cli::FleetCommandLine line;
     std::string error;
-    ASSERT_TRUE(cli::ParseFleetCommandLine({"--from-discover", discovered, "--gateway", "0.0.0.0", "--password-map", map,
-                                            "--jobs", std::to_string(kJobs), "--json", "--quiet", "--timeout", "2"},
-                                           line, error))
+    ASSERT_TRUE(
+        cli::ParseFleetCommandLine({"--from-discover", discovered, "--gateway", "0.0.0.0", "--password-map", map,
+                                    "--jobs", std::to_string(kJobs), "--json", "--quiet", "--timeout", "2"},
+                                   line, error))
         << error;
 
     // The library's pause after each write lasts a little real time: long enough for the

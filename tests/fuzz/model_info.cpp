@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool ok = false;
     for (int run = 0; run < 2; ++run) {
         auto script = std::make_shared<fuzz::AnswerScript>(answers);
-        runs[run] = engine.QueryModelInfo(reachable, fuzz::kFillings[run],
-                                          [script](const fuzz::Datagram&) { return script->Next().datagrams; }, ok);
+        runs[run] = engine.QueryModelInfo(
+            reachable, fuzz::kFillings[run], [script](const fuzz::Datagram&) { return script->Next().datagrams; }, ok);
     }
     fuzz::ExpectSameRuns(runs[0], runs[1], "printer information");
     fuzz::Reached(ok);

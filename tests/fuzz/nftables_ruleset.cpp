@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (result.strChainFamily != QLatin1String("ip") && result.strChainFamily != QLatin1String("inet"))
             fuzz::Fail("a warning names a chain of the family " + result.strChainFamily.toStdString() +
                        ", whose input hook does not see the replies: " + reason);
-    } else if (!result.strChainFamily.isEmpty() || !result.strChainTable.isEmpty() ||
-               !result.strChainName.isEmpty() || result.nRuleHandle) {
+    } else if (!result.strChainFamily.isEmpty() || !result.strChainTable.isEmpty() || !result.strChainName.isEmpty() ||
+               result.nRuleHandle) {
         fuzz::Fail("no warning, but a chain is named: " + reason);
     }
     fuzz::Reached(result.bWarningDue);

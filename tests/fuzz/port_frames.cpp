@@ -6,8 +6,8 @@
 // one each time the library is about to write (ScriptedPorts.h).
 #include "FuzzInput.h"
 #include "LibraryOperations.h"
-#include "protocol/NCFLib.h"
 #include "ScriptedPorts.h"
+#include "protocol/NCFLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

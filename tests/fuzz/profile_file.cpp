@@ -76,7 +76,8 @@ void ExpectKeyWrittenInPlace(const std::vector<std::string>& before, const std::
             if (after[i] != before[i]) {
                 ++changed;
                 if (!isKeyLine(after[i]))
-                    fuzz::Fail("a line other than the key's changed: \"" + before[i] + "\" became \"" + after[i] + "\"");
+                    fuzz::Fail("a line other than the key's changed: \"" + before[i] + "\" became \"" + after[i] +
+                               "\"");
             }
         if (changed > 1)
             fuzz::Fail("writing one key changed " + std::to_string(changed) + " lines");

@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int stored = 0;
     for (int run = 0; run < 2; ++run) {
         auto script = std::make_shared<fuzz::AnswerScript>(answers);
-        runs[run] = engine.Search(run, fuzz::kFillings[run], arrivals,
-                                  [script](const fuzz::Datagram&) { return script->Next().datagrams; }, stored);
+        runs[run] = engine.Search(
+            run, fuzz::kFillings[run], arrivals, [script](const fuzz::Datagram&) { return script->Next().datagrams; },
+            stored);
     }
     fuzz::ExpectSameRuns(runs[0], runs[1], "search answer");
     fuzz::Reached(stored > 0);

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString filled = kestrone::FormatEntry(pattern, std::span<const kestrone::FormatArg>(args));
     const qsizetype bound = pattern.size() + qsizetype(args.size()) * (kestrone::kMaxFieldWidth + 32 + textArg.size());
     if (filled.size() > bound)
-        fuzz::Fail("a formatted entry grew beyond its limits: " + std::to_string(filled.size()) + " characters from \"" +
-                   pattern.toStdString() + "\"");
+        fuzz::Fail("a formatted entry grew beyond its limits: " + std::to_string(filled.size()) +
+                   " characters from \"" + pattern.toStdString() + "\"");
     (void)kestrone::ConversionKinds(pattern);
     fuzz::Reached(!args.empty() && filled != plain);
     return 0;

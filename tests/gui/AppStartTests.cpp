@@ -13,9 +13,9 @@
 
 #include "ExpectedMessageBoxes.h"
 #include "FileModesBindRoot.h"
-#include "platform/InstanceLock.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
+#include "platform/InstanceLock.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -120,7 +120,8 @@ TEST_F(AppStart, StartupLanguageFollowsTheLocale)
         CNetConfigApp app(m_program.ExecutablePath(), m_desktop.Services());
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(app.LanguageIndex(), c.language);
-        EXPECT_TRUE(app.StringFilePath().endsWith(QStringLiteral("/%1/String.ini").arg(c.folder))) << app.StringFilePath().toStdString();
+        EXPECT_TRUE(app.StringFilePath().endsWith(QStringLiteral("/%1/String.ini").arg(c.folder)))
+            << app.StringFilePath().toStdString();
         EXPECT_EQ(app.MainFrame()->LanguageIndex(), c.language) << "no settings file: the start-up language";
         EXPECT_TRUE(app.ManualPath().endsWith(QStringLiteral("/%1/manual.pdf").arg(c.folder)));
         app.ExitInstance();
@@ -155,10 +156,10 @@ TEST_F(AppStart, SettingsThatCannotBeSavedAreToldOnceAndKeptForTheRun)
     {
         testsupport::FileModesBindRoot modesBind;  // root too cannot write into the program's folder
         ExpectedMessageBoxes boxes;
-        boxes.Expect(English(20061).replace(
-                         "%s", QString::fromStdString("/proc/.config/NORVA/Kestrone V3/KestroneCfg.ini\n" + bin +
-                                                      "/KestroneCfg.ini")),
-                     MessageIcon::Exclamation);
+        boxes.Expect(
+            English(20061).replace("%s", QString::fromStdString("/proc/.config/NORVA/Kestrone V3/KestroneCfg.ini\n" +
+                                                                bin + "/KestroneCfg.ini")),
+            MessageIcon::Exclamation);
         ASSERT_TRUE(Start());
         QTRY_VERIFY(boxes.AllShown());
         Frame().OnCommand(32795);  // a change of this run: kept in memory

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/ControlIds.h"
 #include "QtPrinters.h"
-#include "toolkit/StringTable.h"
 #include "TempFolder.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/StringTable.h"
 #include "toolkit/WindowCaptions.h"
 
 using namespace kestrone;

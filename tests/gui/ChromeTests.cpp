@@ -13,15 +13,15 @@
 
 #include <fstream>
 
+#include "QtPrinters.h"
+#include "ShellFixture.h"
 #include "app/AboutDlg.h"
 #include "app/Banner.h"
 #include "app/CommandIds.h"
-#include "toolkit/ControlIds.h"
 #include "app/MyToolBar.h"
-#include "QtPrinters.h"
-#include "ShellFixture.h"
 #include "app/UtilSplitterWidth.h"
 #include "app/UtilStatic.h"
+#include "toolkit/ControlIds.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -128,7 +128,8 @@ TEST_F(Chrome, HoverPromptsAndTheIdlePromptOverTheThirdButton)
 
     QTest::mouseMove(third, third->rect().center());
     EXPECT_EQ(pane->text(), English(32772));
-    EXPECT_EQ(Frame().GetMessageString(AFX_IDS_IDLEMESSAGE), English(32772)) << "the idle prompt while the mouse rests there";
+    EXPECT_EQ(Frame().GetMessageString(AFX_IDS_IDLEMESSAGE), English(32772))
+        << "the idle prompt while the mouse rests there";
 
     QToolButton* first = Frame().ToolBar()->CommandButton(ID_REFRESH);
     QTest::mouseMove(first, first->rect().center());

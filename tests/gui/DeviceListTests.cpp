@@ -14,13 +14,13 @@
 
 #include <cstring>
 
+#include "QtPrinters.h"
+#include "ShellFixture.h"
 #include "app/LeftView.h"
 #include "app/ListSorting.h"
 #include "app/NetConfigView.h"
-#include "model/PrinterList.h"
-#include "QtPrinters.h"
-#include "ShellFixture.h"
 #include "app/UpdateDeviceListEvent.h"
+#include "model/PrinterList.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -96,12 +96,14 @@ protected:
     void ClickHeader(int column)
     {
         QHeaderView* header = List().header();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
     QTreeWidgetItem* TreeItem(const QString& text) const
     {
-        const QList<QTreeWidgetItem*> found = Frame().LeftView()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> found =
+            Frame().LeftView()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.value(0);
     }
     void ClickTree(QTreeWidgetItem* item)
@@ -274,7 +276,7 @@ TEST_F(DeviceList, HeaderClicksSortAndTheDirectionsSurviveARebuild)
     ASSERT_TRUE(Start());
     Add({"10.0.0.10", {0, 0x80, 0x92, 0, 0, 1}, 12});
     Add({"10.0.0.2", {0, 0x80, 0x92, 0, 0, 2}, 3, "", true});  // marked
-    Add({"10.0.0.2", {0, 0x80, 0x92, 0, 0, 3}});                // no status: 10301
+    Add({"10.0.0.2", {0, 0x80, 0x92, 0, 0, 3}});               // no status: 10301
     Add({"9.1.1.1", {0, 0x80, 0x92, 0, 0, 4}, 9});
     Frame().RefreshList(PATH_WIRED_LAN);
     const QString marked = English(10300);

@@ -15,13 +15,13 @@
 #include <map>
 
 #include "../bench/LabOnly.h"
+#include "PortSimulators.h"
+#include "QtPrinters.h"
+#include "ShellFixture.h"
 #include "app/CommandIds.h"
 #include "app/LeftView.h"
 #include "app/NetConfigView.h"
-#include "PortSimulators.h"
 #include "model/PrinterList.h"
-#include "QtPrinters.h"
-#include "ShellFixture.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;

@@ -20,20 +20,20 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/BusyInputBlock.h"
-#include "app/CommandIds.h"
-#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "app/InstanceChannel.h"
-#include "platform/InstanceLock.h"
-#include "app/LeftView.h"
-#include "model/MainWindowLink.h"
-#include "app/MyToolBar.h"
-#include "app/NetConfigView.h"
-#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ShellFixture.h"
+#include "app/CommandIds.h"
+#include "app/InstanceChannel.h"
+#include "app/LeftView.h"
+#include "app/MyToolBar.h"
+#include "app/NetConfigView.h"
 #include "app/UtilSplitterWidth.h"
+#include "model/MainWindowLink.h"
+#include "model/PrinterList.h"
+#include "platform/InstanceLock.h"
+#include "toolkit/BusyInputBlock.h"
+#include "toolkit/ControlIds.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -324,7 +324,8 @@ TEST_F(MainFrame, ManualOpensTheCurrentLanguagesFileOrSaysWhereItIs)
     Frame().MenuCommand(32795)->trigger();
     Frame().MenuCommand(ID_HELP_MANUAL)->trigger();
     ASSERT_EQ(m_desktop.opened.size(), 1u);
-    EXPECT_EQ(m_desktop.opened[0], QUrl::fromLocalFile(QString::fromStdString(m_program.ResourcesPath() + "/DE/manual.pdf")));
+    EXPECT_EQ(m_desktop.opened[0],
+              QUrl::fromLocalFile(QString::fromStdString(m_program.ResourcesPath() + "/DE/manual.pdf")));
 
     // No program took it (no PDF viewer, no xdg-open): a message names the file.
     Frame().MenuCommand(32792)->trigger();
@@ -367,7 +368,8 @@ TEST_F(MainFrame, WindowSizeAndSplitterAreKeptBetweenRuns)
     std::ifstream file(m_program.SettingsFile());
     const std::string saved((std::istreambuf_iterator<char>(file)), {});
     EXPECT_TRUE(saved.ends_with("[Window]\nWidth=700\nHeight=520\nSplitter=" + std::to_string(left) + "\n"))
-        << "new keys after every older one:\n" << saved;
+        << "new keys after every older one:\n"
+        << saved;
 
     struct Run {
         const char* why;

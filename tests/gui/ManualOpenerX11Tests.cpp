@@ -13,9 +13,9 @@
 #include <iterator>
 #include <thread>
 
-#include "app/ShellServices.h"
 #include "TempFolder.h"
 #include "XvfbSession.h"
+#include "app/ShellServices.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(ManualOpenerX11, OpensOnlyWithAnOpenerOnPath)
 
     ::setenv("DISPLAY", session.Display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+    for (const char* desktop :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
         ::unsetenv(desktop);
     int argc = 1;
     char name[] = "manual_opener_x11_tests";

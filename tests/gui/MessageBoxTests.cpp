@@ -81,8 +81,7 @@ TEST(MessageBox, ExpectedBoxesAreAnsweredInOrderAndLogged)
     ExpectedMessageBoxes boxes;
     boxes.Expect("first", MessageIcon::Question, MessageButtons::OkCancel, MessageAnswer::Cancel);
     boxes.Expect("second", MessageIcon::Stop, MessageButtons::YesNo, MessageAnswer::Yes);
-    EXPECT_EQ(ShowMessageBox(nullptr, "first", MessageIcon::Question, MessageButtons::OkCancel),
-              MessageAnswer::Cancel);
+    EXPECT_EQ(ShowMessageBox(nullptr, "first", MessageIcon::Question, MessageButtons::OkCancel), MessageAnswer::Cancel);
     EXPECT_EQ(ShowMessageBox(nullptr, "second", MessageIcon::Stop, MessageButtons::YesNo), MessageAnswer::Yes);
     const std::vector<ShownMessage> expected{{"first", MessageIcon::Question, MessageButtons::OkCancel},
                                              {"second", MessageIcon::Stop, MessageButtons::YesNo}};

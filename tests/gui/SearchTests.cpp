@@ -16,20 +16,20 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "app/CommandIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "HeldClock.h"
-#include "app/LeftView.h"
-#include "model/MainWindowLink.h"
-#include "protocol/NCFLib.h"
-#include "app/NetConfigView.h"
 #include "PortSimulators.h"
-#include "model/PrinterList.h"
 #include "QtPrinters.h"
 #include "ScriptedReadingsDevice.h"
 #include "ShellFixture.h"
+#include "app/CommandIds.h"
+#include "app/LeftView.h"
+#include "app/NetConfigView.h"
 #include "app/UpdateDeviceListEvent.h"
+#include "model/MainWindowLink.h"
+#include "model/PrinterList.h"
+#include "platform/Clock.h"
+#include "protocol/NCFLib.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -59,7 +59,9 @@ protected:
 
 TEST(SearchDestinations, LimitedBroadcastFirstThenEachSubnetsDirectedBroadcastOnce)
 {
-    auto subnet = [](const char* address, const char* mask) { return SEARCH_ADDRESS{inet_addr(address), inet_addr(mask)}; };
+    auto subnet = [](const char* address, const char* mask) {
+        return SEARCH_ADDRESS{inet_addr(address), inet_addr(mask)};
+    };
     auto dotted = [](const std::vector<uint32_t>& destinations) {
         QStringList texts;
         for (uint32_t d : destinations)
@@ -73,11 +75,14 @@ TEST(SearchDestinations, LimitedBroadcastFirstThenEachSubnetsDirectedBroadcastOn
         const char* why;
     };
     const Case cases[] = {
-        {{subnet("192.168.1.0", "255.255.255.0"), subnet("192.168.1.128", "255.255.255.0")}, true,
-         {"255.255.255.255", "192.168.1.255"}, "two entries with the same broadcast address give it once"},
+        {{subnet("192.168.1.0", "255.255.255.0"), subnet("192.168.1.128", "255.255.255.0")},
+         true,
+         {"255.255.255.255", "192.168.1.255"},
+         "two entries with the same broadcast address give it once"},
         {{subnet("192.168.1.0", "255.255.255.0")}, false, {"255.255.255.255"}, "the list search off"},
         {{subnet("10.1.2.3", "255.255.0.0"), subnet("198.18.2.0", "255.255.255.0"), subnet("1.2.3.4", "0.0.0.0")},
-         true, {"255.255.255.255", "10.1.255.255", "198.18.2.255"},
+         true,
+         {"255.255.255.255", "10.1.255.255", "198.18.2.255"},
          "address AND mask OR NOT mask; a zero mask gives the limited broadcast again"},
         {{}, true, {"255.255.255.255"}, "an empty list"},
     };
@@ -92,7 +97,7 @@ TEST_F(Search, NoDeviceMessageComesOnceTimeoutTimes1500MsAfterTheThirdEmptyRefre
     Frame().Settings().m_nTimeout = 6;
     Frame().OnCommand(ID_REFRESH);
     clock.Advance(60'000);
-    QTest::qWait(300);  // a tick of timer 2 would have come: nothing is armed yet
+    QTest::qWait(300);              // a tick of timer 2 would have come: nothing is armed yet
     Frame().OnCommand(ID_REFRESH);  // the third empty refresh arms it
     clock.Advance(8'999);
     QTest::qWait(300);  // strict message boxes: a box here fails the test

@@ -22,8 +22,8 @@
 
 #include "EmptyNetworkNamespace.h"
 #include "TempFolder.h"
-#include "platform/X11Windows.h"
 #include "XvfbSession.h"
+#include "platform/X11Windows.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -62,8 +62,8 @@ pid_t StartProgram(const std::string& display, const testsupport::TempFolder& fo
     ::setenv("LANG", "en_US.UTF-8", 1);
     ::setenv("LSAN_OPTIONS", "suppressions=" KESTRONE_LSAN_SUPPRESSIONS, 1);  // sanitizer builds
     const char* asan = ::getenv("ASAN_OPTIONS");  // the run's own, and the system libraries' suppressions
-    const std::string options = (asan && *asan ? std::string(asan) + ":" : std::string()) +
-                                "suppressions=" KESTRONE_ASAN_SUPPRESSIONS;
+    const std::string options =
+        (asan && *asan ? std::string(asan) + ":" : std::string()) + "suppressions=" KESTRONE_ASAN_SUPPRESSIONS;
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
     const int null = ::open("/dev/null", O_RDWR);
     const int errors = ::open(folder.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

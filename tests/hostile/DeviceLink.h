@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "ScriptedLink.h"
 #include "DeviceSim/SimDevice.h"
+#include "ScriptedLink.h"
 
 namespace hostile {
 

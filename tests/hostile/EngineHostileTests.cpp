@@ -16,9 +16,9 @@
 
 #include "ForeignFlood.h"
 #include "HostileDevices.h"
+#include "SearchTestSupport.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchPrnPos.h"
-#include "SearchTestSupport.h"
 
 using namespace searchtest;
 using namespace hostile;
@@ -26,7 +26,7 @@ using testsupport::ToNetwork;
 
 namespace {
 
-constexpr int kTimeoutSeconds = 1;     // T: the timeout of SearchTest's window
+constexpr int kTimeoutSeconds = 1;  // T: the timeout of SearchTest's window
 constexpr int kExchangesPerAnswer = 5;
 // Scheduling on a loaded machine, and the datagram in hand when T passes; a wait that ignores
 // its budget overshoots by whole seconds (the floods last three budgets or more).

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "protocol/NCFLib.h"
-#include "ScriptedLink.h"
 #include "DeviceSim/SimConfig.h"
+#include "ScriptedLink.h"
+#include "protocol/NCFLib.h"
 
 namespace hostile {
 

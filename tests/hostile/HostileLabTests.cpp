@@ -17,14 +17,14 @@
 #include <memory>
 #include <sstream>
 
+#include "DeviceSim/SimWire.h"
 #include "FakeMainWindowLink.h"
 #include "HostileDevices.h"
+#include "SearchTestSupport.h"
+#include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfTransport.h"
-#include "model/PrinterList.h"
-#include "discovery/SearchPrnPos.h"
-#include "SearchTestSupport.h"
-#include "DeviceSim/SimWire.h"
 
 using searchtest::PumpUntil;
 using searchtest::Stored;

@@ -8,9 +8,9 @@
 #include <chrono>
 
 #include "HostileDevices.h"
+#include "SimFixture.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfTransport.h"
-#include "SimFixture.h"
 
 using namespace testsupport;
 

@@ -32,7 +32,7 @@ struct Request {
     char letter;
     uint32_t function;
 };
-const Request kWriteSequence[] = {{'Q', kLock}, {'S', kLock},   {'S', kTcpIp}, {'Q', kSetA},
+const Request kWriteSequence[] = {{'Q', kLock}, {'S', kLock},     {'S', kTcpIp}, {'Q', kSetA},
                                   {'S', kSetA}, {'S', kSecurity}, {'S', kLock}};
 
 class MidSequence : public ::testing::Test {
@@ -97,8 +97,8 @@ TEST_F(MidSequence, AMalformedReplyEndsTheWriteAtItsStep)
         bool windowOpen;  // as the device holds it afterwards
     } rows[] = {
         {"lock state in upper case", kLock, [](sim::Faults& f) { f.upperLetter = true; }, NCF_ERR_TIMEOUT, 1, false},
-        {"TCP/IP set answered with another code", kTcpIp, [](sim::Faults& f) { f.wrongCode = true; },
-         NCF_ERR_TIMEOUT, 3, true},
+        {"TCP/IP set answered with another code", kTcpIp, [](sim::Faults& f) { f.wrongCode = true; }, NCF_ERR_TIMEOUT,
+         3, true},
         {"set A query answered with another letter", kSetA, [](sim::Faults& f) { f.wrongLetter = true; },
          NCF_ERR_TIMEOUT, 4, true},
         {"security set answered with another code", kSecurity, [](sim::Faults& f) { f.wrongCode = true; },
@@ -109,8 +109,8 @@ TEST_F(MidSequence, AMalformedReplyEndsTheWriteAtItsStep)
          true},
         {"security set with a device-error word", kSecurity, [](sim::Faults& f) { f.resultWord = 0xFF01; },
          NCF_ERR_OTHER, 6, true},
-        {"the TCP/IP set's result word is not examined", kTcpIp, [](sim::Faults& f) { f.resultWord = 0xFF01; },
-         NCF_OK, 0, false},
+        {"the TCP/IP set's result word is not examined", kTcpIp, [](sim::Faults& f) { f.resultWord = 0xFF01; }, NCF_OK,
+         0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -136,7 +136,7 @@ TEST_F(MidSequence, ADeviceThatRestartsOrFallsSilentMidWriteEndsItWithTheCodeOfW
 {
     struct Row {
         const char* why;
-        int restartAt;          // request that the device restarts on (0: none)
+        int restartAt;  // request that the device restarts on (0: none)
         int restartMs;
         bool move;              // the TCP/IP record gives the device a new address
         bool silentOnSecurity;  // the device stops answering at the security set instead
@@ -147,10 +147,10 @@ TEST_F(MidSequence, ADeviceThatRestartsOrFallsSilentMidWriteEndsItWithTheCodeOfW
     } rows[] = {
         {"restart on the TCP/IP set, back after both sends", 3, 5000, true, false, NCF_ERR_TIMEOUT, 3, Host(kHome),
          Host(kHome), false, false, false},
-        {"restart after the new address was taken: the retry goes to the old one", 4, 500, true, false,
-         NCF_ERR_TIMEOUT, 4, Host(kMoved), Host(kMoved), true, false, false},
-        {"restart on the set A set, back for the retry with the window shut", 5, 500, false, false, NCF_ERR_REFUSED,
-         5, Host(kHome), Host(kHome), true, false, false},
+        {"restart after the new address was taken: the retry goes to the old one", 4, 500, true, false, NCF_ERR_TIMEOUT,
+         4, Host(kMoved), Host(kMoved), true, false, false},
+        {"restart on the set A set, back for the retry with the window shut", 5, 500, false, false, NCF_ERR_REFUSED, 5,
+         Host(kHome), Host(kHome), true, false, false},
         {"restart on the closing command: all taken but the password", 7, 5000, false, false, NCF_ERR_TIMEOUT, 7,
          Host(kHome), Host(kHome), true, true, false},
         {"silent from the security set on: the window stays open", 0, 0, false, true, NCF_ERR_TIMEOUT, 6, Host(kHome),

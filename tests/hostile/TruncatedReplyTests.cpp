@@ -93,8 +93,8 @@ TEST_F(TruncatedReplies, NicInformationEndsWithTheCodeOfItsLength)
         const sim::DeviceConfig device = BusyDevice("127.66.0.1", sets);
         for (bool byMac : {false, true}) {
             for (size_t length = 0; length <= 76; ++length) {
-                SCOPED_TRACE(std::string(sets ? "wireless" : "wired") + (byMac ? " by MAC" : " by IP") +
-                             ", reply of " + std::to_string(length) + " bytes");
+                SCOPED_TRACE(std::string(sets ? "wireless" : "wired") + (byMac ? " by MAC" : " by IP") + ", reply of " +
+                             std::to_string(length) + " bytes");
                 const NicRead got = ReadNic(Cut(device, length), byMac);
 
                 // By MAC a reply that cannot hold the MAC at offset 54 is dropped like a foreign one.

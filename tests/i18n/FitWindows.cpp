@@ -10,26 +10,26 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AboutDlg.h"
-#include "toolkit/IPAddressCtrlEx.h"
-#include "protocol/NCFLib.h"
-#include "editor/NetConfigSheet.h"
-#include "editor/PasswordDialogs.h"
-#include "model/PrinterList.h"
-#include "editor/PrinterProp.h"
-#include "editor/PrinterServerProp.h"
-#include "searchoptions/SearchCom.h"
-#include "searchoptions/SearchMethod.h"
-#include "searchoptions/SearchOptions.h"
+#include "DeviceSim/SimServer.h"
 #include "SerialPortFixture.h"
 #include "SimFixture.h"
-#include "DeviceSim/SimServer.h"
-#include "toolkit/StringTable.h"
+#include "app/AboutDlg.h"
+#include "editor/NetConfigSheet.h"
+#include "editor/PasswordDialogs.h"
+#include "editor/PrinterProp.h"
+#include "editor/PrinterServerProp.h"
 #include "editor/TcpipProp.h"
-#include "searchoptions/Timeout.h"
 #include "editor/TransmitSettings.h"
 #include "editor/WirelessDetail.h"
 #include "editor/WirelessProp.h"
+#include "model/PrinterList.h"
+#include "protocol/NCFLib.h"
+#include "searchoptions/SearchCom.h"
+#include "searchoptions/SearchMethod.h"
+#include "searchoptions/SearchOptions.h"
+#include "searchoptions/Timeout.h"
+#include "toolkit/IPAddressCtrlEx.h"
+#include "toolkit/StringTable.h"
 
 namespace kestrone::testing {
 namespace {
@@ -96,8 +96,7 @@ STPRINTER_INFO SampleBoard(const sim::DeviceConfig& device)
 class DeviceBehind : public QObject {
 public:
     DeviceBehind(std::unique_ptr<sim::SimServer> server, QObject* window) : QObject(window), m_server(std::move(server))
-    {
-    }
+    {}
     ~DeviceBehind() override { m_server->Stop(); }
 
 private:
@@ -144,8 +143,9 @@ std::unique_ptr<QWidget> SettingsSheetAt(const CStringTable& table, int page)
     const editor::DEVICE_WAY way{PATH_WIRELESS_LAN, values.dwAddress, nullptr, {}, nullptr, {}, {}};
     values.nWiFiStatusResult = editor::CDeviceReads(way).FetchWiFiStatus(values.wifiStatus);
     sheet->SetModelNameTarget(&record);
-    for (CPropertyPage* each : std::initializer_list<CPropertyPage*>{
-             new CPrinterProp, new CPrinterServerProp(editor::WiFiStatusReadBy(way)), new CTcpipProp, new CWirelessProp})
+    for (CPropertyPage* each :
+         std::initializer_list<CPropertyPage*>{new CPrinterProp, new CPrinterServerProp(editor::WiFiStatusReadBy(way)),
+                                               new CTcpipProp, new CWirelessProp})
         sheet->AddPage(each);
     sheet->show();
     sheet->SetActivePage(page);
@@ -157,9 +157,8 @@ const FitWindow kWindows[] = {
     {"IDD_ABOUTBOX", [](const CStringTable& t) { return Shown<CAboutDlg>(t, kNoSetup); }},
     {"IDD_TIMEOUT", [](const CStringTable& t) { return Shown<CTimeout>(t, [](CTimeout& d) { d.Load(6); }); }},
     {"IDD_SEARCH", &IpSearch},
-    {"IDD_SEARCH_METHOD", [](const CStringTable& t) {
-         return Shown<CSearchMethod>(t, [](CSearchMethod& d) { d.Load(0x7, 0x8); });
-     }},
+    {"IDD_SEARCH_METHOD",
+     [](const CStringTable& t) { return Shown<CSearchMethod>(t, [](CSearchMethod& d) { d.Load(0x7, 0x8); }); }},
     {"IDD_SEARCH_COM", &SerialSearch},
     {"IDD_PASSWORD", [](const CStringTable& t) { return Shown<CPassword>(t, kNoSetup); }},
     {"IDD_CHANGE_PASSWORD", [](const CStringTable& t) { return Shown<CChangePasswd>(t, kNoSetup); }},
@@ -168,7 +167,8 @@ const FitWindow kWindows[] = {
     {"IDD_PRINTER_SERVER_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 1); }},
     {"IDD_TCPIP_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 2); }},
     {"IDD_WIRELESS_DLG", [](const CStringTable& t) { return SettingsSheetAt(t, 3); }},
-    {"IDD_WIRELESS_DETAIL_DLG", [](const CStringTable& t) {
+    {"IDD_WIRELESS_DETAIL_DLG",
+     [](const CStringTable& t) {
          return Shown<CWirelessDetail>(t, [](CWirelessDetail& d) {
              CWirelessDetailValues v;
              v.m_bRTSEnable = 1, v.m_wRTSThreshold = 2347, v.m_bFragmentEnable = 1, v.m_wFragmentThreshold = 2346;

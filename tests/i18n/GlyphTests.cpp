@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/InterfaceFont.h"
 #include "LanguageShellTest.h"
+#include "app/InterfaceFont.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
 
@@ -43,8 +43,7 @@ Drawn Draw(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
+    while (layout.createLine().isValid()) {}
     layout.endLayout();
     Drawn drawn;
     for (const QGlyphRun& run : layout.glyphRuns()) {
@@ -90,7 +89,8 @@ TEST_P(Glyphs, EveryTextHasRealGlyphsInTheWindowFont)
     if (const char* han = HanFontFamily(language.index)) {
         EXPECT_EQ(families, QSet<QString>{QLatin1String(han)});
     }
-    std::printf("%s drawn with: %s\n", language.folder, qPrintable(QStringList(families.begin(), families.end()).join(", ")));
+    std::printf("%s drawn with: %s\n", language.folder,
+                qPrintable(QStringList(families.begin(), families.end()).join(", ")));
 }
 
 KESTRONE_FOR_EACH_LANGUAGE(Glyphs);

@@ -1,7 +1,7 @@
 #include "LanguageShellTest.h"
 
-#include "searchoptions/SearchDialogs.h"
 #include "WindowDriving.h"
+#include "searchoptions/SearchDialogs.h"
 
 namespace kestrone::testing {
 

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/LanguageTable.h"
 #include "ShellFixture.h"
+#include "app/LanguageTable.h"
 #include "toolkit/StringTable.h"
 
 namespace kestrone::testing {
@@ -34,7 +34,7 @@ namespace kestrone {
 inline void PrintTo(const LanguageInfo& language, std::ostream* out) { *out << language.folder; }
 }  // namespace kestrone
 
-#define KESTRONE_FOR_EACH_LANGUAGE(Suite)                                                                     \
-    INSTANTIATE_TEST_SUITE_P(Languages, Suite,                                                                \
-                             ::testing::ValuesIn(::kestrone::Languages().begin(), ::kestrone::Languages().end()), \
+#define KESTRONE_FOR_EACH_LANGUAGE(Suite)                                                                              \
+    INSTANTIATE_TEST_SUITE_P(Languages, Suite,                                                                         \
+                             ::testing::ValuesIn(::kestrone::Languages().begin(), ::kestrone::Languages().end()),      \
                              ::kestrone::testing::LanguageFolderName)

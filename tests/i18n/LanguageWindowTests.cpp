@@ -17,16 +17,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AboutDlg.h"
-#include "app/CommandIds.h"
-#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "LanguageShellTest.h"
+#include "WindowDriving.h"
+#include "app/AboutDlg.h"
+#include "app/CommandIds.h"
 #include "editor/PasswordDialogs.h"
+#include "searchoptions/Timeout.h"
+#include "toolkit/ControlIds.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
-#include "searchoptions/Timeout.h"
-#include "WindowDriving.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -171,8 +171,8 @@ TEST_P(EachLanguage, QtStandardButtonsAreTranslated)
         }
         QTest::mouseClick(messageBox->button(QMessageBox::No), Qt::LeftButton);
     });
-    const MessageAnswer answer = ShowMessageBox(&Frame(), m_table.GetString(kDiscardEntry), MessageIcon::Question,
-                                                MessageButtons::YesNo);
+    const MessageAnswer answer =
+        ShowMessageBox(&Frame(), m_table.GetString(kDiscardEntry), MessageIcon::Question, MessageButtons::YesNo);
     SetMessageBoxAnswerer(strict);
     EXPECT_TRUE(shown);
     EXPECT_EQ(answer, MessageAnswer::No);
@@ -197,7 +197,8 @@ TEST_P(EachLanguage, FileDialogSpeaksTheLanguagesOwnVariety)
         labels << label->text();
     if (QLatin1String(language.folder) == QLatin1String("PT")) {
         EXPECT_EQ(save, QStringLiteral("&Guardar"));
-        EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do ficheiro:"))) << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("&Nome do ficheiro:")))
+            << labels.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(labels.join(QLatin1Char(' ')).contains(QStringLiteral("rquivo")));
     } else if (language.index != kLanguageEnglish) {
         QTranslator catalogue;

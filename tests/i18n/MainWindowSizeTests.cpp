@@ -55,8 +55,8 @@ TEST_P(MainWindowSize, OpensShowingEveryTextOfItsLanguage)
     const QHeaderView* header = Frame().ListView()->header();
     for (int column = 0; column < CNetConfigView::kColumnCount; ++column)
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
-            << "the header of column " << column << " is cut: "
-            << Frame().ListView()->headerItem()->text(column).toStdString();
+            << "the header of column " << column
+            << " is cut: " << Frame().ListView()->headerItem()->text(column).toStdString();
     EXPECT_LE(header->length(), Frame().ListView()->viewport()->width()) << "every column on screen";
 
     const QSize screen = Frame().screen()->availableGeometry().size();

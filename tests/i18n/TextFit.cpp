@@ -62,8 +62,8 @@ void CheckLabel(const QLabel* label, Report& report)
         return;
     const int margin = label->margin();
     const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-    const bool rich = label->textFormat() == Qt::RichText ||
-                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich =
+        label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     QSize needed;
     if (rich) {
         // Rich text lays itself out through a document; the label's own hints measure it.

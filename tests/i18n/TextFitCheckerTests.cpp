@@ -30,7 +30,7 @@ const QString kSentence = QStringLiteral("Die Einstellungen werden an das Gerät
 struct CheckerCase {
     const char* why;
     std::function<void(QWidget& window)> build;  // fills a 300 x 200 window
-    const char* cutIn;                            // the class reported, or null when all fits
+    const char* cutIn;                           // the class reported, or null when all fits
 };
 
 QLabel* AddLabel(QWidget& window, const QString& text, int width)
@@ -64,8 +64,8 @@ QScrollArea* AddPage(QWidget& window, const QRect& place)
 const CheckerCase kCases[] = {
     {"a label wide enough", [](QWidget& w) { AddLabel(w, QStringLiteral("Status"), 200); }, nullptr},
     {"a label narrower than its text", [](QWidget& w) { AddLabel(w, kLong, 80); }, "QLabel"},
-    {"a label cut but with its whole text in the tip",
-     [](QWidget& w) { AddLabel(w, kLong, 80)->setToolTip(kLong); }, nullptr},
+    {"a label cut but with its whole text in the tip", [](QWidget& w) { AddLabel(w, kLong, 80)->setToolTip(kLong); },
+     nullptr},
     {"a wrapping label with room for its lines",
      [](QWidget& w) {
          QLabel* label = AddLabel(w, kSentence, 200);
@@ -88,12 +88,12 @@ const CheckerCase kCases[] = {
      },
      "QLabel"},
     {"a hidden label is not looked at", [](QWidget& w) { AddLabel(w, kLong, 80)->hide(); }, nullptr},
-    {"a button squeezed below its text",
-     [](QWidget& w) { (new QPushButton(kLong, &w))->setGeometry(0, 0, 90, 30); }, "QPushButton"},
+    {"a button squeezed below its text", [](QWidget& w) { (new QPushButton(kLong, &w))->setGeometry(0, 0, 90, 30); },
+     "QPushButton"},
     {"a check box in a layout, whose window grows to hold it",
      [](QWidget& w) { (new QVBoxLayout(&w))->addWidget(new QCheckBox(kSentence)); }, nullptr},
-    {"a group box narrower than its title",
-     [](QWidget& w) { (new QGroupBox(kLong, &w))->setGeometry(0, 0, 100, 80); }, "QGroupBox"},
+    {"a group box narrower than its title", [](QWidget& w) { (new QGroupBox(kLong, &w))->setGeometry(0, 0, 100, 80); },
+     "QGroupBox"},
     {"a header section narrower than its text", [](QWidget& w) { AddList(w, kLong, 60); }, "QHeaderView"},
     {"a header section cut with its whole text in the tip",
      [](QWidget& w) { AddList(w, kLong, 60)->headerItem()->setToolTip(0, kLong); }, nullptr},
@@ -124,8 +124,8 @@ const CheckerCase kCases[] = {
     {"a label below the visible part of a page that cannot scroll",
      [](QWidget& w) { AddPage(w, QRect(10, 150, 80, 20))->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); },
      "QLabel"},
-    {"a label read only by scrolling a page sideways",
-     [](QWidget& w) { AddPage(w, QRect(150, 10, 80, 20)); }, "QLabel"},
+    {"a label read only by scrolling a page sideways", [](QWidget& w) { AddPage(w, QRect(150, 10, 80, 20)); },
+     "QLabel"},
     {"a menu bar too narrow for its titles",
      [](QWidget& w) {
          auto* bar = new QMenuBar(&w);
@@ -159,7 +159,8 @@ TEST(TextFitChecker, ReportsExactlyTheTextsThatAreCut)
             continue;
         }
         EXPECT_FALSE(cut.isEmpty()) << "expected a cut text in a " << c.cutIn;
-        EXPECT_EQ(cut.filter(QLatin1String(c.cutIn)).size(), cut.size()) << "only in the " << c.cutIn << ":\n" << report;
+        EXPECT_EQ(cut.filter(QLatin1String(c.cutIn)).size(), cut.size()) << "only in the " << c.cutIn << ":\n"
+                                                                         << report;
     }
 }
 

@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/ControlIds.h"
 #include "FitWindows.h"
-#include "app/InterfaceFont.h"
 #include "LanguageShellTest.h"
-#include "app/MainFrame.h"
 #include "TextFit.h"
 #include "TraceCapture.h"
 #include "WindowDriving.h"
+#include "app/InterfaceFont.h"
+#include "app/MainFrame.h"
+#include "toolkit/ControlIds.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -69,7 +69,7 @@ TEST_P(TextFit, Dialogs)
     const LanguageInfo& language = GetParam();
     const CStringTable table = LoadLanguage(m_program.ResourcesPath(), language.folder);
     UseInterfaceFont(language.index);  // as the main window does when it shows the language
-    testsupport::TraceCapture trace;  // the settings sheet's reads of a device that is not there
+    testsupport::TraceCapture trace;   // the settings sheet's reads of a device that is not there
     for (const FitWindow& fit : WindowsToFit()) {
         SCOPED_TRACE(fit.name);
         std::unique_ptr<QWidget> window = fit.open(table);

@@ -54,13 +54,13 @@ bool PrivateBus::Start()
         ::dup2(null, 2);
         ::fcntl(address[1], F_SETFD, 0);
         const std::string fd = "--print-address=" + std::to_string(address[1]);
-        ::execl(daemon, daemon, "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile",
-                fd.c_str(), static_cast<char*>(nullptr));
+        ::execl(daemon, daemon, "--config-file=/usr/share/dbus-1/session.conf", "--nofork", "--nopidfile", fd.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(address[1]);
     QByteArray line;
-    pollfd wait {address[0], POLLIN, 0};
+    pollfd wait{address[0], POLLIN, 0};
     while (!line.contains('\n') && ::poll(&wait, 1, 10000) > 0) {
         char buffer[256];
         const ssize_t n = ::read(address[0], buffer, sizeof buffer);

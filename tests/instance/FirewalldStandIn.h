@@ -51,7 +51,7 @@ struct FirewalldState {
     QList<FirewalldPort> ports;
     QList<FirewalldPort> sourcePorts;
     QStringList protocols;
-    QStringList zoneServices;                   // the zone's "services"
+    QStringList zoneServices;                  // the zone's "services"
     QMap<QString, FirewalldService> services;  // what getServiceSettings2 knows; others fail
 };
 
@@ -60,7 +60,8 @@ class FirewalldMainAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.fedoraproject.FirewallD1")
     Q_PROPERTY(QString state READ state)
 public:
-    FirewalldMainAdaptor(QObject* parent, const FirewalldState& values) : QDBusAbstractAdaptor(parent), m_values(values) {}
+    FirewalldMainAdaptor(QObject* parent, const FirewalldState& values) : QDBusAbstractAdaptor(parent), m_values(values)
+    {}
     QString state() const { return m_values.state; }
 public slots:
     QString getDefaultZone() { return m_values.defaultZone; }
@@ -74,7 +75,8 @@ class FirewalldZoneAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.fedoraproject.FirewallD1.zone")
 public:
-    FirewalldZoneAdaptor(QObject* parent, const FirewalldState& values) : QDBusAbstractAdaptor(parent), m_values(values) {}
+    FirewalldZoneAdaptor(QObject* parent, const FirewalldState& values) : QDBusAbstractAdaptor(parent), m_values(values)
+    {}
 public slots:
     QVariantMap getZoneSettings2(const QString& zone);
 

@@ -1,8 +1,8 @@
 // The host-firewall probe: real nftables rulesets inside a network namespace of the test's
 // own (root only; the host's ruleset is never touched), ufw's files, firewalld's zone rules,
 // and firewalld's D-Bus interface served by a stand-in on a private bus.
-#include "diagnose/HostFirewall.h"
 #include "FirewalldStandIn.h"
+#include "diagnose/HostFirewall.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,8 @@ protected:
         if (!QFile::exists(QStringLiteral("/usr/sbin/nft")))
             GTEST_SKIP() << "skipped: nft is not installed";
         m_namespace = QStringLiteral("kestrone-fw-%1").arg(::getpid());
-        ASSERT_TRUE(RunCommand({"/usr/sbin/ip", "netns", "add", m_namespace})) << "cannot make " << m_namespace.toStdString();
+        ASSERT_TRUE(RunCommand({"/usr/sbin/ip", "netns", "add", m_namespace}))
+            << "cannot make " << m_namespace.toStdString();
         m_made = true;
     }
     void TearDown() override
@@ -67,7 +68,7 @@ protected:
     bool Load(const QByteArray& ruleset)
     {
         return RunCommand({"/usr/sbin/ip", "netns", "exec", m_namespace, "/usr/sbin/nft", "-f", "-"},
-                   "flush ruleset\n" + ruleset + "\n");
+                          "flush ruleset\n" + ruleset + "\n");
     }
     QStringList ListCommand() const
     {
@@ -204,7 +205,7 @@ protected:
 TEST_F(UfwTest, EnabledWithADroppingPolicyAndNoExceptionWarns)
 {
     const struct {
-        const char* conf;      // nullptr: no such file
+        const char* conf;  // nullptr: no such file
         const char* defaults;
         const char* userRules;
         bool warning;
@@ -258,12 +259,42 @@ TEST(FirewalldZoneTest, ADefaultZoneWithoutAnExceptionWarns)
         {Zone("default"), true, "the usual zone: new packets not let in are rejected"},
         {Zone("DROP"), true, "a dropping zone"},
         {Zone("ACCEPT"), false, "a zone that accepts everything"},
-        {[] { auto z = Zone("default"); z.sourcePorts = {{"3289", "udp"}}; return z; }(), false, "the source port"},
-        {[] { auto z = Zone("default"); z.sourcePorts = {{"3000-4000", "udp"}}; return z; }(), false, "a range"},
-        {[] { auto z = Zone("default"); z.sourcePorts = {{"3289", "tcp"}}; return z; }(), true, "tcp is not it"},
-        {[] { auto z = Zone("%%REJECT%%"); z.protocols = {"udp"}; return z; }(), false, "all of udp"},
-        {[] { auto z = Zone("default"); z.ports = {{"1024-65535", "udp"}}; return z; }(), false, "all high ports"},
-        {[] { auto z = Zone("default"); z.ports = {{"40000-50000", "udp"}}; return z; }(), true, "some of them"},
+        {[] {
+             auto z = Zone("default");
+             z.sourcePorts = {{"3289", "udp"}};
+             return z;
+         }(),
+         false, "the source port"},
+        {[] {
+             auto z = Zone("default");
+             z.sourcePorts = {{"3000-4000", "udp"}};
+             return z;
+         }(),
+         false, "a range"},
+        {[] {
+             auto z = Zone("default");
+             z.sourcePorts = {{"3289", "tcp"}};
+             return z;
+         }(),
+         true, "tcp is not it"},
+        {[] {
+             auto z = Zone("%%REJECT%%");
+             z.protocols = {"udp"};
+             return z;
+         }(),
+         false, "all of udp"},
+        {[] {
+             auto z = Zone("default");
+             z.ports = {{"1024-65535", "udp"}};
+             return z;
+         }(),
+         false, "all high ports"},
+        {[] {
+             auto z = Zone("default");
+             z.ports = {{"40000-50000", "udp"}};
+             return z;
+         }(),
+         true, "some of them"},
         {[] {
              auto z = Zone("default");
              z.richRules = {"rule family=\"ipv4\" source address=\"192.168.1.0/24\" source-port port=\"3289\" "
@@ -323,11 +354,23 @@ TEST(FirewalldOverDBusTest, TheDefaultZoneIsReadThroughFirewalldsInterface)
         bool warning;
         const char* why;
     } cases[] = {
-        {[](FirewalldState& s) { s.sourcePorts = {{"3289", "udp"}}; }, false, "the source port is let in"},
-        {[](FirewalldState& s) { s.sourcePorts = {{"3289", "tcp"}, {"53", "udp"}}; }, true, "other source ports"},
+        {[](FirewalldState& s) {
+             s.sourcePorts = {{"3289", "udp"}};
+         },
+         false, "the source port is let in"},
+        {[](FirewalldState& s) {
+             s.sourcePorts = {{"3289", "tcp"}, {"53", "udp"}};
+         },
+         true, "other source ports"},
         {[](FirewalldState& s) { s.protocols = {"udp"}; }, false, "all of udp is let in"},
-        {[](FirewalldState& s) { s.ports = {{"32768-60999", "udp"}}; }, false, "every ephemeral port is let in"},
-        {[](FirewalldState& s) { s.ports = {{"53", "udp"}, {"1-65535", "tcp"}}; }, true, "not the replies' ports"},
+        {[](FirewalldState& s) {
+             s.ports = {{"32768-60999", "udp"}};
+         },
+         false, "every ephemeral port is let in"},
+        {[](FirewalldState& s) {
+             s.ports = {{"53", "udp"}, {"1-65535", "tcp"}};
+         },
+         true, "not the replies' ports"},
         {[](FirewalldState& s) {
              s.zoneServices = {"ssh", "kestrone"};
              s.services = {{"ssh", {{{"22", "tcp"}}, {}}}, {"kestrone", {{}, {{"3289", "udp"}}}}};

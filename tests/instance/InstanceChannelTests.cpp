@@ -43,7 +43,7 @@ bool ProcessEventsUntil(const std::function<bool()>& condition)
 std::string Exchange(const std::string& path, const std::string& request)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -199,7 +199,7 @@ TEST_F(InstanceChannelTest, NobodyListeningOrAStaleSocket)
     // A copy that crashed left its socket file; the next first copy replaces it.
     const std::string path = CInstanceChannel::SocketPathFor(kName, m_dir).toStdString();
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -254,7 +254,7 @@ TEST_F(InstanceChannelTest, AListenerOfAnotherUserIsNotAsked)
         // Bound as root in the private folder, but listening as nobody: the credentials a
         // client sees are those of the listen() call.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::setgid(kNobody) != 0 ||

@@ -12,8 +12,7 @@ class FakeMainWindowLink : public IMainWindowLink {
 public:
     explicit FakeMainWindowLink(std::map<int, QString> strings = {}, int timeoutSeconds = 6)
         : m_strings(std::move(strings)), m_timeout(timeoutSeconds)
-    {
-    }
+    {}
 
     QString GetString(int id) const override
     {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "model/NCFFunc.h"
 #include "SimFixture.h"
+#include "model/NCFFunc.h"
 
 using namespace testsupport;
 

@@ -15,7 +15,10 @@ TEST(PrinterListAccess, InvalidReadsLeaveTheOutputUntouched)
 {
     CPrinterList store;
     store.AddPrinter(Record(1, 5), 0);
-    const struct { const char* why; int index, path; } cases[] = {
+    const struct {
+        const char* why;
+        int index, path;
+    } cases[] = {
         {"index = count", 1, 0},
         {"negative index", -1, 0},
         {"empty path", 0, 1},
@@ -52,8 +55,8 @@ TEST(PrinterListAccess, MarkSetsOnlyTheNamedRecord)
     store.AddPrinter(Record(1, 5), 0);
     store.AddPrinter(Record(2, 6), 0);
     store.MarkPrinter(1, 0);
-    store.MarkPrinter(2, 0);   // index = count
-    store.MarkPrinter(0, 4);   // invalid path
+    store.MarkPrinter(2, 0);  // index = count
+    store.MarkPrinter(0, 4);  // invalid path
     STPRINTER_INFO a, b;
     store.GetPrinter(0, 0, &a);
     store.GetPrinter(1, 0, &b);
@@ -63,7 +66,11 @@ TEST(PrinterListAccess, MarkSetsOnlyTheNamedRecord)
 
 TEST(PrinterListAccess, RemoveAllEmptiesThePathsOfTheMask)
 {
-    const struct { const char* why; unsigned mask; int left[PATH_TYPE_COUNT]; } cases[] = {
+    const struct {
+        const char* why;
+        unsigned mask;
+        int left[PATH_TYPE_COUNT];
+    } cases[] = {
         {"bit 0 is the wired path only", 1, {0, 1, 1, 1}},
         {"15 empties all four", 15, {0, 0, 0, 0}},
         {"wireless and USB", 6, {1, 0, 0, 1}},
@@ -98,11 +105,14 @@ TEST(PrinterListTexts, ModelText)
     STPRINTER_INFO none = Record(1, 5);
     none.nInfoKind = INFO_KIND_NONE;
 
-    const struct { const char* why; STPRINTER_INFO rec; QString expect; } cases[] = {
+    const struct {
+        const char* why;
+        STPRINTER_INFO rec;
+        QString expect;
+    } cases[] = {
         {"kind 2: the text at the model offset", ModelRecord(std::string("\x01\x02\x03QX-200\0junk", 14), 3), "QX-200"},
         {"kind 2 with offset 0", ModelRecord(std::string("QX-1\0", 5), 0), "QX-1"},
-        {"kind 2: an unterminated text stops at the end of the data",
-         ModelRecord(full, MODEL_INFO_DATA - 3), "QQQ"},
+        {"kind 2: an unterminated text stops at the end of the data", ModelRecord(full, MODEL_INFO_DATA - 3), "QQQ"},
         {"kind 2: an offset at the end of the data gives no text", ModelRecord(full, MODEL_INFO_DATA), ""},
         {"kind 2: an offset past the data gives no text", ModelRecord(full, 0xFFFF), ""},
         {"kind 4: the printer model of the board status", Record(1, 5), "RECEIPT-80"},
@@ -121,7 +131,11 @@ TEST(PrinterListTexts, StatusText)
         rec.IfbStatus.abStatus[1] = byte1;
         return rec;
     };
-    const struct { const char* why; STPRINTER_INFO rec; QString expect; } cases[] = {
+    const struct {
+        const char* why;
+        STPRINTER_INFO rec;
+        QString expect;
+    } cases[] = {
         {"kind 4, byte 1 = 0", withStatus(INFO_KIND_IFB, 0), "0"},
         {"kind 4, byte 1 = 200", withStatus(INFO_KIND_IFB, 200), "200"},
         {"kind 4, byte 1 = 0xFF means no value", withStatus(INFO_KIND_IFB, 0xFF), "---"},

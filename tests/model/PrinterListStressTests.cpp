@@ -2,8 +2,8 @@
 // empties the store. Run under ThreadSanitizer (label tsan), where any unguarded access
 // fails the run; without it, the checks still catch torn copies and lost or doubled records.
 #include <atomic>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
@@ -47,8 +47,7 @@ bool Consistent(const STPRINTER_INFO& rec)
 {
     const STPRINTER_INFO expect = Device(NumberOf(rec));
     return rec.NicInfo.dwIPAddress == expect.NicInfo.dwIPAddress &&
-           strcmp(rec.NicInfo.szModelName, expect.NicInfo.szModelName) == 0 &&
-           rec.strPortName == expect.strPortName &&
+           strcmp(rec.NicInfo.szModelName, expect.NicInfo.szModelName) == 0 && rec.strPortName == expect.strPortName &&
            ((rec.wFlags & PIF_NAME_MATCH_B) != 0) == (NumberOf(rec) % 3 != 0);
 }
 

@@ -148,7 +148,7 @@ TEST_F(InstanceLockTest, PlantedLinksAndOtherFilesAreRefusedNeverFollowed)
     EXPECT_EQ(lock.Acquire("KestroneCfg", m_dir), InstanceLockResult::Failed);
     EXPECT_EQ(lock.Error(), ELOOP);
     EXPECT_EQ(lock.Acquire("Toleko", m_dir), InstanceLockResult::Failed);
-    EXPECT_FALSE(fs::exists(m_dir / "absent"));  // a dangling link does not create its target
+    EXPECT_FALSE(fs::exists(m_dir / "absent"));                            // a dangling link does not create its target
     EXPECT_EQ(lock.Acquire("Brevan", m_dir), InstanceLockResult::Failed);  // and a FIFO does not block
     EXPECT_EQ(lock.Error(), EPERM);
 

@@ -8,10 +8,10 @@
 #include <climits>
 #include <filesystem>
 
-#include "platform/ProfileFile.h"
 #include "GeneratedText.h"
 #include "HeapInUse.h"
 #include "TempFolder.h"
+#include "platform/ProfileFile.h"
 
 using kestrone::ProfileFile;
 using testsupport::HeapInUse;
@@ -39,25 +39,23 @@ std::vector<std::string> FilesIn(const std::string& folder)
 
 TEST(ProfileFileRead, SectionsLinesCommentsAndDuplicates)
 {
-    const ProfileFile file = Parsed(
-        "orphan=before any section\n"
-        "[First]\r\n"
-        "  a = 1  \r\n"
-        "; a comment\r\n"
-        "\r\n"
-        "no equals sign\r\n"
-        "[ Second ]\n"
-        "x=\"quoted\"\n"
-        "[first]\n"
-        "a=2\n"
-        "b=3\n"
-        "[broken\n");
+    const ProfileFile file = Parsed("orphan=before any section\n"
+                                    "[First]\r\n"
+                                    "  a = 1  \r\n"
+                                    "; a comment\r\n"
+                                    "\r\n"
+                                    "no equals sign\r\n"
+                                    "[ Second ]\n"
+                                    "x=\"quoted\"\n"
+                                    "[first]\n"
+                                    "a=2\n"
+                                    "b=3\n"
+                                    "[broken\n");
 
     EXPECT_EQ(file.SectionNames(), (Lines{"First", "Second"}));
     // Trimmed lines; comments and blank lines skipped; lines without "=" kept; the repeated
     // section continues the first; a header without "]" is an ordinary line.
-    EXPECT_EQ(file.SectionLines("FIRST"),
-              (Lines{"a = 1", "no equals sign", "a=2", "b=3", "[broken"}));
+    EXPECT_EQ(file.SectionLines("FIRST"), (Lines{"a = 1", "no equals sign", "a=2", "b=3", "[broken"}));
     EXPECT_EQ(file.SectionLines("second"), (Lines{"x=\"quoted\""}));
     EXPECT_TRUE(file.SectionLines("Third").empty());
 
@@ -104,13 +102,19 @@ TEST(ProfileFileRead, LoadStatuses)
 TEST(ProfileFileRead, StringAndIntegerReaders)
 {
     TempFolder folder;
-    const std::string path = folder.Write("s.ini",
-        "[T]\nquoted=\"true\"\nsingle='x'\nhalf=\"open\nlong=abcdef\nkana=日本\n"
-        "n1=42\nn2=  -7\nn3=+5x\nn4=abc\nn5=\nn6=99999999999\nn7=-99999999999\n");
+    const std::string path =
+        folder.Write("s.ini", "[T]\nquoted=\"true\"\nsingle='x'\nhalf=\"open\nlong=abcdef\nkana=日本\n"
+                              "n1=42\nn2=  -7\nn3=+5x\nn4=abc\nn5=\nn6=99999999999\nn7=-99999999999\n");
     using kestrone::ReadProfileInt;
     using kestrone::ReadProfileString;
 
-    struct StringCase { const char* key; const char* def; std::size_t capacity; std::string expected; const char* why; };
+    struct StringCase {
+        const char* key;
+        const char* def;
+        std::size_t capacity;
+        std::string expected;
+        const char* why;
+    };
     const StringCase strings[] = {
         {"quoted", "", 260, "true", "matching double quotes are removed"},
         {"single", "", 260, "x", "matching single quotes are removed"},
@@ -124,7 +128,11 @@ TEST(ProfileFileRead, StringAndIntegerReaders)
         EXPECT_EQ(ReadProfileString(path, "t", c.key, c.def, c.capacity), c.expected) << c.why;
     EXPECT_EQ(ReadProfileString(folder.File("none.ini"), "T", "quoted", "d", 260), "d");
 
-    struct IntCase { const char* key; int expected; const char* why; };
+    struct IntCase {
+        const char* key;
+        int expected;
+        const char* why;
+    };
     const IntCase ints[] = {
         {"n1", 42, "plain number"},
         {"n2", -7, "leading blanks and a sign"},
@@ -135,20 +143,28 @@ TEST(ProfileFileRead, StringAndIntegerReaders)
         {"n7", INT_MIN, "too small is clamped"},
         {"none", 99, "missing key gives the default"},
     };
-    for (const auto& c : ints) EXPECT_EQ(ReadProfileInt(path, "T", c.key, 99), c.expected) << c.why;
+    for (const auto& c : ints)
+        EXPECT_EQ(ReadProfileInt(path, "T", c.key, 99), c.expected) << c.why;
     EXPECT_EQ(ReadProfileInt(folder.File("none.ini"), "T", "n1", 6), 6);
 }
 
 TEST(ProfileFileWrite, KeysWrittenInPlaceKeepTheRestOfTheFile)
 {
-    struct Case { const char* before; const char* section; const char* key; const char* value; const char* after; const char* why; };
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+        const char* why;
+    };
     const Case cases[] = {
         {"; settings\n[View]\nLang=0409\n\n[COM]\nPort=1\n", "view", "LANG", "0411",
          "; settings\n[View]\nLang=0411\n\n[COM]\nPort=1\n", "replaced in place, key spelling kept"},
-        {"[View]\nLang=0409\n\n[COM]\nPort=1\n", "View", "Other", "x",
-         "[View]\nLang=0409\nOther=x\n\n[COM]\nPort=1\n", "added before the blank separator"},
-        {"[View]\nLang=0409\n", "PATH", "SearchPaths", "7",
-         "[View]\nLang=0409\n[PATH]\nSearchPaths=7\n", "new section at the end"},
+        {"[View]\nLang=0409\n\n[COM]\nPort=1\n", "View", "Other", "x", "[View]\nLang=0409\nOther=x\n\n[COM]\nPort=1\n",
+         "added before the blank separator"},
+        {"[View]\nLang=0409\n", "PATH", "SearchPaths", "7", "[View]\nLang=0409\n[PATH]\nSearchPaths=7\n",
+         "new section at the end"},
         {"[A]\r\nk=1\r\n", "A", "k", "2", "[A]\r\nk=2\r\n", "CR LF line ends kept"},
         {"[A]\nk=1\n[a]\nm=1\n", "A", "m", "2", "[A]\nk=1\n[a]\nm=2\n", "key found in the repeated section"},
         {"", "A", "k", "日本語", "[A]\nk=日本語\n", "UTF-8 text"},
@@ -177,11 +193,17 @@ TEST(ProfileFileWrite, NamesThatWouldBreakTheFileAreRefused)
 TEST(ProfileFileWrite, Utf16FileStaysUtf16)
 {
     std::string utf16 = "\xFF\xFE";
-    for (char c : std::string("[A]\r\nk=1\r\n")) { utf16 += c; utf16 += '\0'; }
+    for (char c : std::string("[A]\r\nk=1\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
     ProfileFile file = Parsed(utf16);
     ASSERT_TRUE(file.SetValue("A", "k", "2"));
     std::string expected = "\xFF\xFE";
-    for (char c : std::string("[A]\r\nk=2\r\n")) { expected += c; expected += '\0'; }
+    for (char c : std::string("[A]\r\nk=2\r\n")) {
+        expected += c;
+        expected += '\0';
+    }
     EXPECT_EQ(file.Serialize(), expected);
 }
 

@@ -36,8 +36,7 @@ TEST_F(ResourceFolderTest, BesideTheExecutableComesFirst)
 TEST_F(ResourceFolderTest, InstalledPlaceRelativeToTheExecutable)
 {
     fs::create_directories(m_root / "prefix" / "share" / "kestrone" / "Resources");
-    EXPECT_EQ(platform::FindResourcesFolder(Bin()),
-              (m_root / "prefix" / "share" / "kestrone" / "Resources").string());
+    EXPECT_EQ(platform::FindResourcesFolder(Bin()), (m_root / "prefix" / "share" / "kestrone" / "Resources").string());
 }
 
 TEST_F(ResourceFolderTest, NothingFoundOrNoFolderGivesEmpty)

@@ -2,8 +2,8 @@
 // gtest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
 
-#include "platform/X11Windows.h"
 #include "XvfbSession.h"
+#include "platform/X11Windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -21,10 +21,7 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 
-bool Installed(const char* path)
-{
-    return ::access(path, X_OK) == 0;
-}
+bool Installed(const char* path) { return ::access(path, X_OK) == 0; }
 
 // Runs argv with standard input, output and error on /dev/null; keepFd stays open in the program.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1,
@@ -104,16 +101,17 @@ bool XvfbSession::StartServer()
         m_error = "no pipe";
         return false;
     }
-    const pid_t pid = Spawn({xvfb, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0",
-                             "1024x768x24", "-noreset"},
-                            {}, ready[1]);
+    const pid_t pid = Spawn(
+        {xvfb, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-noreset"},
+        {}, ready[1]);
     ::close(ready[1]);
     m_server = pid;
     std::string number;
-    pollfd wait {ready[0], POLLIN, 0};
+    pollfd wait{ready[0], POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (number.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         char buffer[16];
         if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
             break;

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "Cli/Cli.h"
-#include "ports/PortRoots.h"
-#include "PtyPeer.h"
 #include "FixtureTree.h"
+#include "PtyPeer.h"
+#include "ports/PortRoots.h"
 
 using namespace testsupport;
 

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "FixtureTree.h"
+#include "PtyPeer.h"
 #include "ports/CComPortSupport.h"
 #include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfPorts.h"
-#include "ports/PortRoots.h"
-#include "PtyPeer.h"
-#include "FixtureTree.h"
 
 using namespace testsupport;
 
@@ -67,7 +67,7 @@ TEST_F(ComPortNaming, PortsComeFromLinksAndTheDefaultMapping)
     EXPECT_EQ(NCFListPort("COM"), 0);
 
     tree.Link("config/dosdevices/com3", linked.path());
-    tree.Link("dev/ttyS4", mapped.path());  // COM5 by the default mapping
+    tree.Link("dev/ttyS4", mapped.path());          // COM5 by the default mapping
     tree.WriteFile("dev/ttyS0", "not a terminal");  // COM1 exists, but is no serial port
     EXPECT_FALSE(IsComPortPresent(1, names));
     EXPECT_TRUE(IsComPortPresent(3, names));

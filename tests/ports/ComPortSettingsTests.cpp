@@ -4,8 +4,8 @@
 
 #include <termios.h>
 
-#include "ports/CComPortSupport.h"
 #include "PtyPeer.h"
+#include "ports/CComPortSupport.h"
 #include "ports/SerialLineSettings.h"
 #include "ports/SerialSpeed.h"
 
@@ -48,7 +48,13 @@ TEST(ComPortSettings, EachChoiceReachesTheLine)
         const char* why;
     } cases[] = {
         {{1, 0, 0, 0}, 9600, 0, PARENB | CRTSCTS, 0, IXON | IXOFF, "9600, no parity, no flow control"},
-        {{1, 1, 1, 1}, 14400, PARENB | PARODD | CRTSCTS, 0, 0, IXON | IXOFF, "14400 has no termios constant; odd; RTS/CTS"},
+        {{1, 1, 1, 1},
+         14400,
+         PARENB | PARODD | CRTSCTS,
+         0,
+         0,
+         IXON | IXOFF,
+         "14400 has no termios constant; odd; RTS/CTS"},
         {{1, 2, 2, 0}, 19200, PARENB, PARODD | CRTSCTS, 0, 0, "even parity"},
         {{1, 3, 0, 2}, 38400, 0, PARENB | CRTSCTS, 0, IXON | IXOFF, "DTR/DSR sets no termios flow flag"},
         {{1, 4, 0, 3}, 57600, 0, CRTSCTS, IXON | IXOFF, 0, "XON/XOFF both ways"},
@@ -94,8 +100,8 @@ TEST(ComPortSettings, RefusedSettingsLeaveThePortClosedAndTheLineAsItWas)
         const char* why;
     };
     const COM_SETTINGS flow4{1, 0, 0, 4}, baud6{1, 6, 0, 0}, parity5{1, 0, 5, 0};
-    for (const Case& c : {Case{nullptr, "no settings"}, Case{&flow4, "flow control 4"},
-                          Case{&baud6, "baud index 6"}, Case{&parity5, "parity 5"}}) {
+    for (const Case& c : {Case{nullptr, "no settings"}, Case{&flow4, "flow control 4"}, Case{&baud6, "baud index 6"},
+                          Case{&parity5, "parity 5"}}) {
         SCOPED_TRACE(c.why);
         PtyPeer peer;
         MakeCooked(peer);

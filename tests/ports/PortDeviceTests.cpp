@@ -9,15 +9,15 @@
 #include <map>
 #include <memory>
 
-#include "ports/CComPortSupport.h"
-#include "ports/CUSBPortSupport.h"
-#include "FixtureTree.h"
-#include "InstantClock.h"
-#include "protocol/NCFLib.h"
-#include "PortHandlerControl.h"
 #include "DeviceSim/SimPtyServer.h"
 #include "DeviceSim/SimStateFile.h"
+#include "FixtureTree.h"
+#include "InstantClock.h"
+#include "PortHandlerControl.h"
 #include "TraceCapture.h"
+#include "ports/CComPortSupport.h"
+#include "ports/CUSBPortSupport.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 
@@ -236,5 +236,4 @@ TEST_P(PortDevice, MisbehavingDevices)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, PortDevice, ::testing::Values(Way::Serial, Way::UsbNode, Way::UsbPortHandler),
-                         WayName);
+INSTANTIATE_TEST_SUITE_P(Ways, PortDevice, ::testing::Values(Way::Serial, Way::UsbNode, Way::UsbPortHandler), WayName);

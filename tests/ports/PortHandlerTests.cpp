@@ -7,13 +7,13 @@
 #include <cctype>
 #include <cstring>
 
+#include "PortHandlerControl.h"
+#include "PtyPeer.h"
+#include "TraceCapture.h"
 #include "ports/CUSBPortSupport.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfFrame.h"
 #include "protocol/NcfPortTransport.h"
-#include "PtyPeer.h"
-#include "PortHandlerControl.h"
-#include "TraceCapture.h"
 
 using namespace testsupport;
 

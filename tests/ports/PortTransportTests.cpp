@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "PtyPeer.h"
+#include "TraceCapture.h"
 #include "ports/CComPortSupport.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfFrame.h"
 #include "protocol/NcfPortTransport.h"
 #include "protocol/NcfState.h"
-#include "PtyPeer.h"
-#include "TraceCapture.h"
 
 using namespace testsupport;
 
@@ -61,7 +61,10 @@ protected:
         NCFSetMaxTimeout(0);
         NCFSetMaxRetry(0);
     }
-    int SendNicQuery() { return ncf::SendRecvNVCPHndl(&port, ncf::BuildRequest('Q', ncf::FN_NIC_INFO, 0), nullptr, -1); }
+    int SendNicQuery()
+    {
+        return ncf::SendRecvNVCPHndl(&port, ncf::BuildRequest('Q', ncf::FN_NIC_INFO, 0), nullptr, -1);
+    }
 
     PtyPeer peer;
     CComPortSupport port;
@@ -101,8 +104,8 @@ TEST_F(PortTransport, RequestTravelsAsOneFramedWriteAfterTheModeSwitch)
     peer.Join();
 
     EXPECT_EQ(mode, kMode);
-    const Bytes header = {0x00, 0x01, 0x0C, 0xD9, 0x00, 0x00, 0x00, 0x0E, 0, 0, 0, 0,
-                          'N',  'O',  'R',  'V',  'A',  0x00, 0x00, 0x22};
+    const Bytes header = {0x00, 0x01, 0x0C, 0xD9, 0x00, 0x00, 0x00, 0x0E, 0,    0,
+                          0,    0,    'N',  'O',  'R',  'V',  'A',  0x00, 0x00, 0x22};
     ASSERT_EQ(frame.size(), 34u);
     EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 20), header);
     EXPECT_EQ(Bytes(frame.begin() + 20, frame.end()), NvcpReply('Q', ncf::FN_NIC_INFO, 0, {}));

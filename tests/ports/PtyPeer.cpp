@@ -106,8 +106,26 @@ Bytes NvcpReply(char type, uint32_t function, uint16_t result, const Bytes& data
 Bytes Framed(const Bytes& datagram)
 {
     const size_t total = 20 + datagram.size();
-    Bytes out = {0x00, 0x01, 0x0C, 0xD9, 0, 0, uint8_t(datagram.size() >> 8), uint8_t(datagram.size()), 0, 0, 0, 0,
-                 'N', 'O', 'R', 'V', 'A', 0, uint8_t(total >> 8), uint8_t(total)};
+    Bytes out = {0x00,
+                 0x01,
+                 0x0C,
+                 0xD9,
+                 0,
+                 0,
+                 uint8_t(datagram.size() >> 8),
+                 uint8_t(datagram.size()),
+                 0,
+                 0,
+                 0,
+                 0,
+                 'N',
+                 'O',
+                 'R',
+                 'V',
+                 'A',
+                 0,
+                 uint8_t(total >> 8),
+                 uint8_t(total)};
     out.insert(out.end(), datagram.begin(), datagram.end());
     return out;
 }

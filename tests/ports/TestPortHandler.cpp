@@ -201,9 +201,8 @@ __attribute__((visibility("default"))) PH_STATUS Unlock(PH_HANDLE handle)
     return PH_OK;
 }
 
-__attribute__((visibility("default"))) PH_STATUS Ioctl(PH_HANDLE handle, uint32_t code, const void* in,
-                                                       uint32_t inSize, void* out, uint32_t outSize,
-                                                       uint32_t* returned)
+__attribute__((visibility("default"))) PH_STATUS Ioctl(PH_HANDLE handle, uint32_t code, const void* in, uint32_t inSize,
+                                                       void* out, uint32_t outSize, uint32_t* returned)
 {
     std::lock_guard lock(g_mutex);
     ++g_calls["Ioctl"];
@@ -233,10 +232,9 @@ __attribute__((visibility("default"))) PH_STATUS Ioctl(PH_HANDLE handle, uint32_
     return kInvalid;
 }
 
-__attribute__((visibility("default"))) PH_STATUS SendReceive(PH_HANDLE handle, const void* send,
-                                                             uint32_t sendLength, uint32_t* sent, uint32_t options,
-                                                             uint32_t timeoutMs, void* receive,
-                                                             uint32_t receiveSize, uint32_t* received)
+__attribute__((visibility("default"))) PH_STATUS SendReceive(PH_HANDLE handle, const void* send, uint32_t sendLength,
+                                                             uint32_t* sent, uint32_t options, uint32_t timeoutMs,
+                                                             void* receive, uint32_t receiveSize, uint32_t* received)
 {
     std::unique_lock lock(g_mutex);
     ++g_calls["SendReceive"];
@@ -252,8 +250,7 @@ __attribute__((visibility("default"))) PH_STATUS SendReceive(PH_HANDLE handle, c
 
     // What an earlier exchange left unread is not this exchange's answer.
     uint8_t scratch[256];
-    while (read(fd, scratch, sizeof scratch) > 0) {
-    }
+    while (read(fd, scratch, sizeof scratch) > 0) {}
     const int64_t deadline = NowMs() + timeoutMs;
     const auto* bytes = static_cast<const uint8_t*>(send);
     while (*sent < sendLength) {

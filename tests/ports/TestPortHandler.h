@@ -18,7 +18,6 @@ using TestPortHandlerOpenHandlesFn = int (*)();
 using TestPortHandlerCallsFn = int (*)(const char* entry);
 // The last mode value set on a port (0 when none was set).
 using TestPortHandlerModeFn = unsigned (*)(const char* name);
-
 }
 
 // Also read when the library loads, for runs in another process:

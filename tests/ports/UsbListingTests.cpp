@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "FixtureTree.h"
+#include "ports/PortRoots.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfPorts.h"
-#include "ports/PortRoots.h"
-#include "FixtureTree.h"
 
 using namespace testsupport;
 
@@ -57,7 +57,7 @@ TEST_F(UsbListing, QualifyingInterfacesKeepTheirIndexAmongAllPrinterInterfaces)
 {
     Device("1-1", "NORVA QL-V58 Wireless LAN");  // words around the mark
     Interface("1-1", "1.0", "07", "lp0");
-    Interface("1-1", "1.1", "03");  // not a printer interface: not counted
+    Interface("1-1", "1.1", "03");     // not a printer interface: not counted
     Device("1-2", "Receipt Printer");  // counted, not listed
     Interface("1-2", "1.0", "07", "lp1");
     Device("1-3", "QL-V58");  // counted, but no printer node is bound
@@ -89,7 +89,4 @@ TEST_F(UsbListing, EachListingReplacesTheLastAndUnknownKindsChangeNothing)
     EXPECT_EQ(NCFListPort("USB1"), 1);  // only the first three characters count
 }
 
-TEST_F(UsbListing, ComputerWithoutUsbListsNothing)
-{
-    EXPECT_EQ(NCFListPort("USB"), 0);
-}
+TEST_F(UsbListing, ComputerWithoutUsbListsNothing) { EXPECT_EQ(NCFListPort("USB"), 0); }

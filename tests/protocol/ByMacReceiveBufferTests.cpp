@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "SimFixture.h"
 #include "platform/BroadcastReceive.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfDatagramLink.h"
-#include "SimFixture.h"
 
 using namespace testsupport;
 
@@ -68,8 +68,8 @@ public:
         }
         receiveBuffer = ReceiveBufferOf(socket);
         const ssize_t sent = m_real.SendTo(socket, data, length, address);
-        answerQueued = sent == ssize_t(length) && m_server.WaitForRequests(m_device, 0, 1, 5000) &&
-                       ProbeAnswered(data, length);
+        answerQueued =
+            sent == ssize_t(length) && m_server.WaitForRequests(m_device, 0, 1, 5000) && ProbeAnswered(data, length);
         return sent;
     }
     int WaitReadable(int socket, int waitMs) override { return m_real.WaitReadable(socket, waitMs); }
@@ -136,7 +136,8 @@ TEST_F(ByMacReceiveBuffer, TheRightAnswerSurvivesABurstLargerThanTheDefaultBuffe
     };
     const Case cases[] = {
         {false, NCF_OK, "the library's by-MAC socket holds the burst and the answer behind it"},
-        {true, NCF_ERR_TIMEOUT, "held to the default buffer, the same socket drops the answer (the burst is large enough)"},
+        {true, NCF_ERR_TIMEOUT,
+         "held to the default buffer, the same socket drops the answer (the burst is large enough)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -151,7 +152,8 @@ TEST_F(ByMacReceiveBuffer, TheRightAnswerSurvivesABurstLargerThanTheDefaultBuffe
             EXPECT_EQ(link.receiveBuffer, raised) << "the socket has the buffer the helper gives";
             EXPECT_GT(link.receiveBuffer, systemDefault);
             EXPECT_EQ(link.drops, 0u);
-            EXPECT_TRUE(std::equal(info.abMACAddress, info.abMACAddress + 6, device.mac)) << "the right device answered";
+            EXPECT_TRUE(std::equal(info.abMACAddress, info.abMACAddress + 6, device.mac))
+                << "the right device answered";
         }
     }
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "TraceCapture.h"
 #include "protocol/NcfFrame.h"
 #include "protocol/NcfState.h"
 #include "protocol/NcfTrace.h"
-#include "TraceCapture.h"
 
 using namespace ncf;
 using testsupport::TraceCapture;
@@ -74,7 +74,8 @@ TEST(ReplyAcceptance, ChecksRunInOrderAndEachDropStopsTheTrace)
         const std::string& t = trace.text();
         const std::string last = row.lastLine;
         EXPECT_TRUE(t.size() >= last.size() && t.compare(t.size() - last.size(), last.size(), last) == 0)
-            << row.why << ": trace was\n" << t;
+            << row.why << ": trace was\n"
+            << t;
     }
 }
 
@@ -144,9 +145,8 @@ TEST(HexDump, LinesOfSixteenWithPrefixAndAClosingNewline)
     {
         TraceCapture trace;
         HexDump(bytes.data(), 20, ">>");
-        EXPECT_EQ(trace.text(),
-                  ">> 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n"
-                  ">> 10 11 12 13\n");
+        EXPECT_EQ(trace.text(), ">> 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n"
+                                ">> 10 11 12 13\n");
     }
     {
         TraceCapture trace;
@@ -197,15 +197,14 @@ TEST(HexDump, SecretsOfSetRequestsShowNeitherTheirBytesNorTheirLength)
     struct Case {
         const char* what;
         uint32_t function;
-        size_t lengthAt;  // datagram offset of the secret's length field
+        size_t lengthAt;         // datagram offset of the secret's length field
         const char* shownStart;  // the dump up to the mark, header length masked
     } cases[] = {
         {"lock command password", 0x100, 23,
          ">> 4E 4F 52 56 41 53 00 00 01 00 00 00 ** ** AE AF\n>> B0 B1 B2 B3 B4 B5 B6 <hidden>\n\n"},
         {"WEP keys", 0x52, 23,
          ">> 4E 4F 52 56 41 53 00 00 00 52 00 00 ** ** AE AF\n>> B0 B1 B2 B3 B4 B5 B6 <hidden>\n\n"},
-        {"passphrase", 0x65, 20,
-         ">> 4E 4F 52 56 41 53 00 00 00 65 00 00 ** ** AE AF\n>> B0 B1 B2 B3 <hidden>\n\n"},
+        {"passphrase", 0x65, 20, ">> 4E 4F 52 56 41 53 00 00 00 65 00 00 ** ** AE AF\n>> B0 B1 B2 B3 <hidden>\n\n"},
     };
     const std::string shortSecret = "pw", longSecret = "a-much-longer-secret-of-40-bytes-or-so!!";
     for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "TraceCapture.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfLock.h"
-#include "TraceCapture.h"
 
 using testsupport::TraceCapture;
 
@@ -45,10 +45,30 @@ TEST(SettingsChecks, WirelessRules)
         {"authentication 5", [](NCF_WIRELESS_SETTINGS& w) { w.bAuthentication = 5; }, NCF_OK},
         {"authentication 2", [](NCF_WIRELESS_SETTINGS& w) { w.bAuthentication = 2; }, NCF_ERR_INVALID},
         {"security 5", [](NCF_WIRELESS_SETTINGS& w) { w.bSecurity = 5; }, NCF_ERR_INVALID},
-        {"WEP key 13", [](NCF_WIRELESS_SETTINGS& w) { w.bSecurity = 2; w.bKeyLength = 13; }, NCF_OK},
-        {"WEP key 8", [](NCF_WIRELESS_SETTINGS& w) { w.bSecurity = 1; w.bKeyLength = 8; }, NCF_ERR_INVALID},
-        {"passphrase 63", [](NCF_WIRELESS_SETTINGS& w) { w.bSecurity = 3; w.bKeyLength = 63; }, NCF_OK},
-        {"passphrase 7", [](NCF_WIRELESS_SETTINGS& w) { w.bSecurity = 4; w.bKeyLength = 7; }, NCF_ERR_INVALID},
+        {"WEP key 13",
+         [](NCF_WIRELESS_SETTINGS& w) {
+             w.bSecurity = 2;
+             w.bKeyLength = 13;
+         },
+         NCF_OK},
+        {"WEP key 8",
+         [](NCF_WIRELESS_SETTINGS& w) {
+             w.bSecurity = 1;
+             w.bKeyLength = 8;
+         },
+         NCF_ERR_INVALID},
+        {"passphrase 63",
+         [](NCF_WIRELESS_SETTINGS& w) {
+             w.bSecurity = 3;
+             w.bKeyLength = 63;
+         },
+         NCF_OK},
+        {"passphrase 7",
+         [](NCF_WIRELESS_SETTINGS& w) {
+             w.bSecurity = 4;
+             w.bKeyLength = 7;
+         },
+         NCF_ERR_INVALID},
         {"no security, key length ignored", [](NCF_WIRELESS_SETTINGS& w) { w.bKeyLength = 99; }, NCF_OK},
         {"key index 0 with no security", [](NCF_WIRELESS_SETTINGS& w) { w.bKeyIndex = 0; }, NCF_ERR_INVALID},
         {"key index 5", [](NCF_WIRELESS_SETTINGS& w) { w.bKeyIndex = 5; }, NCF_ERR_INVALID},
@@ -121,8 +141,8 @@ TEST(SettingsChecks, RefusedArgumentsSendNothing)
     };
     TraceCapture trace;
     const Row rows[] = {
-        {"settings, current password too long",
-         NCFSetSettingsByIP(nobody, nullptr, nullptr, longPassword.c_str(), "a"), NCF_ERR_PASSWORD},
+        {"settings, current password too long", NCFSetSettingsByIP(nobody, nullptr, nullptr, longPassword.c_str(), "a"),
+         NCF_ERR_PASSWORD},
         {"settings, new password too long",
          NCFSetSettingsByIP(nobody, nullptr, nullptr, password32.c_str(), longPassword.c_str()), NCF_ERR_PASSWORD},
         {"settings, address 127.0.0.1", NCFSetSettingsByIP(nobody, &loopback, nullptr, "a", "a"), NCF_ERR_INVALID},
@@ -132,8 +152,7 @@ TEST(SettingsChecks, RefusedArgumentsSendNothing)
         {"model name without request MAC", NCFSetModelName(nullptr, nobody, "QL-X", nullptr, "a"), NCF_ERR_INVALID},
         {"password change, new too long", NCFChangePassed(nullptr, nobody, "a", longPassword.c_str()),
          NCF_ERR_PASSWORD},
-        {"factory default, password too long", NCFResetFactoryDefault(nobody, longPassword.c_str()),
-         NCF_ERR_PASSWORD},
+        {"factory default, password too long", NCFResetFactoryDefault(nobody, longPassword.c_str()), NCF_ERR_PASSWORD},
         {"location read without buffer", NCFGetLocation(nobody, nullptr), NCF_ERR_INVALID},
         {"settings read without records", NCFGetSettingsByIP(nobody, nullptr, nullptr), NCF_ERR_INVALID},
         {"wireless status without record", NCFGetWiFiStatus(nobody, nullptr), NCF_ERR_INVALID},

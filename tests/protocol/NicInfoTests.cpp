@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "protocol/NCFLib.h"
 #include "SimFixture.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 

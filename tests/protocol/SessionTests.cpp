@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "SimFixture.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfLimits.h"
 #include "protocol/NcfSession.h"
-#include "SimFixture.h"
 
 using namespace testsupport;
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "InstantClock.h"
-#include "protocol/NCFLib.h"
-#include "SimFixture.h"
 #include "DeviceSim/SimStateFile.h"
+#include "InstantClock.h"
+#include "SimFixture.h"
 #include "TraceCapture.h"
+#include "protocol/NCFLib.h"
 
 #include <arpa/inet.h>
 #include <map>
@@ -138,7 +138,8 @@ TEST_F(Settings, ReadFillsBothRecordsFromRegisterSetA)
     NCF_TCPIP_SETTINGS t{};
     NCF_WIRELESS_SETTINGS w{};
     ASSERT_EQ(NCFGetSettingsByIP(ToNetwork(d.address), &t, &w), NCF_OK);
-    EXPECT_EQ(Sequence(d.name), (Seq{{'Q', kNic}, {'Q', kTcpip}, {'Q', 0x50}, {'Q', 0x60}, {'Q', kSetA}, {'Q', kSecurity}}));
+    EXPECT_EQ(Sequence(d.name),
+              (Seq{{'Q', kNic}, {'Q', kTcpip}, {'Q', 0x50}, {'Q', 0x60}, {'Q', kSetA}, {'Q', kSecurity}}));
     EXPECT_EQ(t.wIPMethod, 0x8000);
     EXPECT_EQ(t.dwIPAddress, ToNetwork(d.address));
     EXPECT_EQ(std::string(w.szSSID), "shop-floor");
@@ -214,16 +215,23 @@ TEST_F(Settings, WirelessWriteByMacCarriesTheFilterOnEveryRequest)
     w.bSecurity = 1;
     w.bKeyLength = 5;
     w.bKeyIndex = 3;
-    memcpy(&w.abKeyData[0], "\x01" "AAAAA", 6);   // slot 1
-    memcpy(&w.abKeyData[30], "\x01" "CCCCC", 6);  // slot 3
+    memcpy(&w.abKeyData[0],
+           "\x01"
+           "AAAAA",
+           6);  // slot 1
+    memcpy(&w.abKeyData[30],
+           "\x01"
+           "CCCCC",
+           6);  // slot 3
     TraceCapture trace;
     ASSERT_EQ(NCFSetSettingsByMAC(d.mac, via, nullptr, &w, "secret", "n3w-pass"), NCF_OK);
     EXPECT_TRUE(trace.Shows("back-office")) << "the dumps are read: the SSID shows";
     for (const char* secret : {"secret", "n3w-pass", "AAAAA", "CCCCC"})
         EXPECT_FALSE(trace.Shows(secret)) << secret << " in\n" << trace.text();
 
-    EXPECT_EQ(Sequence(d.name), (Seq{{'P', kLock}, {'I', kLock}, {'P', kSetA}, {'I', kSetA}, {'I', kSecurity},
-                                     {'I', kWep}, {'I', kLock}}));
+    EXPECT_EQ(
+        Sequence(d.name),
+        (Seq{{'P', kLock}, {'I', kLock}, {'P', kSetA}, {'I', kSetA}, {'I', kSecurity}, {'I', kWep}, {'I', kLock}}));
     const auto setA = Sent(d.name, 'I', kSetA);
     ASSERT_EQ(setA.size(), 69u);
     EXPECT_EQ(setA[14 + 41], 0x02);
@@ -263,8 +271,15 @@ TEST_F(Settings, RegisterSetBAndPassphraseWrite)
     EXPECT_TRUE(trace.Shows("shop-floor")) << "the dumps are read: the SSID shows";
     for (const char* secret : {"secret", "0123456789"})
         EXPECT_FALSE(trace.Shows(secret)) << secret << " in\n" << trace.text();
-    EXPECT_EQ(Sequence(d.name), (Seq{{'Q', kLock}, {'S', kLock}, {'Q', kRadioB}, {'S', kRadioB}, {'Q', kSetB},
-                                     {'S', kSetB}, {'S', kSecurity}, {'S', kPassphrase}, {'S', kLock}}));
+    EXPECT_EQ(Sequence(d.name), (Seq{{'Q', kLock},
+                                     {'S', kLock},
+                                     {'Q', kRadioB},
+                                     {'S', kRadioB},
+                                     {'Q', kSetB},
+                                     {'S', kSetB},
+                                     {'S', kSecurity},
+                                     {'S', kPassphrase},
+                                     {'S', kLock}}));
     EXPECT_EQ(Sent(d.name, 'S', kRadioB).size(), 23u);
     EXPECT_EQ(Sent(d.name, 'S', kSetB).size(), 63u);
     const auto state = server().device(0).State();

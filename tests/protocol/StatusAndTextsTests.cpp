@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "InstantClock.h"
-#include "protocol/NCFLib.h"
 #include "ScriptedLink.h"
 #include "SimFixture.h"
 #include "TraceCapture.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 

@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "protocol/NCFLib.h"
 #include "SimFixture.h"
 #include "TraceCapture.h"
+#include "protocol/NCFLib.h"
 
 using namespace testsupport;
 
@@ -202,12 +202,11 @@ TEST_F(UdpExchange, TraceShowsRequestReplyAndAcceptance)
     TraceCapture trace;
     NCF_NIC_INFO nic{};
     ASSERT_EQ(NCFGetNICInfo(ToNetwork(d.address), &nic), NCF_OK);
-    const std::string expectedStart =
-        "\n NCFGetNICInfo()\n"
-        "\n NICInfo()\n"
-        ">> 4E 4F 52 56 41 51 00 00 00 00 00 00 00 00\n"
-        "   recvfrom()=68\n"
-        "<< 4E 4F 52 56 41 71";
+    const std::string expectedStart = "\n NCFGetNICInfo()\n"
+                                      "\n NICInfo()\n"
+                                      ">> 4E 4F 52 56 41 51 00 00 00 00 00 00 00 00\n"
+                                      "   recvfrom()=68\n"
+                                      "<< 4E 4F 52 56 41 71";
     EXPECT_EQ(trace.text().substr(0, expectedStart.size()), expectedStart);
     const std::string expectedEnd =
         "   OK Reply length\n   OK NORVA\n   OK Packet Type\n   OK Function Code\n   wResult=0000\n\n";

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ports/ComPortNaming.h"
 #include "FixtureTree.h"
-#include "protocol/NCFLib.h"
-#include "ports/PortRoots.h"
 #include "PtyPeer.h"
+#include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
+#include "protocol/NCFLib.h"
 #include "toolkit/UserSettings.h"
 
 namespace testsupport {
@@ -41,8 +41,10 @@ protected:
         ports::SetDosDeviceFolder("");
         ports::SetDeviceRoot("");
         ports::SetSysfsRoot("");
-        if (m_oldConfigHome) setenv("XDG_CONFIG_HOME", m_oldConfigHome->c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (m_oldConfigHome)
+            setenv("XDG_CONFIG_HOME", m_oldConfigHome->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     // COM port n exists: its name links to a pseudo-terminal of the test's own.

@@ -12,8 +12,8 @@
 
 #include "FileModesBindRoot.h"
 #include "FileSizeLimit.h"
-#include "platform/ProfileFile.h"
 #include "SettingsFixture.h"
+#include "platform/ProfileFile.h"
 
 using namespace testsupport;
 
@@ -26,14 +26,16 @@ std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -56,8 +58,7 @@ TEST_F(SettingsFile, ThePathIsInTheConfigFolderElseBesideTheProgram)
         std::string exe;
         std::string expected;  // "" for no path
     } rows[] = {
-        {"the XDG place", top + "/xdg", top, top + "/bin/KestroneCfg",
-         top + "/xdg/NORVA/Kestrone V3/KestroneCfg.ini"},
+        {"the XDG place", top + "/xdg", top, top + "/bin/KestroneCfg", top + "/xdg/NORVA/Kestrone V3/KestroneCfg.ini"},
         {"the base name without extension names the file", top + "/xdg", top, top + "/bin/Tool.bin",
          top + "/xdg/NORVA/Kestrone V3/Tool.ini"},
         {"no XDG_CONFIG_HOME: ~/.config, created", "", top + "/home", top + "/bin/KestroneCfg",
@@ -70,16 +71,18 @@ TEST_F(SettingsFile, ThePathIsInTheConfigFolderElseBesideTheProgram)
          top + "/bin/KestroneCfg.ini"},
         {"a path of 259 characters fits", configOfLength(259), top, top + "/bin/KestroneCfg",
          configOfLength(259) + tail},
-        {"a path of 260 characters does not: beside the program", configOfLength(260), top,
-         top + "/bin/KestroneCfg", top + "/bin/KestroneCfg.ini"},
+        {"a path of 260 characters does not: beside the program", configOfLength(260), top, top + "/bin/KestroneCfg",
+         top + "/bin/KestroneCfg.ini"},
         {"no place at all", blocked, top, top + "/" + std::string(260, 'x') + "/KestroneCfg", ""},
     };
     const char* oldHome = std::getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
-        if (row.configHome.empty()) unsetenv("XDG_CONFIG_HOME");
-        else setenv("XDG_CONFIG_HOME", row.configHome.c_str(), 1);
+        if (row.configHome.empty())
+            unsetenv("XDG_CONFIG_HOME");
+        else
+            setenv("XDG_CONFIG_HOME", row.configHome.c_str(), 1);
         setenv("HOME", row.home.c_str(), 1);
         std::string path = "untouched";
         const bool found = CUserSettings(2, row.exe).GetSettingsFilePath(path);
@@ -117,9 +120,11 @@ TEST_F(SettingsFile, NoPlaceBesideAnInstalledProgramOrInAFolderNotTheUsers)
         std::vector<std::string> tried;
     } rows[] = {
         {"an installed program never writes into its system folder", top + "/usr/bin/KestroneCfg", {unusable}},
-        {"an unpacked copy in a folder the user cannot write", top + "/readonly/KestroneCfg",
+        {"an unpacked copy in a folder the user cannot write",
+         top + "/readonly/KestroneCfg",
          {unusable, top + "/readonly/KestroneCfg.ini"}},
-        {"an unpacked copy in another user's folder", top + "/other/KestroneCfg",
+        {"an unpacked copy in another user's folder",
+         top + "/other/KestroneCfg",
          {unusable, top + "/other/KestroneCfg.ini"}},
     };
     for (const Row& row : rows) {
@@ -159,10 +164,26 @@ TEST_F(SettingsFile, SaveWritesEveryKeyInItsOrder)
     ASSERT_TRUE(settings.SaveSettings());
     // The window's keys last, so that a file of an older version reads as it did.
     const std::vector<std::string> expected = {
-        "[UDP_IP]", "Enable=true", "Address0=192.168.1.0,255.255.255.0", "Address1=10.1.0.0,255.255.0.0",
-        "Count=2", "[TIMEOUT]", "Timeout=30", "[PATH]", "SearchPaths=13", "[COM]", "Port=4",
-        "BaudRate=6", "Parity=3", "FlowControl=2", "[View]", "Lang=040C",
-        "[Window]", "Width=812", "Height=530", "Splitter=240",
+        "[UDP_IP]",
+        "Enable=true",
+        "Address0=192.168.1.0,255.255.255.0",
+        "Address1=10.1.0.0,255.255.0.0",
+        "Count=2",
+        "[TIMEOUT]",
+        "Timeout=30",
+        "[PATH]",
+        "SearchPaths=13",
+        "[COM]",
+        "Port=4",
+        "BaudRate=6",
+        "Parity=3",
+        "FlowControl=2",
+        "[View]",
+        "Lang=040C",
+        "[Window]",
+        "Width=812",
+        "Height=530",
+        "Splitter=240",
     };
     EXPECT_EQ(Lines(ReadSettings()), expected);
     EXPECT_EQ(FolderEntries(fs::path(settingsFile).parent_path()), std::vector<std::string>{"KestroneCfg.ini"})
@@ -235,7 +256,8 @@ TEST_F(SettingsFile, AFailedSaveLeavesTheOldFileWhole)
     const std::string old = "[TIMEOUT]\nTimeout=40\n";
     WriteSettings(old);
     CUserSettings settings = Loaded();
-    for (int n = 0; n < 20; ++n) settings.m_addressList.append({inet_addr("10.0.0.0"), inet_addr("255.0.0.0")});
+    for (int n = 0; n < 20; ++n)
+        settings.m_addressList.append({inet_addr("10.0.0.0"), inet_addr("255.0.0.0")});
     {
         testsupport::FileSizeLimit limit(200);  // below the new file's size
         EXPECT_FALSE(settings.SaveSettings());
@@ -249,17 +271,19 @@ TEST_F(SettingsFile, DamagedFilesGiveDefaultsAndNeverAHalfFile)
 {
     MakeComPort(1);
     std::string binary;
-    for (int i = 0; i < 4096; ++i) binary += char((i * 7919 + 13) % 256);
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 7919 + 13) % 256);
     std::string utf16WithMark = "\xFF\xFE";
-    for (const char c : std::string("[TIMEOUT]\r\nTimeout=30\r\n")) (utf16WithMark += c) += '\0';
+    for (const char c : std::string("[TIMEOUT]\r\nTimeout=30\r\n"))
+        (utf16WithMark += c) += '\0';
     const std::string utf16WithoutMark = utf16WithMark.substr(2);
     std::string huge = "[TIMEOUT]\nTimeout=30\n";
     huge.resize(kestrone::ProfileFile::kMaxFileBytes + 1, 'x');
     struct Row {
         const char* why;
         std::string file;
-        int timeout;     // as read
-        bool replaced;   // SaveSettings writes a new file
+        int timeout;    // as read
+        bool replaced;  // SaveSettings writes a new file
     } rows[] = {
         {"binary bytes", binary, 6, true},
         {"UTF-16 with its byte-order mark is read", utf16WithMark, 30, true},

@@ -3,8 +3,8 @@
 
 #include <arpa/inet.h>
 
-#include "model/NCFFunc.h"
 #include "SettingsFixture.h"
+#include "model/NCFFunc.h"
 
 using namespace testsupport;
 
@@ -95,7 +95,8 @@ TEST_F(Settings, TheAddressListKeepsValidEntriesInFileOrderUpToTwenty)
     for (int n = 0; n < 30; ++n) {
         const std::string address = "10.0." + std::to_string(n) + ".0";
         thirty += "Address" + std::to_string(n) + "=" + address + ",255.255.255.0\n";
-        if (n < 20) firstTwenty.append(Subnet(address.c_str(), "255.255.255.0"));
+        if (n < 20)
+            firstTwenty.append(Subnet(address.c_str(), "255.255.255.0"));
     }
     const SEARCH_ADDRESS net1 = Subnet("192.168.1.0", "255.255.255.0");
     const SEARCH_ADDRESS net3 = Subnet("192.168.3.0", "255.255.0.0");
@@ -108,21 +109,26 @@ TEST_F(Settings, TheAddressListKeepsValidEntriesInFileOrderUpToTwenty)
          "[UDP_IP]\nCount=3\nAddress2=192.168.3.0,255.255.0.0\nAddress0=192.168.1.0,255.255.255.0\n",
          {net1, net3}},
         {"an entry without a comma is skipped",
-         "[UDP_IP]\nCount=2\nAddress0=192.168.2.0\nAddress1=192.168.1.0,255.255.255.0\n", {net1}},
+         "[UDP_IP]\nCount=2\nAddress0=192.168.2.0\nAddress1=192.168.1.0,255.255.255.0\n",
+         {net1}},
         {"a mask of 255.255.255.255 is skipped",
-         "[UDP_IP]\nCount=2\nAddress0=192.168.2.0,255.255.255.255\nAddress1=192.168.3.0,255.255.0.0\n", {net3}},
+         "[UDP_IP]\nCount=2\nAddress0=192.168.2.0,255.255.255.255\nAddress1=192.168.3.0,255.255.0.0\n",
+         {net3}},
         {"an address the parser rejects is skipped",
-         "[UDP_IP]\nCount=2\nAddress0=192.168.256.0,255.255.255.0\nAddress1=192.168.1.0,255.255.255.0\n", {net1}},
+         "[UDP_IP]\nCount=2\nAddress0=192.168.256.0,255.255.255.0\nAddress1=192.168.1.0,255.255.255.0\n",
+         {net1}},
         {"only the first comma splits", "[UDP_IP]\nCount=1\nAddress0=192.168.1.0,255.255.255.0,1\n", {}},
         {"entries at or beyond Count are not read",
-         "[UDP_IP]\nCount=1\nAddress0=192.168.1.0,255.255.255.0\nAddress1=192.168.3.0,255.255.0.0\n", {net1}},
+         "[UDP_IP]\nCount=1\nAddress0=192.168.1.0,255.255.255.0\nAddress1=192.168.3.0,255.255.0.0\n",
+         {net1}},
         {"no Count, no entries", "[UDP_IP]\nAddress0=192.168.1.0,255.255.255.0\n", {}},
-        {"a key with a leading zero is another key",
-         "[UDP_IP]\nCount=2\nAddress01=192.168.1.0,255.255.255.0\n", {}},
+        {"a key with a leading zero is another key", "[UDP_IP]\nCount=2\nAddress01=192.168.1.0,255.255.255.0\n", {}},
         {"keys match without regard to case; the first line of a key wins",
-         "[udp_ip]\ncount=9\nADDRESS1=192.168.3.0,255.255.0.0\naddress1=192.168.1.0,255.255.255.0\n", {net3}},
+         "[udp_ip]\ncount=9\nADDRESS1=192.168.3.0,255.255.0.0\naddress1=192.168.1.0,255.255.255.0\n",
+         {net3}},
         {"a Count of two thousand million reads the keys there are",
-         "[UDP_IP]\nCount=2147483647\nAddress2000000000=192.168.1.0,255.255.255.0\n", {net1}},
+         "[UDP_IP]\nCount=2147483647\nAddress2000000000=192.168.1.0,255.255.255.0\n",
+         {net1}},
         {"Count 30 with 30 valid entries keeps the first 20", thirty, firstTwenty},
     };
     for (const Row& row : rows) {
@@ -142,14 +148,16 @@ TEST_F(Settings, ThePortIsBoundedThenCheckedAgainstThePortsThatExist)
         int port, searchPaths, unavailable;
     } rows[] = {
         {"a present port stays", {1, 2}, "[COM]\nPort=2\n", 2, 7, 0},
-        {"Port 0 becomes 1 before the check (COM0 exists, COM1 does not)", {0, 2},
-         "[COM]\nPort=0\n", 2, 7, 0},
-        {"Port 300 becomes 1 before the check (COM300 exists, COM1 does not)", {300, 3},
-         "[COM]\nPort=300\n", 3, 7, 0},
+        {"Port 0 becomes 1 before the check (COM0 exists, COM1 does not)", {0, 2}, "[COM]\nPort=0\n", 2, 7, 0},
+        {"Port 300 becomes 1 before the check (COM300 exists, COM1 does not)", {300, 3}, "[COM]\nPort=300\n", 3, 7, 0},
         {"an absent port gives the first one present", {4, 7}, "[COM]\nPort=5\n", 4, 7, 0},
         {"a missing file gives the first port present", {2}, nullptr, 2, 7, 0},
-        {"no serial port: bit 8 leaves the search paths, port 1", {}, "[PATH]\nSearchPaths=15\n[COM]\nPort=3\n",
-         1, 7, 8},
+        {"no serial port: bit 8 leaves the search paths, port 1",
+         {},
+         "[PATH]\nSearchPaths=15\n[COM]\nPort=3\n",
+         1,
+         7,
+         8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -161,7 +169,8 @@ TEST_F(Settings, ThePortIsBoundedThenCheckedAgainstThePortsThatExist)
             ports.Link("dosdevices/com" + std::to_string(n), terminals.back()->path());
         }
         std::filesystem::remove(settingsFile);
-        if (row.file) WriteSettings(row.file);
+        if (row.file)
+            WriteSettings(row.file);
         const CUserSettings settings = Loaded();
         EXPECT_EQ(settings.m_comSettings.nPort, row.port);
         EXPECT_EQ(settings.m_nSearchPaths, row.searchPaths);

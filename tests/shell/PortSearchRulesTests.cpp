@@ -9,15 +9,15 @@
 #include <mutex>
 #include <vector>
 
+#include "HeldClock.h"
+#include "PortSimulators.h"
+#include "PortsLayerAtTree.h"
+#include "ScriptedReadingsDevice.h"
+#include "discovery/PortSearch.h"
+#include "model/PrinterList.h"
 #include "ports/CPHFunc.h"
 #include "ports/CPortSupport.h"
-#include "HeldClock.h"
 #include "protocol/NCFLib.h"
-#include "discovery/PortSearch.h"
-#include "PortsLayerAtTree.h"
-#include "PortSimulators.h"
-#include "model/PrinterList.h"
-#include "ScriptedReadingsDevice.h"
 
 using kestrone::testing::PortDeviceConfig;
 using kestrone::testing::PortSimulators;
@@ -57,8 +57,8 @@ TEST_F(PortSearchRules, FiveEqualReadingsInARowSettleADeviceTheFirstComparedWith
     const Row rows[] = {
         {"no address yet: the first reading equals 0 already", [](int) { return 0u; }, true, 5},
         {"a fixed address: the first reading differs from 0", [](int) { return 0x0A000007u; }, true, 6},
-        {"an address that changes twice, then holds", [](int n) { return n <= 2 ? 0x0A000100u + uint32_t(n) : 0x0A000007u; },
-         true, 8},
+        {"an address that changes twice, then holds",
+         [](int n) { return n <= 2 ? 0x0A000100u + uint32_t(n) : 0x0A000007u; }, true, 8},
         {"runs of five equal readings never settle: given up 10 s after the first",
          [](int n) { return 0x0A000100u + uint32_t((n - 1) / 5); }, false, 100},
     };

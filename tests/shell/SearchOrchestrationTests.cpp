@@ -10,12 +10,12 @@
 
 #include <arpa/inet.h>
 
-#include "app/CommandIds.h"
 #include "ExpectedMessageBoxes.h"
 #include "HeldClock.h"
 #include "PortSimulators.h"
-#include "model/PrinterList.h"
 #include "ShellFixture.h"
+#include "app/CommandIds.h"
+#include "model/PrinterList.h"
 
 using namespace kestrone;
 using namespace kestrone::testing;
@@ -44,7 +44,10 @@ private:
 class SearchOrchestration : public ShellTest {
 protected:
     void TearDown() override { g_printerList.RemoveAll(0xF); }
-    void WaitForPorts() { EXPECT_TRUE(QTest::qWaitFor([&] { return !Frame().IsExaminingPorts(); }, 30000)); }
+    void WaitForPorts()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Frame().IsExaminingPorts(); }, 30000));
+    }
     // Lets the window handle timer events until three more have come: at least one is a tick
     // of timer 2 while it runs (its other timer comes every 2 s, timer 2 every 250 ms).
     void LetTimer2Tick(const TimerEventCounter& ticks)

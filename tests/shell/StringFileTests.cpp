@@ -13,8 +13,7 @@
 namespace {
 
 const std::string kResources = KESTRONE_RESOURCES_DIR;
-const char* const kLanguageFolders[] = {"JA", "EN", "SC", "TC", "DE", "ES",
-                                        "FR", "IT", "NL", "PT", "RU"};
+const char* const kLanguageFolders[] = {"JA", "EN", "SC", "TC", "DE", "ES", "FR", "IT", "NL", "PT", "RU"};
 
 class LanguageFile : public ::testing::TestWithParam<const char*> {
 protected:
@@ -34,8 +33,8 @@ TEST_P(LanguageFile, HasATextForEveryKeyTheProgramLooksUp)
         if (text.isEmpty()) {
             missing += " " + std::to_string(entry.id);
         } else if (kestrone::ConversionKinds(text) != QLatin1String(entry.arguments)) {
-            badFormats += "\n  " + std::to_string(entry.id) + " takes \"" + entry.arguments +
-                          "\" but holds \"" + text.toStdString() + "\"";
+            badFormats += "\n  " + std::to_string(entry.id) + " takes \"" + entry.arguments + "\" but holds \"" +
+                          text.toStdString() + "\"";
         }
     }
     for (const kestrone::SectionKeys& section : kestrone::Sections())

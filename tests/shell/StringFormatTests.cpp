@@ -35,8 +35,10 @@ TEST(StringFormat, EntriesOfTheProgram)
         {"COM%d", {3}, "COM3", "port name"},
         {"Key %d", {4}, "Key 4", "key in use"},
         {"Enter a value from %d to %d.", {256, 2346}, "Enter a value from 256 to 2346.", "range"},
-        {"%d.%d.%d.%d belongs to %s.", {10, 0, 0, 5, QString("10.0.0.0")},
-         "10.0.0.5 belongs to 10.0.0.0.", "address and network"},
+        {"%d.%d.%d.%d belongs to %s.",
+         {10, 0, 0, 5, QString("10.0.0.0")},
+         "10.0.0.5 belongs to 10.0.0.0.",
+         "address and network"},
         {"Could not open %s.", {QString("http://10.0.0.5/")}, "Could not open http://10.0.0.5/.", "URL"},
         {"%d%% done", {50}, "50% done", "%% is a percent sign"},
         {"日本語 %d 秒", {30}, "日本語 30 秒", "text around conversions is kept as it stands"},
@@ -59,7 +61,9 @@ TEST(StringFormat, FlagsWidthsAndSizes)
         {"%hhu %hd", {257, 65537}, "1 1", "short sizes"},
         {"%lld %I64d", {int64_t(1) << 40, int64_t(1) << 40}, "1099511627776 1099511627776", "64-bit"},
         {"%d", {int64_t(1) << 32}, "0", "%d is an int as printf has it"},
-        {"[%6s|%-4s|%.2s]", {QString("ab"), QString("cd"), QString("xyz")}, "[    ab|cd  |xy]",
+        {"[%6s|%-4s|%.2s]",
+         {QString("ab"), QString("cd"), QString("xyz")},
+         "[    ab|cd  |xy]",
          "text width and precision"},
         {"%ls %S", {QString("w"), QString("v")}, "w v", "wide text conversions are texts"},
     });
@@ -84,7 +88,12 @@ TEST(StringFormat, WhatCannotBeFilledStaysText)
         {"50%.", {}, "50%.", "a percent sign that starts no conversion"},
         {"%q %y %d", {7}, "%q %y 7", "unknown letters are text and take no argument"},
         {"%-", {1}, "%-", "a conversion cut short"},
-        {"%s", {QString::fromUtf8("😀"), }, "😀", "characters outside the basic plane"},
+        {"%s",
+         {
+             QString::fromUtf8("😀"),
+         },
+         "😀",
+         "characters outside the basic plane"},
         {"[%.1s]", {QString::fromUtf8("😀")}, "[]", "precision never splits a surrogate pair"},
     });
 }

@@ -6,10 +6,10 @@
 
 #include "GeneratedText.h"
 #include "HeapInUse.h"
-#include "platform/ProfileFile.h"
 #include "QtPrinters.h"
-#include "toolkit/StringTable.h"
 #include "TempFolder.h"
+#include "platform/ProfileFile.h"
+#include "toolkit/StringTable.h"
 
 using testsupport::TempFolder;
 
@@ -28,12 +28,9 @@ struct Lookup {
 const Lookup kLookups[] = {
     {"[String Table]\n20035=\"Already running\"\n", nullptr, 20035, "Already running",
      "quoted value gives the text between the quotes"},
-    {"[String Table]\n20035=Already running\n", nullptr, 20035, "",
-     "a value without a double quote is ignored"},
-    {"[String Table]\n1=\"a\\rb\\nc\\td\"\n", nullptr, 1, "a\rb\nc\td",
-     "the three escapes"},
-    {"[String Table]\n1=\"\\\\n\"\n", nullptr, 1, "\\\n",
-     "no escape for the backslash itself"},
+    {"[String Table]\n20035=Already running\n", nullptr, 20035, "", "a value without a double quote is ignored"},
+    {"[String Table]\n1=\"a\\rb\\nc\\td\"\n", nullptr, 1, "a\rb\nc\td", "the three escapes"},
+    {"[String Table]\n1=\"\\\\n\"\n", nullptr, 1, "\\\n", "no escape for the backslash itself"},
     {"[String Table]\n1=\"say \"\"hi\"\" now\"\n", nullptr, 1, "say hi now",
      "every double quote is removed, doubled ones included"},
     {"[String Table]\n1=  x \"text\" tail\n", nullptr, 1, "text tail",
@@ -47,24 +44,20 @@ const Lookup kLookups[] = {
      "key read as a decimal integer, stopping at the first non-digit"},
     {"[String Table]\n-5=\"minus\"\n", nullptr, -5, "minus", "a sign is accepted"},
     {"[String Table]\nno equals \"here\"\n", nullptr, 0, "", "a line without = is ignored"},
-    {"[string table]\n128=\"Title\"\n", nullptr, 128, "Title",
-     "String Table matched without regard to case"},
-    {"[idd_aboutbox]\n0=\"About\"\n", "IDD_ABOUTBOX", 0, "",
-     "other sections are matched exactly"},
+    {"[string table]\n128=\"Title\"\n", nullptr, 128, "Title", "String Table matched without regard to case"},
+    {"[idd_aboutbox]\n0=\"About\"\n", "IDD_ABOUTBOX", 0, "", "other sections are matched exactly"},
     {"[idd_aboutbox]\n0=\"About\"\n", "idd_aboutbox", 0, "About", "found under its own spelling"},
     {"[IDD_TIMEOUT]\n0=\"Timeout\"\n", "IDD_TIMEOUT", 1145, "", "missing key gives an empty text"},
     {"[IDD_TIMEOUT]\n0=\"Timeout\"\n", "IDD_SEARCH", 0, "", "missing section gives an empty text"},
     {"[IDD_TIMEOUT]\n0=\"Timeout\"\n", nullptr, 0, "", "dialog keys are not numbered entries"},
     {"[IDD_X]\n1=\"a\"\n[Other]\n1=\"b\"\n[IDD_X]\n1=\"c\"\n2=\"d\"\n", "IDD_X", 2, "d",
      "a repeated section adds its keys"},
-    {"[IDD_X]\n1=\"a\"\n[Other]\n[IDD_X]\n1=\"c\"\n", "IDD_X", 1, "a",
-     "and its repeated keys lose to the first"},
+    {"[IDD_X]\n1=\"a\"\n[Other]\n[IDD_X]\n1=\"c\"\n", "IDD_X", 1, "a", "and its repeated keys lose to the first"},
     {"[IDD_X]\n; 1=\"comment\"\n1=\"real\"\n", "IDD_X", 1, "real", "comment lines are skipped"},
     {"[IDD_X]\r\n1=\"crlf\"\r\n", "IDD_X", 1, "crlf", "CR LF line ends"},
-    {"[String Table]\n1=\"日本語のテキスト\"\n2=\"简体中文\"\n3=\"Русский\"\n", nullptr, 1,
-     "日本語のテキスト", "UTF-8 Japanese survives a load"},
-    {"\xEF\xBB\xBF[String Table]\n3=\"Русский\"\n", nullptr, 3, "Русский",
-     "UTF-8 with a byte-order mark"},
+    {"[String Table]\n1=\"日本語のテキスト\"\n2=\"简体中文\"\n3=\"Русский\"\n", nullptr, 1, "日本語のテキスト",
+     "UTF-8 Japanese survives a load"},
+    {"\xEF\xBB\xBF[String Table]\n3=\"Русский\"\n", nullptr, 3, "Русский", "UTF-8 with a byte-order mark"},
 };
 
 }  // namespace
@@ -75,8 +68,7 @@ TEST(StringTableParsing, SmallFilesGiveTheirTexts)
     for (const Lookup& c : kLookups) {
         CStringTable table;
         ASSERT_EQ(table.Load(Path(folder.Write("String.ini", c.file))), CStringTable::kLoaded) << c.why;
-        const QString text = c.section ? table.GetDlgString(QString::fromUtf8(c.section), c.id)
-                                       : table.GetString(c.id);
+        const QString text = c.section ? table.GetDlgString(QString::fromUtf8(c.section), c.id) : table.GetString(c.id);
         EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.why;
     }
 }

@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "protocol/NCFLib.h"
 #include "TempFolder.h"
 #include "app/WindowProgramTrace.h"
+#include "protocol/NCFLib.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ std::string Contents(const std::string& path)
 // Points fd at a file while it lives.
 class CaughtOutput {
 public:
-    CaughtOutput(int fd, const std::string& path)
-        : m_fd(fd), m_saved(::dup(fd))
+    CaughtOutput(int fd, const std::string& path) : m_fd(fd), m_saved(::dup(fd))
     {
         std::fflush(nullptr);
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -6,8 +6,8 @@
 
 #include "DeviceSim/SimConfig.h"
 #include "DeviceSim/SimDevice.h"
-#include "SimRequests.h"
 #include "DeviceSim/SimStateFile.h"
+#include "SimRequests.h"
 
 using namespace simtest;
 
@@ -27,11 +27,11 @@ std::vector<sim::DeviceConfig> Parse(const std::string& text)
 
 TEST(SimConfig, ReadsDevicesAndRejectsUnknownKeys)
 {
-    const auto devices = Parse(
-        "# two devices\n"
-        "[device a]\naddress = 127.0.9.1\nmac = 00:80:92:01:02:03\nmodel = QL-N100W\nkind = wireless\n"
-        "level = 0x33\nfault = short:20, upper-letter\n"
-        "[device b]\nextended = no\n");
+    const auto devices =
+        Parse("# two devices\n"
+              "[device a]\naddress = 127.0.9.1\nmac = 00:80:92:01:02:03\nmodel = QL-N100W\nkind = wireless\n"
+              "level = 0x33\nfault = short:20, upper-letter\n"
+              "[device b]\nextended = no\n");
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0].name, "a");
     EXPECT_EQ(devices[0].address, "127.0.9.1");
@@ -149,10 +149,7 @@ protected:
     }
     const uint8_t* mac() const { return device->config().mac; }
     Bytes Ask(const Bytes& request) { return simtest::Ask(*device, request); }
-    void OpenWindow(const std::string& password = "access")
-    {
-        ASSERT_EQ(ResultOf(Ask(Unlock(mac(), password))), 0);
-    }
+    void OpenWindow(const std::string& password = "access") { ASSERT_EQ(ResultOf(Ask(Unlock(mac(), password))), 0); }
 
     uint64_t now = 1000;
     std::unique_ptr<sim::SimDevice> device;
@@ -162,10 +159,10 @@ protected:
 
 TEST(SimConfig, SettingsKeysAndPortFaults)
 {
-    const auto devices = Parse(
-        "[device a]\npassword = s\\x3Dcret\nssid = shop floor\nchannel = 11\nrestart-ms = 0\n"
-        "set-a-bytes = 51:A1A2\nboard-status = 01020304\nfault = mode-refuse:2, short-frame, slow:5\n"
-        "[device b]\nfault = mode-refuse, flood:1500, discovery-only, restart-at:4\n");
+    const auto devices =
+        Parse("[device a]\npassword = s\\x3Dcret\nssid = shop floor\nchannel = 11\nrestart-ms = 0\n"
+              "set-a-bytes = 51:A1A2\nboard-status = 01020304\nfault = mode-refuse:2, short-frame, slow:5\n"
+              "[device b]\nfault = mode-refuse, flood:1500, discovery-only, restart-at:4\n");
     ASSERT_EQ(devices.size(), 2u);
     const auto& a = devices[0];
     EXPECT_EQ(a.settings.password, "s=cret") << "texts take \\xHH escapes";
@@ -183,9 +180,10 @@ TEST(SimConfig, SettingsKeysAndPortFaults)
     EXPECT_TRUE(devices[1].faults.discoveryOnly);
     EXPECT_EQ(devices[1].faults.restartAt, 4);
 
-    const char* bad[] = {"channel = 256", "ssid = 123456789012345678901234567890123", "password = \\x4",
-                         "set-a-bytes = 5:XY", "board-status = 0102", "fault = slow", "fault = flood:0",
-                         "fault = restart-at"};
+    const char* bad[] = {"channel = 256",       "ssid = 123456789012345678901234567890123",
+                         "password = \\x4",     "set-a-bytes = 5:XY",
+                         "board-status = 0102", "fault = slow",
+                         "fault = flood:0",     "fault = restart-at"};
     for (const char* line : bad) {
         std::vector<sim::DeviceConfig> out;
         std::string error;
@@ -313,8 +311,8 @@ TEST_F(ManualClockDevice, RestartOfItsOwnAtTheNthRequestKeepsWhatWasWritten)
     c.faults.restartAt = 3;
     c.restartMs = 200;
     Make(c);
-    OpenWindow();                                                                 // request 1
-    ASSERT_EQ(ResultOf(Ask(TcpIpSet(mac(), 0x7F000979, 0xFFFFFF00, 0))), 0);    // request 2
+    OpenWindow();                                                             // request 1
+    ASSERT_EQ(ResultOf(Ask(TcpIpSet(mac(), 0x7F000979, 0xFFFFFF00, 0))), 0);  // request 2
     const Bytes nic = Datagram('Q', kNicInfo);
     EXPECT_TRUE(Ask(nic).empty()) << "the third request is lost in the restart";
     auto state = device->State();
@@ -435,7 +433,8 @@ TEST_F(ManualClockDevice, KeysAndPassphraseAreKeptButNeverReadBack)
     EXPECT_EQ(ResultOf(Ask(wrongCount)), sim::kResultInvalid);
     EXPECT_EQ(ResultOf(Ask(Datagram('S', kPassphrase, Cat(Mac(mac()), {9, 's', 'e', 'c'})))), sim::kResultInvalid)
         << "length 9 with three bytes";
-    EXPECT_EQ(ResultOf(Ask(Datagram('S', kPassphrase, Cat(Mac(mac()), {8, 'p', 'a', 's', 's', 'w', 'o', 'r', 'd'})))), 0);
+    EXPECT_EQ(ResultOf(Ask(Datagram('S', kPassphrase, Cat(Mac(mac()), {8, 'p', 'a', 's', 's', 'w', 'o', 'r', 'd'})))),
+              0);
     w = device->State().settings.wireless;
     EXPECT_EQ(std::string(w.passphrase.begin(), w.passphrase.end()), "password");
     EXPECT_TRUE(Ask(Datagram('Q', kWepKeys)).empty());

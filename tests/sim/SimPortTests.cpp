@@ -24,8 +24,8 @@ const Bytes kRefused(sim::kModeRefused, sim::kModeRefused + 3);
 Bytes Framed(const Bytes& datagram)
 {
     const size_t n = datagram.size(), total = n + 20;
-    Bytes frame = {0x00, 0x01, 0x0C, 0xD9, 0, 0, uint8_t(n >> 8), uint8_t(n), 0, 0, 0, 0,
-                   'N', 'O', 'R', 'V', 'A', 0, uint8_t(total >> 8), uint8_t(total)};
+    Bytes frame = {0x00, 0x01, 0x0C, 0xD9, 0,   0, uint8_t(n >> 8),     uint8_t(n),    0, 0, 0, 0,
+                   'N',  'O',  'R',  'V',  'A', 0, uint8_t(total >> 8), uint8_t(total)};
     return Cat(frame, datagram);
 }
 
@@ -176,6 +176,6 @@ TEST(SimPtyServer, ServesTheDeviceThroughTheLink)
     }
     EXPECT_TRUE(server.log().WaitForCount("usb", kNicInfo, 2, 0));
     server.Stop();
-    struct stat gone{};
+    struct stat gone {};
     EXPECT_NE(lstat(link.c_str(), &gone), 0) << "the link is removed";
 }

@@ -32,8 +32,20 @@ constexpr uint8_t kUnlock = 0xF0, kLockOnly = 0x00, kLockAndReset = 0x01, kFacto
 
 inline Bytes Datagram(char type, uint32_t function, const Bytes& data = {})
 {
-    Bytes d = {'N', 'O', 'R', 'V', 'A', uint8_t(type), uint8_t(function >> 24), uint8_t(function >> 16),
-               uint8_t(function >> 8), uint8_t(function), 0, 0, uint8_t(data.size() >> 8), uint8_t(data.size())};
+    Bytes d = {'N',
+               'O',
+               'R',
+               'V',
+               'A',
+               uint8_t(type),
+               uint8_t(function >> 24),
+               uint8_t(function >> 16),
+               uint8_t(function >> 8),
+               uint8_t(function),
+               0,
+               0,
+               uint8_t(data.size() >> 8),
+               uint8_t(data.size())};
     d.insert(d.end(), data.begin(), data.end());
     return d;
 }
@@ -55,7 +67,10 @@ inline Bytes LockCommand(const uint8_t mac[6], uint8_t sub, uint8_t parameter, c
     return Datagram(type, kLock, data);
 }
 
-inline Bytes Unlock(const uint8_t mac[6], const std::string& password) { return LockCommand(mac, kUnlock, 25, password); }
+inline Bytes Unlock(const uint8_t mac[6], const std::string& password)
+{
+    return LockCommand(mac, kUnlock, 25, password);
+}
 
 // TCP/IP set: 01, MAC, method (2), address, mask, gateway (host-order numbers).
 inline Bytes TcpIpSet(const uint8_t mac[6], uint32_t address, uint32_t mask, uint32_t gateway)

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "DeviceSim/SimLog.h"
-#include "SimRequests.h"
 #include "DeviceSim/SimSettingsKeys.h"
 #include "DeviceSim/SimStateFile.h"
+#include "SimRequests.h"
 
 using namespace simtest;
 

@@ -12,7 +12,8 @@ namespace testsupport {
 // `head`, then line(0), line(1), ... until the text holds at least `size` bytes.
 inline std::string Generated(std::size_t size, std::string head, const std::function<std::string(std::size_t)>& line)
 {
-    for (std::size_t i = 0; head.size() < size; ++i) head += line(i);
+    for (std::size_t i = 0; head.size() < size; ++i)
+        head += line(i);
     return head;
 }
 

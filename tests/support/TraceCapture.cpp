@@ -9,9 +9,9 @@ namespace testsupport {
 
 TraceCapture::TraceCapture()
 {
-    NCFSetTraceSink([](const char* text, size_t length, void* self) {
-        static_cast<TraceCapture*>(self)->m_text.append(text, length);
-    }, this);
+    NCFSetTraceSink([](const char* text, size_t length,
+                       void* self) { static_cast<TraceCapture*>(self)->m_text.append(text, length); },
+                    this);
 }
 
 TraceCapture::~TraceCapture() { NCFSetTraceSink(nullptr, nullptr); }

@@ -98,9 +98,9 @@ TEST_F(CliSetDifference, EachSettingTouchedBeforeAndAfterAndOnlyWhatDiffersIsWri
     const auto c = Board();
     StartDevices({c});
     clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
-    const std::vector<std::string> args = {"set",       c.address,         "--location",       "Front desk",
-                                           "--gateway", "0.0.0.0",         "--ssid",           "back-office",
-                                           "--json",    "--find-via",      c.address,          "--password-stdin"};
+    const std::vector<std::string> args = {"set",       c.address,    "--location", "Front desk",
+                                           "--gateway", "0.0.0.0",    "--ssid",     "back-office",
+                                           "--json",    "--find-via", c.address,    "--password-stdin"};
     const std::string password = std::string(kPassword) + "\n";
 
     ASSERT_EQ(Run(With(args, {"--dry-run"}), password), 0) << err.str();
@@ -136,10 +136,10 @@ TEST_F(CliSetDifference, SecretsShowTheMaskAndWhetherEachIsWritten)
     const auto c = Board();
     StartDevices({c});
     clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
-    const std::string secrets = std::string("password=") + kPassword + "\nnew-password=" + kNewPassword +
-                                "\npassphrase=" + kPassphrase + "\n";
-    const std::vector<std::string> args = {"set", c.address, "--security", "wpa", "--find-via", c.address,
-                                           "--secrets-file", "-", "--json"};
+    const std::string secrets =
+        std::string("password=") + kPassword + "\nnew-password=" + kNewPassword + "\npassphrase=" + kPassphrase + "\n";
+    const std::vector<std::string> args = {"set",     c.address,        "--security", "wpa",   "--find-via",
+                                           c.address, "--secrets-file", "-",          "--json"};
 
     for (const bool dryRun : {true, false}) {
         SCOPED_TRACE(dryRun ? "dry run" : "run");

@@ -14,8 +14,8 @@
 #include <arpa/inet.h>
 
 #include "Cli/Cli.h"
-#include "CliRun.h"
 #include "Cli/CliSetResult.h"
+#include "CliRun.h"
 #include "TempFolder.h"
 #include "TransmitFixture.h"
 
@@ -106,7 +106,9 @@ TEST_F(CliSet, AWirelessChangeWithoutSsidKeepsTheDevicesOwnBytes)
     } rows[] = {
         {"Caf\xe9", "not UTF-8"},
         {"Caf\xc3\xa9", "UTF-8 beyond ASCII"},
-        {"net\xe2\x80\xae" "1", "a bidirectional control"},
+        {"net\xe2\x80\xae"
+         "1",
+         "a bidirectional control"},
     };
     std::vector<sim::DeviceConfig> boards;
     for (const Row& row : rows) {
@@ -138,11 +140,10 @@ TEST_F(CliSet, NewPasswordAndPassphraseFromASecretsFileOnStandardInput)
     c.settings.wireless.ssid = "till-net";
     StartDevices({c});
     clock.onLongSleep = [&] { WaitForRestartsOf("dev0", 1); };
-    const std::string secrets = std::string("# for the till\npassword=") + kPassword + "\nnew-password=" +
-                                kNewPassword + "\r\npassphrase=" + kPassphrase + "\n";
+    const std::string secrets = std::string("# for the till\npassword=") + kPassword +
+                                "\nnew-password=" + kNewPassword + "\r\npassphrase=" + kPassphrase + "\n";
 
-    ASSERT_EQ(Run({"set", c.address, "--security", "wpa", "--find-via", c.address, "--secrets-file", "-"}, secrets),
-              0)
+    ASSERT_EQ(Run({"set", c.address, "--security", "wpa", "--find-via", c.address, "--secrets-file", "-"}, secrets), 0)
         << err.str();
     const sim::DeviceState state = server().device("dev0").State();
     EXPECT_EQ(state.settings.password, kNewPassword) << "inside the settings write";
@@ -170,8 +171,8 @@ TEST_F(CliSet, DryRunReadsOnlyAndMasksTheSecrets)
     c.wireless = true;
     c.settings.wireless.ssid = "till-net";
     StartDevices({c});
-    ASSERT_EQ(Run({"set", c.address, "--dry-run", "--location", "Back office", "--ssid", "new-net", "--security",
-                   "wpa", "--secrets-file", "-"},
+    ASSERT_EQ(Run({"set", c.address, "--dry-run", "--location", "Back office", "--ssid", "new-net", "--security", "wpa",
+                   "--secrets-file", "-"},
                   std::string("passphrase=") + kPassphrase + "\nnew-password=" + kNewPassword + "\n"),
               0)
         << err.str();
@@ -201,16 +202,18 @@ TEST_F(CliSet, RefusesWithThePagesMessagesAndSendsNothing)
         {"secret in argv, joined", {"set", c.address, "--passphrase=abc"}, "--ask-passphrase"},
         {"WEP key in argv", {"set", c.address, "--wep-key2", "abcde"}, "wep-key2="},
         {"nothing to change", {"set", c.address, "--password-stdin"}, "nothing to change"},
-        {"loopback address", {"set", c.address, "--method", "manual", "--ip", "127.0.0.1", "--password-stdin"},
+        {"loopback address",
+         {"set", c.address, "--method", "manual", "--ip", "127.0.0.1", "--password-stdin"},
          "The IP address is not valid."},
-        {"mask of all ones", {"set", c.address, "--mask", "255.255.255.255", "--password-stdin"},
+        {"mask of all ones",
+         {"set", c.address, "--mask", "255.255.255.255", "--password-stdin"},
          "The subnet mask is not valid."},
-        {"gateway 0.0.0.1", {"set", c.address, "--gateway", "0.0.0.1", "--password-stdin"},
+        {"gateway 0.0.0.1",
+         {"set", c.address, "--gateway", "0.0.0.1", "--password-stdin"},
          "The default gateway is not valid."},
-        {"not ASCII", {"set", c.address, "--location", "Caf\xc3\xa9", "--password-stdin"},
-         "only English letters"},
-        {"location by MAC", {"set", "--mac", "00:80:92:10:20:30", "--via", c.address, "--location", "x",
-                             "--password-stdin"},
+        {"not ASCII", {"set", c.address, "--location", "Caf\xc3\xa9", "--password-stdin"}, "only English letters"},
+        {"location by MAC",
+         {"set", "--mac", "00:80:92:10:20:30", "--via", c.address, "--location", "x", "--password-stdin"},
          "could not be updated over this connection"},
         {"wireless on a wired interface", {"set", c.address, "--ssid", "net", "--password-stdin"}, "not wireless"},
         {"unknown method", {"set", c.address, "--method", "static"}, "--method must be manual, auto"},
@@ -237,16 +240,21 @@ TEST_F(CliSet, WirelessRulesOfThePage)
         const char* says;
     } rows[] = {
         {"SSID of 33 characters", {"--ssid", std::string(33, 'a')}, "", "network name (SSID)"},
-        {"WEP key of the wrong length", {"--security", "wep", "--key-length", "64"}, "wep-key1=abcdef\n",
+        {"WEP key of the wrong length",
+         {"--security", "wep", "--key-length", "64"},
+         "wep-key1=abcdef\n",
          "This WEP key is not valid."},
-        {"hex WEP key with a letter", {"--security", "wep", "--wep-hex"}, "wep-key1=00112233zz\n",
+        {"hex WEP key with a letter",
+         {"--security", "wep", "--wep-hex"},
+         "wep-key1=00112233zz\n",
          "This WEP key is not valid."},
-        {"WEP without the key in use", {"--security", "wep", "--key-index", "2"}, "wep-key1=abcde\n",
+        {"WEP without the key in use",
+         {"--security", "wep", "--key-index", "2"},
+         "wep-key1=abcde\n",
          "selected as the key in use"},
         {"short passphrase", {"--security", "wpa"}, "passphrase=short\n", "8 to 63 characters"},
         {"pre-shared key without one", {"--security", "wpa"}, "", "Enter a pre-shared key"},
-        {"RTS threshold out of range", {"--rts", "on", "--rts-threshold", "2348"}, "",
-         "Enter a value from 0 to 2347."},
+        {"RTS threshold out of range", {"--rts", "on", "--rts-threshold", "2348"}, "", "Enter a value from 0 to 2347."},
         {"RTS threshold not a number", {"--rts", "on", "--rts-threshold", "12a"}, "", "digits only"},
     };
     for (const Row& row : rows) {

@@ -33,8 +33,7 @@ public:
               if (server.WaitForRequests(device, kLockFunction, 1, 20000, 'S'))
                   m_sent = kill(pid, signo) == 0;
           })
-    {
-    }
+    {}
     ~SignalAtUnlock() { m_thread.join(); }
     SignalAtUnlock(const SignalAtUnlock&) = delete;
     SignalAtUnlock& operator=(const SignalAtUnlock&) = delete;

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "SimFixture.h"
+#include "TraceCapture.h"
+#include "model/PrinterList.h"
 #include "platform/Clock.h"
 #include "protocol/NCFLib.h"
-#include "model/PrinterList.h"
-#include "SimFixture.h"
 #include "transmit/TransmitSequence.h"
-#include "TraceCapture.h"
 
 namespace transmittest {
 

@@ -5,17 +5,17 @@
 
 #include <arpa/inet.h>
 
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
 
+#include "DeviceSim/SimDevice.h"
+#include "ScriptedReadingsDevice.h"
 #include "platform/Clock.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfDatagramLink.h"
-#include "ScriptedReadingsDevice.h"
-#include "DeviceSim/SimDevice.h"
 #include "transmit/TransmitSequence.h"
 
 namespace {
@@ -134,7 +134,7 @@ protected:
     void TearDown() override { NCFTraceToStdout(); }
 
     RunEnd RunOn(std::unique_ptr<sim::SimDevice> device, int mask, CTransmitSequence& t,
-              const std::function<void(CTransmitSequence&)>& adjust = {})
+                 const std::function<void(CTransmitSequence&)>& adjust = {})
     {
         const sim::DeviceConfig config = device->config();
         DevicesOnFakeTime devices(time);
@@ -234,7 +234,7 @@ TEST_F(TransmitLookAgain, WithoutReadableChangeOnlySilenceThenAnswerConfirms)
         SCOPED_TRACE("the old values written again, back within the library's 5 s: never seen silent");
         CTransmitSequence t;
         const RunEnd r = RunOn(std::make_unique<sim::SimDevice>(Board(300)), CHG_TCPIP, t,
-                            [](CTransmitSequence& s) { s.m_target.tcpipBefore = s.m_tcpip; });
+                               [](CTransmitSequence& s) { s.m_target.tcpipBefore = s.m_tcpip; });
         EXPECT_EQ(r.result, NCF_OK);
         EXPECT_GE(r.endedAtMs, 25000u) << "the whole budget, then the confirmation";
         EXPECT_LE(r.endedAtMs, 26000u);

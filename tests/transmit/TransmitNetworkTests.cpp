@@ -216,8 +216,19 @@ TEST_F(TransmitNetwork, DeviceLostBetweenUnlockAndResetFailsThenASecondAttemptWo
         sim::Faults faults;
     } rows[] = {
         // Requests: 1 lock state, 2 unlock, 3 factory default.
-        {"restarts by itself on the reset", [] { sim::Faults f; f.restartAt = 3; return f; }()},
-        {"goes silent for the reset and its resend", [] { sim::Faults f; f.silentAt = 3; f.silentCount = 2; return f; }()},
+        {"restarts by itself on the reset",
+         [] {
+             sim::Faults f;
+             f.restartAt = 3;
+             return f;
+         }()},
+        {"goes silent for the reset and its resend",
+         [] {
+             sim::Faults f;
+             f.silentAt = 3;
+             f.silentCount = 2;
+             return f;
+         }()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -283,8 +294,8 @@ TEST(TransmitMessages, EveryResultHasItsEntryAndIcon)
         int result, message;
         bool error;
     } rows[] = {
-        {0, 20018, false},  {-1, 20019, true},  {-2, 20020, true},  {-3, 20021, true},   {-4, 20022, true},
-        {-5, 20023, true},  {-6, 20024, true},  {-7, 20025, true},  {-8, 20026, true},   {-9, 20027, true},
+        {0, 20018, false},  {-1, 20019, true},   {-2, 20020, true},   {-3, 20021, true},  {-4, 20022, true},
+        {-5, 20023, true},  {-6, 20024, true},   {-7, 20025, true},   {-8, 20026, true},  {-9, 20027, true},
         {-10, 20028, true}, {-11, 20029, false}, {-255, 20030, true}, {-12, 20030, true},
     };
     for (const Row& row : rows) {

@@ -6,12 +6,12 @@
 #include <map>
 #include <optional>
 
-#include "ports/ComPortNaming.h"
-#include "FixtureTree.h"
-#include "ports/PortRoots.h"
-#include "PortsLayerAtTree.h"
 #include "DeviceSim/SimPtyServer.h"
+#include "FixtureTree.h"
+#include "PortsLayerAtTree.h"
 #include "TransmitFixture.h"
+#include "ports/ComPortNaming.h"
+#include "ports/PortRoots.h"
 #include "transmit/TransmitSequence.h"
 
 using namespace testsupport;

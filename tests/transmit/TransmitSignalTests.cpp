@@ -44,7 +44,7 @@ TEST(EndingSignalHold, NotesTheFirstAndLetsASecondEndTheProgram)
     const struct {
         const char* why;
         std::function<int()> body;
-        int exitCode;      // -1: ended by `bySignal`
+        int exitCode;  // -1: ended by `bySignal`
         int bySignal;
     } cases[] = {
         {"the first is noted, the second of its kind ends the program at once",
@@ -98,7 +98,9 @@ TEST(EndingSignalHold, NotesTheFirstAndLetsASecondEndTheProgram)
         {"without a signal nothing changes",
          [] {
              OwnAction(SIGINT);
-             { EndingSignalHold hold; }
+             {
+                 EndingSignalHold hold;
+             }
              struct sigaction now {};
              sigaction(SIGINT, nullptr, &now);
              return now.sa_handler == CountAction && g_acted == 0 ? 0 : 11;

@@ -17,11 +17,11 @@
 #include <map>
 #include <string>
 
+#include "DeviceSim/SimStateFile.h"
 #include "InstantClock.h"
 #include "SheetFixture.h"
-#include "DeviceSim/SimStateFile.h"
-#include "toolkit/StringFormat.h"
 #include "WirelessFixture.h"
+#include "toolkit/StringFormat.h"
 
 namespace wirelesstest {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
-#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cstring>
 #include <map>
@@ -164,8 +164,7 @@ void ChooseEntry(QWidget* window, int comboId, int index)
         ADD_FAILURE() << "entry " << index << " of list " << comboId << " could not be chosen";
 }
 
-SheetLikeWindow::SheetLikeWindow(const NCF_WIRELESS_SETTINGS& fetched, const char* language)
-    : page(new CWirelessProp)
+SheetLikeWindow::SheetLikeWindow(const NCF_WIRELESS_SETTINGS& fetched, const char* language) : page(new CWirelessProp)
 {
     const CStringTable& table = Strings(language);
     auto* layout = new QVBoxLayout(&window);

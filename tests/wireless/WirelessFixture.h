@@ -14,10 +14,10 @@
 
 #include "DialogTestSupport.h"
 #include "ExpectedMessageBoxes.h"
-#include "protocol/NCFLib.h"
-#include "editor/WirelessDetail.h"
 #include "editor/SheetValues.h"
+#include "editor/WirelessDetail.h"
 #include "editor/WirelessProp.h"
+#include "protocol/NCFLib.h"
 
 namespace wirelesstest {
 

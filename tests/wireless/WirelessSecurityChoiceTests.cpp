@@ -28,8 +28,11 @@ TEST(WirelessPage, ChoosingWepStartsAtKeyOneAnd64Bit)
         int keyInUse, keyLength;  // the lists' entries afterwards
     };
     const Row rows[] = {
-        {"from no security, on a device that used WEP 128-bit with key 3", Wep128Key3(), {P::IDC_SEC_NONE, P::IDC_SEC_WEP},
-         0, 0},
+        {"from no security, on a device that used WEP 128-bit with key 3",
+         Wep128Key3(),
+         {P::IDC_SEC_NONE, P::IDC_SEC_WEP},
+         0,
+         0},
         {"from WPA", SetB(), {P::IDC_SEC_WEP}, 0, 0},
         {"WEP clicked while it is chosen keeps the lists", Wep128Key3(), {P::IDC_SEC_WEP}, 2, 1},
     };

@@ -1,7 +1,7 @@
 #include "app/AboutDlg.h"
 
-#include "toolkit/StringKeys.h"
 #include "app/UtilStatic.h"
+#include "toolkit/StringKeys.h"
 #include "toolkit/WindowCaptions.h"
 #include "ui_AboutDlg.h"
 
@@ -14,7 +14,8 @@ constexpr QSize kPictureSize(240, 84);  // picture 186 as drawn
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(const CStringTable* table, QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>())
+CAboutDlg::CAboutDlg(const CStringTable* table, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>())
 {
     m_ui->setupUi(this);
     // The box and its texts appear on white.

@@ -10,8 +10,8 @@ CBanner::CBanner(QWidget* parent) : CDialogBarEx(parent)
 
 bool CBanner::Create()
 {
-    const bool loaded = m_left.load(QStringLiteral(":/res/192.svg")) && m_middle.load(QStringLiteral(":/res/193.svg")) &&
-                        m_right.load(QStringLiteral(":/res/194.svg"));
+    const bool loaded = m_left.load(QStringLiteral(":/res/192.svg")) &&
+                        m_middle.load(QStringLiteral(":/res/193.svg")) && m_right.load(QStringLiteral(":/res/194.svg"));
     // The SVGs are drawn into the rectangles below whatever their own proportions.
     for (QSvgRenderer* part : {&m_left, &m_middle, &m_right})
         part->setAspectRatioMode(Qt::IgnoreAspectRatio);

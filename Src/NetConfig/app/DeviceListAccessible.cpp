@@ -197,8 +197,10 @@ public:
         // Told while the rows can still be named; forgotten once they are gone.
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, receiver,
                          [this](const QModelIndex&, int first, int last) { TellCellsGone(first, last); });
-        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, receiver, [this] { TellCellsGone(0, INT_MAX); });
-        QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, receiver, [this] { TellCellsGone(0, INT_MAX); });
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, receiver,
+                         [this] { TellCellsGone(0, INT_MAX); });
+        QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, receiver,
+                         [this] { TellCellsGone(0, INT_MAX); });
         const auto rekey = [this] { Rekey(); };
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, receiver, rekey);
         QObject::connect(model, &QAbstractItemModel::rowsInserted, receiver, rekey);
@@ -301,7 +303,10 @@ public:
     }
 
     // The selection: whole rows, one at a time.
-    int selectedCellCount() const override { return Live() ? int(m_view->selectionModel()->selectedIndexes().size()) : 0; }
+    int selectedCellCount() const override
+    {
+        return Live() ? int(m_view->selectionModel()->selectedIndexes().size()) : 0;
+    }
     int selectedRowCount() const override { return int(selectedRows().size()); }
     int selectedColumnCount() const override { return int(selectedColumns().size()); }
     QList<QAccessibleInterface*> selectedCells() const override
@@ -327,7 +332,8 @@ public:
     }
     bool isColumnSelected(int column) const override
     {
-        return column >= 0 && column < columnCount() && m_view->selectionModel()->isColumnSelected(column, QModelIndex());
+        return column >= 0 && column < columnCount() &&
+               m_view->selectionModel()->isColumnSelected(column, QModelIndex());
     }
     bool selectRow(int row) override
     {
@@ -359,7 +365,8 @@ private:
     DeviceCell* CachedCell(int row, int column) const
     {
         const auto found = m_cells.find({row, column});
-        return found == m_cells.end() ? nullptr : static_cast<DeviceCell*>(QAccessible::accessibleInterface(found->second));
+        return found == m_cells.end() ? nullptr
+                                      : static_cast<DeviceCell*>(QAccessible::accessibleInterface(found->second));
     }
 
     QAccessibleInterface* HeaderAt(int column) const

@@ -5,8 +5,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "toolkit/MessageBox.h"
 #include "model/PrinterList.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringTable.h"
 

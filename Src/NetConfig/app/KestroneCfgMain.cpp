@@ -9,10 +9,10 @@
 #include "app/MainFrame.h"
 #include "app/NetConfigApp.h"
 #include "app/SettingsSheetWiring.h"
-#include "searchoptions/SearchDialogs.h"
-#include "platform/TerminalText.h"
 #include "app/WindowProgramOptions.h"
 #include "app/WindowProgramTrace.h"
+#include "platform/TerminalText.h"
+#include "searchoptions/SearchDialogs.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ void ConnectSearchDialogs(CMainFrame& frame)
 {
     const CStringTable* table = &frame.GetStringTable();
     CMainFrame::DialogHooks& hooks = frame.Dialogs();
-    hooks.timeout = [table](QWidget* parent, int& timeout) { return searchdialogs::EditTimeout(parent, table, timeout); };
+    hooks.timeout = [table](QWidget* parent, int& timeout) {
+        return searchdialogs::EditTimeout(parent, table, timeout);
+    };
     hooks.searchPaths = [table](QWidget* parent, int& paths, int unavailable) {
         return searchdialogs::EditSearchPaths(parent, table, paths, unavailable);
     };

@@ -4,8 +4,8 @@
 #include <QHeaderView>
 
 #include "app/PathNames.h"
-#include "toolkit/StringTable.h"
 #include "app/UpdateDeviceListEvent.h"
+#include "toolkit/StringTable.h"
 
 CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent)
 {

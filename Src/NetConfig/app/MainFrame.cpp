@@ -6,8 +6,8 @@
 #include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
@@ -24,31 +24,31 @@
 
 #include "app/AboutDlg.h"
 #include "app/Banner.h"
-#include "toolkit/BusyInputBlock.h"
-#include "toolkit/ComPortTexts.h"
-#include "ports/CPortSupport.h"
 #include "app/CommandIds.h"
-#include "toolkit/ControlIds.h"
-#include "toolkit/ElidedLabel.h"
 #include "app/ExportDevices.h"
-#include "diagnose/HostFirewall.h"
 #include "app/InterfaceFont.h"
 #include "app/LanguageTable.h"
 #include "app/LeftView.h"
-#include "toolkit/MessageBox.h"
 #include "app/MyToolBar.h"
 #include "app/NetConfigApp.h"
 #include "app/NetConfigView.h"
 #include "app/PathNames.h"
-#include "discovery/PortSearch.h"
-#include "model/PrinterList.h"
 #include "app/QtTranslations.h"
+#include "app/UpdateDeviceListEvent.h"
+#include "app/UtilSplitterWidth.h"
+#include "diagnose/HostFirewall.h"
+#include "discovery/PortSearch.h"
 #include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
+#include "ports/CPortSupport.h"
+#include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/ElidedLabel.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringEntries.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
-#include "app/UpdateDeviceListEvent.h"
-#include "app/UtilSplitterWidth.h"
 
 using namespace kestrone;
 
@@ -76,17 +76,15 @@ constexpr const char* kIconPictures[] = {":/res/134.svg", ":/res/137.svg", ":/re
                                          ":/res/168.svg", ":/res/171.svg", ":/res/185.svg"};
 
 // Ids whose status-bar prompt is the "String Table" entry of the same number.
-constexpr int kPromptIds[] = {32771, 32772, 32774, 32778, 32786, 32787, 32789, 32803, 32804, 57664,
-                              57665, 57345, 61184, 61185, 61186, 61187, 61190, 61202};
+constexpr int kPromptIds[] = {32771, 32772, 32774, 32778, 32786, 32787, 32789, 32803, 32804,
+                              57664, 57665, 57345, 61184, 61185, 61186, 61187, 61190, 61202};
 
 constexpr unsigned kPathMask(int path) { return 1u << path; }
 
 }  // namespace
 
 CMainFrame::CMainFrame(CNetConfigApp& app, QWidget* parent)
-    : QMainWindow(parent),
-      m_app(app),
-      m_settings(app.LanguageIndex(), app.ExecutablePath()),
+    : QMainWindow(parent), m_app(app), m_settings(app.LanguageIndex(), app.ExecutablePath()),
       m_registration(m_stringTable, this, g_printerList)
 {
     // Sockets need no start-up on Linux; the library is ready once the program runs.
@@ -167,7 +165,8 @@ bool CMainFrame::OnCreate()
     ApplyWindowShape();
     ReportUnsavableSettings();
 
-    QMetaObject::invokeMethod(this, [this] { OnCommand(ID_REFRESH); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnCommand(ID_REFRESH); }, Qt::QueuedConnection);
     m_nConflictTimer = startTimer(kConflictTimerMs);
     return true;
 }
@@ -404,10 +403,7 @@ void CMainFrame::RebuildMenu()
     setMenuBar(bar);  // deletes the previous menu bar
 }
 
-QAction* CMainFrame::MenuCommand(int id) const
-{
-    return qobject_cast<QAction*>(FindObjectById(menuBar(), id));
-}
+QAction* CMainFrame::MenuCommand(int id) const { return qobject_cast<QAction*>(FindObjectById(menuBar(), id)); }
 
 void CMainFrame::RebuildPathTree()
 {
@@ -449,8 +445,8 @@ void CMainFrame::SetColumnHeaders()
 void CMainFrame::SetColumnWidths(int clientWidth)
 {
     const int widths[3] = {int(clientWidth * 0.30), int(clientWidth * 0.25), int(clientWidth * 0.16)};
-    const int scrollBar = m_pListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                            m_pListView->verticalScrollBar());
+    const int scrollBar =
+        m_pListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pListView->verticalScrollBar());
     for (int column = 0; column < 3; ++column)
         m_pListView->setColumnWidth(column, widths[column]);
     m_pListView->setColumnWidth(3, clientWidth - widths[0] - widths[1] - widths[2] - scrollBar);
@@ -476,15 +472,13 @@ QString CMainFrame::GetMessageString(int id) const
         if (hover != AFX_IDS_IDLEMESSAGE)
             id = hover;
     }
-    if (!m_stringTable.IsLoaded() || std::find(std::begin(kPromptIds), std::end(kPromptIds), id) == std::end(kPromptIds))
+    if (!m_stringTable.IsLoaded() ||
+        std::find(std::begin(kPromptIds), std::end(kPromptIds), id) == std::end(kPromptIds))
         return {};  // no prompt of the framework's own either
     return m_stringTable.GetString(id).left(kMaxPromptLength);
 }
 
-void CMainFrame::SetMessageString(int id)
-{
-    m_statusPanes[0]->setText(GetMessageString(id));
-}
+void CMainFrame::SetMessageString(int id) { m_statusPanes[0]->setText(GetMessageString(id)); }
 
 bool CMainFrame::event(QEvent* event)
 {
@@ -572,10 +566,12 @@ void CMainFrame::OnLaunchBrowser()
     g_printerList.GetPrinter(m_pListView->StoreIndex(row), g_printerList.m_nSelPathType, &info);
     uint8_t octets[4];
     std::memcpy(octets, &info.NicInfo.dwIPAddress, sizeof octets);  // network order: first octet first
-    const QString url = QStringLiteral("http://%1.%2.%3.%4/").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
+    const QString url =
+        QStringLiteral("http://%1.%2.%3.%4/").arg(octets[0]).arg(octets[1]).arg(octets[2]).arg(octets[3]);
     const auto& openUrl = m_app.Services().openUrl;
     if (!openUrl || !openUrl(QUrl(url)))
-        ShowMessageBox(this, FormatEntry(m_stringTable.GetString(kWebPageFailedEntry), {url}), MessageIcon::Exclamation);
+        ShowMessageBox(this, FormatEntry(m_stringTable.GetString(kWebPageFailedEntry), {url}),
+                       MessageIcon::Exclamation);
 }
 
 void CMainFrame::OnHelpManual()
@@ -586,7 +582,8 @@ void CMainFrame::OnHelpManual()
     const auto& openUrl = m_app.Services().openUrl;
     if (openUrl && openUrl(QUrl::fromLocalFile(manual)))
         return;
-    ShowMessageBox(this, FormatEntry(m_stringTable.GetString(kManualNotOpenedEntry), {manual}), MessageIcon::Exclamation);
+    ShowMessageBox(this, FormatEntry(m_stringTable.GetString(kManualNotOpenedEntry), {manual}),
+                   MessageIcon::Exclamation);
 }
 
 void CMainFrame::OnAppAbout()
@@ -659,8 +656,9 @@ void CMainFrame::WatchConflictingProgram()
 
 void CMainFrame::ActivateFromOtherCopy(const QString& activationToken)
 {
-    qCInfo(lcInstance).noquote() << "raising the main window" << (activationToken.isEmpty() ? "without an activation token"
-                                                                                           : "with an activation token");
+    qCInfo(lcInstance).noquote() << "raising the main window"
+                                 << (activationToken.isEmpty() ? "without an activation token"
+                                                               : "with an activation token");
     if (!activationToken.isEmpty() && m_app.Services().useActivationToken)
         m_app.Services().useActivationToken(activationToken);
     if (isMinimized())

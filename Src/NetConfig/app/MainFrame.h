@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "app/MainWindowRegistration.h"
-#include "model/NCFFunc.h"
 #include "app/NetConfigDoc.h"
+#include "model/NCFFunc.h"
+#include "platform/X11Windows.h"
 #include "toolkit/StringTable.h"
 #include "toolkit/UserSettings.h"
-#include "platform/X11Windows.h"
 
 class CBanner;
 class CBusyInputBlock;

@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
-#include "toolkit/BusyInputBlock.h"
-#include "toolkit/ComPortTexts.h"
-#include "ports/CPHFunc.h"
-#include "ports/CPortSupport.h"
-#include "platform/Clock.h"
 #include "app/MainFrame.h"
-#include "toolkit/MessageBox.h"
 #include "app/NetConfigView.h"
 #include "discovery/PortSearch.h"
-#include "model/PrinterList.h"
 #include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
+#include "platform/Clock.h"
+#include "ports/CPHFunc.h"
+#include "ports/CPortSupport.h"
+#include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringEntries.h"
 
 using namespace kestrone;
@@ -147,7 +147,8 @@ void CMainFrame::ExaminePorts(std::function<void(CPortSearch&)> examine, std::fu
     m_portWorker = std::thread([this, examine = std::move(examine)] {
         examine(*m_pPortSearch);
         // Dropped when the window is gone (its destructor has joined this thread then).
-        QMetaObject::invokeMethod(this, [this] { OnPortsExamined(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnPortsExamined(); }, Qt::QueuedConnection);
     });
 }
 

@@ -20,8 +20,8 @@
 #include "app/MyToolBar.h"
 #include "app/NetConfigView.h"
 #include "app/PathNames.h"
-#include "model/PrinterList.h"
 #include "app/UtilSplitterWidth.h"
+#include "model/PrinterList.h"
 
 using kestrone::AFX_IDS_IDLEMESSAGE;
 
@@ -59,7 +59,8 @@ void CMainFrame::LayOutNow() const
     // A window that is not shown yet gets no resize events: its layouts are told to lay out
     // for the size it has. The status bar shows its size grip only as the window shows: it is
     // shown at once, so that the prompt pane is measured with the room it will have.
-    if (QSizeGrip* grip = statusBar()->findChild<QSizeGrip*>(); grip && statusBar()->isSizeGripEnabled() && !isMaximized())
+    if (QSizeGrip* grip = statusBar()->findChild<QSizeGrip*>();
+        grip && statusBar()->isSizeGripEnabled() && !isMaximized())
         grip->setVisible(true);
     for (QLayout* part : {layout(), centralWidget()->layout(), statusBar()->layout()}) {
         part->invalidate();
@@ -85,7 +86,8 @@ int CMainFrame::TreeWidthForTexts() const
     // The items of the tree as it stands (root and the searched paths), with their icons
     // and indentation, and the frame: nothing to scroll sideways.
     return std::max(CUtilSplitterWidth::kInitialLeftWidth,
-                    static_cast<const QAbstractItemView*>(m_pLeftView)->sizeHintForColumn(0) + 2 * m_pLeftView->frameWidth());
+                    static_cast<const QAbstractItemView*>(m_pLeftView)->sizeHintForColumn(0) +
+                        2 * m_pLeftView->frameWidth());
 }
 
 int CMainFrame::ListWidthForTexts() const
@@ -94,23 +96,30 @@ int CMainFrame::ListWidthForTexts() const
     // every share holds its header and its widest cell.
     const QHeaderView* header = m_pListView->header();
     const QFontMetrics metrics = m_pListView->fontMetrics();
-    const int textMargins = 2 * (m_pListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pListView) + 1);
+    const int textMargins =
+        2 * (m_pListView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_pListView) + 1);
     const int iconRoom = m_pListView->iconSize().width() + textMargins / 2;
     const QString cells[CNetConfigView::kColumnCount] = {
         std::max(QString::fromLatin1(kWidestAddress), m_stringTable.GetString(STR_MARKED_ADDRESS),
-                 [&](const QString& a, const QString& b) { return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b); }),
+                 [&](const QString& a, const QString& b) {
+                     return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+                 }),
         QString::fromLatin1(kWidestMac),
         std::max(QString::fromLatin1(kWidestStatus), m_stringTable.GetString(STR_NO_STATUS),
-                 [&](const QString& a, const QString& b) { return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b); }),
+                 [&](const QString& a, const QString& b) {
+                     return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+                 }),
         QString(),
     };
-    const int scrollBar = m_pListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pListView->verticalScrollBar());
+    const int scrollBar =
+        m_pListView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pListView->verticalScrollBar());
     const double shares[CNetConfigView::kColumnCount] = {0.30, 0.25, 0.16, 0.29};
     int width = 0;
     for (int column = 0; column < CNetConfigView::kColumnCount; ++column) {
         int need = header->sectionSizeHint(column);
         if (!cells[column].isEmpty())
-            need = std::max(need, metrics.horizontalAdvance(cells[column]) + textMargins + (column == 0 ? iconRoom : 0));
+            need =
+                std::max(need, metrics.horizontalAdvance(cells[column]) + textMargins + (column == 0 ? iconRoom : 0));
         if (column == CNetConfigView::kColumnCount - 1)
             need += scrollBar;  // the last column gives the scroll bar its room
         // +1: the shares are cut to whole pixels.
@@ -124,7 +133,8 @@ QSize CMainFrame::SizeForTexts() const
     // Each part's need is set against the room it has now; the rest of the window around it
     // stays as it is laid out.
     LayOutNow();
-    const int panes = width() - m_pLeftView->width() - m_pListView->ClientWidth() + TreeWidthForTexts() + ListWidthForTexts();
+    const int panes =
+        width() - m_pLeftView->width() - m_pListView->ClientWidth() + TreeWidthForTexts() + ListWidthForTexts();
     int prompt = 0;
     for (int id : {AFX_IDS_IDLEMESSAGE, CMyToolBar::kButtons[0].command, CMyToolBar::kButtons[1].command,
                    CMyToolBar::kButtons[2].command})

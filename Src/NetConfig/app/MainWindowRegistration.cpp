@@ -4,14 +4,13 @@
 
 #include <iterator>
 
+#include "app/UpdateDeviceListEvent.h"
 #include "model/PrinterList.h"
 #include "toolkit/StringTable.h"
-#include "app/UpdateDeviceListEvent.h"
 
 CMainWindowRegistration::CMainWindowRegistration(const CStringTable& table, QObject* frame, CPrinterList& store)
     : m_table(table), m_frame(frame), m_store(store)
-{
-}
+{}
 
 CMainWindowRegistration::~CMainWindowRegistration() { Unregister(); }
 

@@ -45,7 +45,8 @@ bool CMyToolBar::Create(const CStringTable* table)
     for (const Button& button : kButtons) {
         QAction* action = addAction(QIcon(QString::fromLatin1(button.picture)), QString());
         SetControlId(action, button.command);
-        connect(action, &QAction::triggered, this, [this, command = button.command] { emit commandTriggered(command); });
+        connect(action, &QAction::triggered, this,
+                [this, command = button.command] { emit commandTriggered(command); });
         QToolButton* widget = CommandButton(button.command);
         widget->setMouseTracking(true);
         widget->installEventFilter(this);
@@ -121,8 +122,7 @@ bool CMyToolBar::eventFilter(QObject* watched, QEvent* event)
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, widget);
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QToolBar::eventFilter(watched, event);
 }

@@ -11,10 +11,10 @@
 #include "app/LanguageTable.h"
 #include "app/LocaleLanguageId.h"
 #include "app/MainFrame.h"
-#include "toolkit/MessageBox.h"
 #include "app/Pictures.h"
 #include "app/QtTranslations.h"
 #include "platform/ResourceFolder.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringEntries.h"
 
 using namespace kestrone;
@@ -67,8 +67,7 @@ bool CNetConfigApp::InitInstance()
     // The application name, the caption of every message box, comes with the version header.
     const QFileInfo executable(QString::fromStdString(m_executablePath));
     m_strProgramFolder = m_executablePath.empty() ? QString() : executable.absolutePath();
-    m_strResourcesFolder =
-        QString::fromStdString(platform::FindResourcesFolder(m_strProgramFolder.toStdString()));
+    m_strResourcesFolder = QString::fromStdString(platform::FindResourcesFolder(m_strProgramFolder.toStdString()));
 
     if (!CheckInstallation() || !SelectStartupLanguage()) {
         ShowInstallationMessage();
@@ -104,8 +103,8 @@ bool CNetConfigApp::ProgramFileExists(const QString& file, const QString& folder
 {
     if (m_strResourcesFolder.isEmpty())
         return false;
-    const QString path = folder.isEmpty() ? m_strResourcesFolder + u'/' + file
-                                          : m_strResourcesFolder + u'/' + folder + u'/' + file;
+    const QString path =
+        folder.isEmpty() ? m_strResourcesFolder + u'/' + file : m_strResourcesFolder + u'/' + folder + u'/' + file;
     const QByteArray native = path.toLocal8Bit();
     if (native.size() > kMaxPath)
         return false;

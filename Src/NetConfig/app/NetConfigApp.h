@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "app/ShellServices.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceLockWatch.h"
-#include "app/ShellServices.h"
 #include "toolkit/StringTable.h"
 
 class CMainFrame;

@@ -51,8 +51,8 @@ bool InstallQtTranslation(int languageIndex)
     if (!g_catalogues.qt)
         return false;
     if (language.qtOverride)
-        g_catalogues.correction = Install(QStringLiteral("qtbase_") + QLatin1String(language.qtOverride),
-                                          QStringLiteral(":/translations"));
+        g_catalogues.correction =
+            Install(QStringLiteral("qtbase_") + QLatin1String(language.qtOverride), QStringLiteral(":/translations"));
     return true;
 }
 

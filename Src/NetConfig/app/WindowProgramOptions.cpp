@@ -11,9 +11,21 @@ namespace {
 
 // Qt's options, as QGuiApplication, QApplication and the X11 platform take them.
 constexpr std::string_view kQtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "display",    "geometry",      "title",   "icon",            "name",
-    "session",  "style",          "stylesheet",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "display",
+    "geometry",
+    "title",
+    "icon",
+    "name",
+    "session",
+    "style",
+    "stylesheet",
 };
 constexpr std::string_view kQtFlags[] = {"reverse", "testability", "nograb", "dograb", "sync", "widgetcount"};
 // Taken only in the joined form "-NAME=VALUE".

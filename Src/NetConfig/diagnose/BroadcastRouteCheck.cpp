@@ -30,7 +30,8 @@ bool IsOwnAddress(const std::vector<NetInterface>& interfaces, uint32_t address)
 
 }  // namespace
 
-std::vector<Finding> CheckBroadcastRoutes(const std::vector<NetInterface>& interfaces, const RouteLookupFunction& lookup)
+std::vector<Finding> CheckBroadcastRoutes(const std::vector<NetInterface>& interfaces,
+                                          const RouteLookupFunction& lookup)
 {
     std::vector<Finding> findings;
     const auto carrier = std::find_if(interfaces.begin(), interfaces.end(), CarriesSearch);

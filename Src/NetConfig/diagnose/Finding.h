@@ -16,7 +16,7 @@ struct Finding {
     // system goes through ShellWord, so it is printable ASCII and is printed as it is.
     std::string fix;
     std::vector<std::pair<std::string, std::string>> facts;  // the same, as named values
-    std::string show {};  // a command that shows the subject in full, quoted as `fix`; or empty
+    std::string show{};  // a command that shows the subject in full, quoted as `fix`; or empty
 };
 
 }  // namespace kestrone::diagnose

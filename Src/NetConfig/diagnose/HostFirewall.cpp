@@ -28,10 +28,7 @@ const QString kFirewalldService = QStringLiteral("org.fedoraproject.FirewallD1")
 const QString kFirewalldPath = QStringLiteral("/org/fedoraproject/FirewallD1");
 const QString kFirewalldZoneInterface = QStringLiteral("org.fedoraproject.FirewallD1.zone");
 
-HostFirewallResult NoWarning(const QString& reason, const QString& firewall = {})
-{
-    return {false, firewall, reason};
-}
+HostFirewallResult NoWarning(const QString& reason, const QString& firewall = {}) { return {false, firewall, reason}; }
 
 // A port text as firewalld and iptables write them: "3289", "3000-4000" or "3000:4000".
 std::optional<std::pair<int, int>> PortRange(const QString& text)
@@ -42,7 +39,7 @@ std::optional<std::pair<int, int>> PortRange(const QString& text)
     const int high = bounds.size() == 2 ? bounds[1].toInt(&okHigh) : low;
     if (bounds.size() > 2 || !okLow || (bounds.size() == 2 && !okHigh))
         return std::nullopt;
-    return std::pair {low, high};
+    return std::pair{low, high};
 }
 
 bool PortTextCovers(const QString& text, int port)
@@ -137,7 +134,8 @@ bool UfwRuleMayAccept(const QString& line)
             return false;
         if (option == QLatin1String("--sport") || option == QLatin1String("--sports")) {
             const QStringList ports = value.split(QLatin1Char(','));
-            if (std::none_of(ports.begin(), ports.end(), [](const QString& p) { return PortTextCovers(p, kReplySourcePort); }))
+            if (std::none_of(ports.begin(), ports.end(),
+                             [](const QString& p) { return PortTextCovers(p, kReplySourcePort); }))
                 return false;
         }
         if (option == QLatin1String("--dport") || option == QLatin1String("--dports")) {
@@ -176,9 +174,9 @@ HostFirewallResult JudgeFirewalldZone(const FirewalldZone& zone)
                              name);
     for (const auto& [port, protocol] : zone.ports)
         if (protocol == QLatin1String("udp") && PortTextCoversEphemeral(port))
-            return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts UDP to every ephemeral port")
-                                 .arg(zone.strName),
-                             name);
+            return NoWarning(
+                QStringLiteral("firewalld: default zone '%1' accepts UDP to every ephemeral port").arg(zone.strName),
+                name);
     if (zone.protocols.contains(QLatin1String("udp")))
         return NoWarning(QStringLiteral("firewalld: default zone '%1' accepts all UDP").arg(zone.strName), name);
     // A rich rule with that source port and an accept: read loosely, so that any such rule
@@ -193,12 +191,12 @@ HostFirewallResult JudgeFirewalldZone(const FirewalldZone& zone)
                                  .arg(kReplySourcePort),
                              name);
     }
-    HostFirewallResult warning {true, name,
-                                QStringLiteral("firewalld: default zone '%1' (target %2) has no exception for UDP "
-                                               "from source port %3, and replies to a broadcast are not tracked as "
-                                               "established")
-                                    .arg(zone.strName, zone.strTarget)
-                                    .arg(kReplySourcePort)};
+    HostFirewallResult warning{true, name,
+                               QStringLiteral("firewalld: default zone '%1' (target %2) has no exception for UDP "
+                                              "from source port %3, and replies to a broadcast are not tracked as "
+                                              "established")
+                                   .arg(zone.strName, zone.strTarget)
+                                   .arg(kReplySourcePort)};
     warning.strZone = zone.strName;
     return warning;
 }
@@ -210,9 +208,8 @@ HostFirewallResult ProbeFirewalld(const QDBusConnection& bus)
     if (!bus.interface()->isServiceRegistered(kFirewalldService).value())
         return NoWarning(QStringLiteral("firewalld: not running"));
 
-    QDBusMessage stateCall = QDBusMessage::createMethodCall(kFirewalldService, kFirewalldPath,
-                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                            QStringLiteral("Get"));
+    QDBusMessage stateCall = QDBusMessage::createMethodCall(
+        kFirewalldService, kFirewalldPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     stateCall.setArguments({kFirewalldService, QStringLiteral("state")});
     const QDBusMessage stateReply = bus.call(stateCall, QDBus::Block, kDBusTimeoutMs);
     const QString state = stateReply.type() == QDBusMessage::ReplyMessage && !stateReply.arguments().isEmpty()
@@ -246,8 +243,9 @@ HostFirewallResult ProbeFirewalld(const QDBusConnection& bus)
         const auto serviceSettings =
             CallFirewalld(bus, kFirewalldService, QStringLiteral("getServiceSettings2"), {service});
         if (!serviceSettings || !serviceSettings->canConvert<QDBusArgument>())
-            return NoWarning(QStringLiteral("firewalld: service '%1' of zone '%2' not readable").arg(service, zone.strName),
-                             QStringLiteral("firewalld"));
+            return NoWarning(
+                QStringLiteral("firewalld: service '%1' of zone '%2' not readable").arg(service, zone.strName),
+                QStringLiteral("firewalld"));
         QVariantMap serviceValues;
         serviceSettings->value<QDBusArgument>() >> serviceValues;
         zone.sourcePorts += PortPairs(serviceValues.value(QStringLiteral("source_ports")));
@@ -330,8 +328,8 @@ HostFirewallResult ProbeNftables(const QStringList& command)
 HostFirewallResult CheckHostFirewall()
 {
     QStringList findings;
-    for (const auto& probe : {+[] { return ProbeFirewalld(QDBusConnection::systemBus()); },
-                              +[] { return ProbeUfw(); }, +[] { return ProbeNftables(); }}) {
+    for (const auto& probe : {+[] { return ProbeFirewalld(QDBusConnection::systemBus()); }, +[] { return ProbeUfw(); },
+                              +[] { return ProbeNftables(); }}) {
         HostFirewallResult result = probe();
         if (result.bWarningDue)
             return result;

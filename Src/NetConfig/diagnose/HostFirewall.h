@@ -43,8 +43,8 @@ struct HostFirewallResult {
     // Where a warning's replies are dropped, for the command that lets them in: firewalld's
     // default zone; the nftables chain and the handle of the rule that drops them (0 when it is
     // the chain's drop policy).
-    QString strZone {};
-    QString strChainFamily {}, strChainTable {}, strChainName {};
+    QString strZone{};
+    QString strChainFamily{}, strChainTable{}, strChainName{};
     qint64 nRuleHandle = 0;
 };
 

@@ -24,10 +24,7 @@ constexpr int kMaxChainDepth = 16;
 
 enum class Tri { No, Yes, Maybe };
 
-Tri Not(Tri t)
-{
-    return t == Tri::Yes ? Tri::No : t == Tri::No ? Tri::Yes : Tri::Maybe;
-}
+Tri Not(Tri t) { return t == Tri::Yes ? Tri::No : t == Tri::No ? Tri::Yes : Tri::Maybe; }
 
 // A value the packet has for one expression: a number range [low, high] (one number when
 // equal; a range when the value is only known to lie in it) and names it goes by.
@@ -141,39 +138,39 @@ std::optional<PacketValue> ValueOf(const QJsonObject& left, bool& notOfThisKind)
         const QString field = payload.value(QLatin1String("field")).toString();
         if (protocol == QLatin1String("udp") || protocol == QLatin1String("th")) {
             if (field == QLatin1String("sport"))
-                return PacketValue {kReplySourcePort, kReplySourcePort, {}};
+                return PacketValue{kReplySourcePort, kReplySourcePort, {}};
             if (field == QLatin1String("dport"))
-                return PacketValue {kEphemeralPortLow, kEphemeralPortHigh, {}};
+                return PacketValue{kEphemeralPortLow, kEphemeralPortHigh, {}};
             return std::nullopt;
         }
         if (protocol == QLatin1String("ip")) {
             if (field == QLatin1String("protocol"))
-                return PacketValue {17, 17, {QStringLiteral("udp")}};
+                return PacketValue{17, 17, {QStringLiteral("udp")}};
             if (field == QLatin1String("version"))
-                return PacketValue {4, 4, {}};
+                return PacketValue{4, 4, {}};
             return std::nullopt;
         }
-        static const QStringList kOtherHeaders = {"tcp", "icmp", "icmpv6", "ip6", "sctp", "dccp", "udplite",
-                                                  "ah", "esp", "comp", "igmp", "arp", "gre"};
+        static const QStringList kOtherHeaders = {"tcp", "icmp", "icmpv6", "ip6",  "sctp", "dccp", "udplite",
+                                                  "ah",  "esp",  "comp",   "igmp", "arp",  "gre"};
         notOfThisKind = kOtherHeaders.contains(protocol);
         return std::nullopt;
     }
     if (left.contains(QLatin1String("meta"))) {
         const QString key = left.value(QLatin1String("meta")).toObject().value(QLatin1String("key")).toString();
         if (key == QLatin1String("l4proto"))
-            return PacketValue {17, 17, {QStringLiteral("udp")}};
+            return PacketValue{17, 17, {QStringLiteral("udp")}};
         if (key == QLatin1String("nfproto"))
-            return PacketValue {2, 2, {QStringLiteral("ipv4")}};
+            return PacketValue{2, 2, {QStringLiteral("ipv4")}};
         if (key == QLatin1String("protocol"))
-            return PacketValue {0x0800, 0x0800, {QStringLiteral("ip")}};
+            return PacketValue{0x0800, 0x0800, {QStringLiteral("ip")}};
         if (key == QLatin1String("pkttype"))  // the reply is addressed to this host
-            return PacketValue {0, 0, {QStringLiteral("host"), QStringLiteral("unicast")}};
+            return PacketValue{0, 0, {QStringLiteral("host"), QStringLiteral("unicast")}};
         return std::nullopt;
     }
     if (left.contains(QLatin1String("ct"))) {
         const QJsonObject ct = left.value(QLatin1String("ct")).toObject();
         if (ct.value(QLatin1String("key")).toString() == QLatin1String("state"))
-            return PacketValue {-1, -1, {QStringLiteral("new")}};
+            return PacketValue{-1, -1, {QStringLiteral("new")}};
         return std::nullopt;
     }
     return std::nullopt;
@@ -344,9 +341,9 @@ enum class Fate { Accepted, Dropped, Passed, Returned, Unknown };
 
 struct ChainFate {
     Fate fate = Fate::Passed;
-    QString why;  // for Dropped: which rule
-    QString family {}, table {}, chain {};  // for Dropped: the chain of that rule
-    qint64 handle = 0;             // and its handle
+    QString why;                         // for Dropped: which rule
+    QString family{}, table{}, chain{};  // for Dropped: the chain of that rule
+    qint64 handle = 0;                   // and its handle
 };
 
 struct ChainKey {
@@ -410,14 +407,12 @@ private:
                                       .arg(chain.family, chain.table, chain.name);
             switch (outcome.verdict) {
             case Verdict::None:
-            case Verdict::Continue:
-                break;
-            case Verdict::Accept:
-                return {sure ? Fate::Accepted : Fate::Unknown, {}};
+            case Verdict::Continue: break;
+            case Verdict::Accept: return {sure ? Fate::Accepted : Fate::Unknown, {}};
             case Verdict::Drop:
                 if (sure)
-                    return {Fate::Dropped, where, chain.family, chain.table, chain.name,
-                            rule.value(QLatin1String("handle")).toInteger()};
+                    return {Fate::Dropped, where,      chain.family,
+                            chain.table,   chain.name, rule.value(QLatin1String("handle")).toInteger()};
                 break;  // maybe dropped here; if it survives, the rest decides
             case Verdict::Return:
                 if (!sure)
@@ -435,11 +430,10 @@ private:
                     break;  // a maybe-jump to a chain that drops: as a maybe-drop
                 }
                 if (outcome.verdict == Verdict::Goto)  // a goto does not come back here
-                    return sure ? ChainFate {Fate::Returned, {}} : ChainFate {Fate::Unknown, {}};
+                    return sure ? ChainFate{Fate::Returned, {}} : ChainFate{Fate::Unknown, {}};
                 break;
             }
-            case Verdict::Opaque:
-                return {Fate::Unknown, {}};
+            case Verdict::Opaque: return {Fate::Unknown, {}};
             }
         }
         return {Fate::Passed, {}};
@@ -455,7 +449,7 @@ private:
 HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
 {
     HostFirewallResult result;
-    QJsonParseError error {};
+    QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.object().value(QLatin1String("nftables")).isArray()) {
         result.strReason = QStringLiteral("nftables: the ruleset could not be read");
@@ -473,13 +467,16 @@ HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
         ChainFate fate = ruleset.Walk(key, 0);
         if ((fate.fate == Fate::Passed || fate.fate == Fate::Returned) &&
             chain.value(QLatin1String("policy")).toString() == QLatin1String("drop"))
-            fate = {Fate::Dropped, QStringLiteral("the drop policy of chain %1 %2 %3").arg(key.family, key.table, key.name),
-                    key.family, key.table, key.name, 0};
+            fate = {
+                Fate::Dropped, QStringLiteral("the drop policy of chain %1 %2 %3").arg(key.family, key.table, key.name),
+                key.family,    key.table,
+                key.name,      0};
         // Every input chain sees the packet until one drops it; an accept only ends its own chain.
         if (fate.fate == Fate::Dropped) {
             result.bWarningDue = true;
             result.strFirewall = QStringLiteral("nftables");
-            result.strReason = QStringLiteral("nftables: %1 drops UDP from source port %2").arg(fate.why).arg(kReplySourcePort);
+            result.strReason =
+                QStringLiteral("nftables: %1 drops UDP from source port %2").arg(fate.why).arg(kReplySourcePort);
             result.strChainFamily = fate.family;
             result.strChainTable = fate.table;
             result.strChainName = fate.chain;
@@ -488,9 +485,10 @@ HostFirewallResult JudgeNftablesRuleset(const QByteArray& json)
         }
     }
     result.strFirewall = inputChains ? QStringLiteral("nftables") : QString();
-    result.strReason = inputChains ? QStringLiteral("nftables: the input chains do not surely drop UDP from source port %1")
-                                         .arg(kReplySourcePort)
-                                   : QStringLiteral("nftables: no input chain");
+    result.strReason = inputChains
+                           ? QStringLiteral("nftables: the input chains do not surely drop UDP from source port %1")
+                                 .arg(kReplySourcePort)
+                           : QStringLiteral("nftables: no input chain");
     return result;
 }
 

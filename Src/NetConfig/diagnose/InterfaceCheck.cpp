@@ -28,8 +28,12 @@ std::vector<Finding> CheckInterfaces(const std::vector<NetInterface>& interfaces
         findings.push_back(std::move(f));
     }
     if (findings.empty())
-        findings.push_back({"interfaces", "", "no interface other than loopback can broadcast: this machine has "
-                                              "no network to search", "", {}});
+        findings.push_back({"interfaces",
+                            "",
+                            "no interface other than loopback can broadcast: this machine has "
+                            "no network to search",
+                            "",
+                            {}});
     return findings;
 }
 

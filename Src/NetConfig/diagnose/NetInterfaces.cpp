@@ -93,9 +93,6 @@ bool ParseIpv4Text(const std::string& text, uint32_t& address)
     return true;
 }
 
-std::string PrefixText(uint32_t address, int prefix)
-{
-    return Ipv4Text(address) + "/" + std::to_string(prefix);
-}
+std::string PrefixText(uint32_t address, int prefix) { return Ipv4Text(address) + "/" + std::to_string(prefix); }
 
 }  // namespace kestrone::diagnose

@@ -17,10 +17,10 @@ struct Ipv4Address {
 struct NetInterface {
     std::string name;
     unsigned index = 0;
-    bool up = false;           // IFF_UP: switched on
-    bool running = false;      // IFF_RUNNING: has a link
-    bool loopback = false;     // IFF_LOOPBACK
-    bool broadcasts = false;   // IFF_BROADCAST: can carry the search's broadcasts
+    bool up = false;          // IFF_UP: switched on
+    bool running = false;     // IFF_RUNNING: has a link
+    bool loopback = false;    // IFF_LOOPBACK
+    bool broadcasts = false;  // IFF_BROADCAST: can carry the search's broadcasts
     std::vector<Ipv4Address> addresses;
 };
 

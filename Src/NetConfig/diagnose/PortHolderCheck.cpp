@@ -56,12 +56,13 @@ std::vector<Finding> CheckPortHolders(const std::vector<NetInterface>& interface
     const std::string effect = ": it receives this machine's search broadcasts too and may answer them in a "
                                "board's place";
     for (const UdpSocket& s : held) {
-        const std::string where = (s.address.find(':') != std::string::npos ? "[" + s.address + "]" : s.address) +
-                                  ":" + std::to_string(kSearchPort);
+        const std::string where = (s.address.find(':') != std::string::npos ? "[" + s.address + "]" : s.address) + ":" +
+                                  std::to_string(kSearchPort);
         const auto found = owners.find(s.inode);
         if (found == owners.end()) {
             // The socket's owner is hidden from this user (or in a process that just ended).
-            findings.push_back({"port", where,
+            findings.push_back({"port",
+                                where,
                                 "a program this user cannot see holds UDP " + where + effect +
                                     "; ss -ulpn run as root names it and its pid",
                                 ShellCommand({"ss", "-ulpn", "sport = :" + std::to_string(kSearchPort)}),
@@ -76,8 +77,11 @@ std::vector<Finding> CheckPortHolders(const std::vector<NetInterface>& interface
                       ") holds UDP " + where + effect;
             f.fix = o.service.empty() ? ShellCommand({"kill", std::to_string(o.pid)})
                                       : ShellCommand({"systemctl", "stop", o.service});
-            f.facts = {{"address", s.address},  {"inode", std::to_string(s.inode)}, {"pid", std::to_string(o.pid)},
-                       {"program", o.program}, {"service", o.service}};
+            f.facts = {{"address", s.address},
+                       {"inode", std::to_string(s.inode)},
+                       {"pid", std::to_string(o.pid)},
+                       {"program", o.program},
+                       {"service", o.service}};
             findings.push_back(std::move(f));
         }
     }

@@ -103,7 +103,7 @@ std::vector<Finding> CheckReversePath(const std::vector<NetInterface>& interface
         }
         if (!defaultRoute)
             drops += std::string(drops.empty() ? "" : " or ") + "from an address no route leads back to (there is "
-                                                                 "no default route)";
+                                                                "no default route)";
         const std::string modeText = mode == kStrict ? "strict" : "loose";
         Finding f;
         f.check = "rp-filter";

@@ -10,10 +10,10 @@
 namespace kestrone::diagnose {
 
 struct RouteAnswer {
-    int error = 0;          // 0 when there is a route, else the kernel's errno (ENETUNREACH, ...)
-    unsigned interface = 0; // index of the interface it leaves by
-    uint8_t type = 0;       // RTN_UNICAST, RTN_BROADCAST, RTN_LOCAL, ...
-    uint32_t source = 0;    // the source address the kernel would choose (network order), or 0
+    int error = 0;           // 0 when there is a route, else the kernel's errno (ENETUNREACH, ...)
+    unsigned interface = 0;  // index of the interface it leaves by
+    uint8_t type = 0;        // RTN_UNICAST, RTN_BROADCAST, RTN_LOCAL, ...
+    uint32_t source = 0;     // the source address the kernel would choose (network order), or 0
 };
 
 // The route a datagram sent now to `destination` (network order) would take.
@@ -22,9 +22,9 @@ RouteAnswer LookupRoute(uint32_t destination);
 struct Route {
     uint32_t destination = 0;  // network order
     int prefix = 0;
-    uint8_t type = 0;                 // RTN_UNICAST, RTN_BLACKHOLE, ...
-    std::vector<unsigned> interfaces; // the interfaces it leaves by (several for a multipath route)
-    uint32_t gateway = 0;             // network order; 0 for a route on the link
+    uint8_t type = 0;                  // RTN_UNICAST, RTN_BLACKHOLE, ...
+    std::vector<unsigned> interfaces;  // the interfaces it leaves by (several for a multipath route)
+    uint32_t gateway = 0;              // network order; 0 for a route on the link
 };
 
 // The routes of the main table. Empty with errno in `error` when they cannot be read.

@@ -71,7 +71,8 @@ std::vector<UdpSocket> ParseUdpTable(std::string_view table, bool ipv6)
         // sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode ...
         std::istringstream fields(line);
         std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode) ||
+        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+              inode) ||
             slot.empty() || slot.back() != ':')
             continue;  // the heading, or a line cut short
         const size_t colon = local.find(':');
@@ -98,7 +99,8 @@ std::map<uint64_t, std::vector<SocketOwner>> FindSocketOwners(const std::vector<
         return owners;
     while (const dirent* process = readdir(processes)) {
         const std::string pidText = process->d_name;
-        if (pidText.empty() || !std::all_of(pidText.begin(), pidText.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (pidText.empty() ||
+            !std::all_of(pidText.begin(), pidText.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const std::string folder = procRoot + "/" + pidText;
         DIR* fds = opendir((folder + "/fd").c_str());
@@ -106,8 +108,7 @@ std::map<uint64_t, std::vector<SocketOwner>> FindSocketOwners(const std::vector<
             continue;  // another user's, or gone
         while (const dirent* fd = readdir(fds)) {
             char target[64] = {};
-            const ssize_t length =
-                readlink((folder + "/fd/" + fd->d_name).c_str(), target, sizeof target - 1);
+            const ssize_t length = readlink((folder + "/fd/" + fd->d_name).c_str(), target, sizeof target - 1);
             std::string_view link(target, length > 0 ? size_t(length) : 0);
             if (!link.starts_with("socket:[") || !link.ends_with("]"))
                 continue;

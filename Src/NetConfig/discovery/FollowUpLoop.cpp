@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
 #include "platform/BroadcastReceive.h"
 #include "platform/Clock.h"
 #include "protocol/NcfFrame.h"
-#include "model/PrinterList.h"
-#include "discovery/SearchFunc.h"
-#include "discovery/SearchPrnPos.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ uint64_t RouteOf(size_t socket, uint64_t peer) { return uint64_t(socket) << 48 |
 
 CFollowUpLoop::CFollowUpLoop(CPrinterList& store, CSearchPrnPos* owner, size_t inFlight)
     : m_store(store), m_pOwner(owner), m_inFlight(std::max<size_t>(inFlight, 1))
-{
-}
+{}
 
 CFollowUpLoop::~CFollowUpLoop()
 {

@@ -101,8 +101,8 @@ private:
     RunningList m_running;
     std::deque<SEARCH_REPLY> m_waiting;
     std::deque<RunningList::iterator> m_due;  // answers whose next exchange is to be sent
-    Index m_byDeadline;  // exchanges in flight by the time their budget ends
-    Index m_byRoute;     // exchanges in flight by socket and target address ("Q") or MAC ("P")
+    Index m_byDeadline;                       // exchanges in flight by the time their budget ends
+    Index m_byRoute;                          // exchanges in flight by socket and target address ("Q") or MAC ("P")
     std::vector<Socket> m_sockets;
     std::vector<pollfd> m_watched;
     uint8_t m_receive[1024] = {};

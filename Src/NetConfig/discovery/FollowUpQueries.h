@@ -29,7 +29,7 @@ constexpr size_t kLongestRequest = 14 + 134;
 // at its own address, as "P" to the destination that found it, taking only replies with
 // its MAC at datagram offset 14.
 struct Destination {
-    uint32_t target = 0;          // network order
+    uint32_t target = 0;           // network order
     const uint8_t* mac = nullptr;  // the filter, or null
     bool broadcast = false;
 };

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "platform/BroadcastReceive.h"
 #include "discovery/SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 #include "discovery/PortSearch.h"
 
+#include "model/PrinterList.h"
+#include "platform/Clock.h"
 #include "ports/CComPortSupport.h"
 #include "ports/CUSBPortSupport.h"
-#include "platform/Clock.h"
-#include "model/PrinterList.h"
 
 CPortSearch::CPortSearch(CPrinterList& store, std::unique_ptr<CPortSupport>& currentPort, CPHFunc* phFunc)
     : m_store(store), m_pCurrentPort(currentPort), m_pPhFunc(phFunc)
-{
-}
+{}
 
 std::vector<CPortSearch::PortEntry> CPortSearch::ListUsbPorts()
 {

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "discovery/SearchFunc.h"
+#include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
 #include "platform/BroadcastReceive.h"
 #include "platform/Clock.h"
 #include "protocol/NcfFrame.h"
-#include "model/PrinterList.h"
-#include "discovery/SearchFunc.h"
-#include "discovery/SearchPrnPos.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The last step of a processed answer: the device record, the store and the window that shows it.
+#include "discovery/SearchFunc.h"
 #include "model/MainWindowLink.h"
 #include "model/PrinterList.h"
-#include "discovery/SearchFunc.h"
 
 bool CSearchFunc::IsIfbNameA(const CPrinterList& store, const SEARCH_REPLY& rec)
 {

@@ -33,8 +33,7 @@ public:
     // The devices found go into `store`; `owner` (may be null) gives the stop flag.
     CSearchFunc(CPrinterList& store, CSearchPrnPos* owner)
         : m_store(store), m_pOwner(owner), m_unicast(false, owner), m_broadcast(true, owner)
-    {
-    }
+    {}
     virtual ~CSearchFunc() = default;
 
     // Follow-up queries for one answer, then the store; drops devices that do not qualify.

@@ -5,8 +5,8 @@
 
 #include "platform/BroadcastReceive.h"
 
-#include "protocol/NcfFrame.h"
 #include "discovery/SearchFunc.h"
+#include "protocol/NcfFrame.h"
 
 CSearchPrnPos::CSearchPrnPos(CPrinterList& store) : m_store(store) {}
 

@@ -97,7 +97,7 @@ private:
     bool CopyReply(size_t position, SEARCH_REPLY& out);
 
     CPrinterList& m_store;
-    uint32_t m_dwTarget = 0;   // 0 until StartSearch succeeds
+    uint32_t m_dwTarget = 0;  // 0 until StartSearch succeeds
     uint8_t m_abReceive[1024] = {};
     uint16_t m_wLastResult = 0;  // result word of the last datagram with the right magic
 

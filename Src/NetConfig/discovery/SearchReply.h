@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "protocol/NCFLib.h"
 #include "model/PrinterInfo.h"
+#include "protocol/NCFLib.h"
 
 // Result word of a reply that carries the extended NIC block.
 constexpr uint16_t NVCP_RESULT_EXTENDED = 0xE000;
@@ -18,16 +18,16 @@ enum : uint32_t {
 };
 
 struct SEARCH_REPLY {
-    uint32_t dwFrom = 0;          // source address of the reply, network order
-    uint16_t wResult = 0;         // its result word
-    int32_t bWireless = 0;        // extended block present and interface kind 2
-    char szModelName[33] = {};    // interface model name
+    uint32_t dwFrom = 0;        // source address of the reply, network order
+    uint16_t wResult = 0;       // its result word
+    int32_t bWireless = 0;      // extended block present and interface kind 2
+    char szModelName[33] = {};  // interface model name
     uint16_t wHardwareVersion = 0;
     uint16_t wSoftwareVersion = 0;
     uint8_t abMACAddress[6] = {};
-    uint8_t bSoftwareLevel = 0;   // from the extended block, else 0
-    uint32_t dwCapabilities = 0;  // from the extended block, else 0
-    uint32_t dwTarget = 0;        // broadcast destination of the search that received it
+    uint8_t bSoftwareLevel = 0;     // from the extended block, else 0
+    uint32_t dwCapabilities = 0;    // from the extended block, else 0
+    uint32_t dwTarget = 0;          // broadcast destination of the search that received it
     NCF_IFB_STATUS ifbStatus = {};  // filled by the interface-board status queries
     MODEL_INFO modelInfo = {};      // filled by the printer information query
 };

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/BroadcastReceive.h"
 #include "discovery/FollowUpLoop.h"
 #include "discovery/SearchPrnPos.h"
+#include "platform/BroadcastReceive.h"
 
 bool CSearchPrnPos::StartWorker()
 {

@@ -15,9 +15,9 @@
 
 #include "model/DeviceText.h"
 #include "model/NCFFunc.h"
+#include "model/PrinterInfo.h"
 #include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
-#include "model/PrinterInfo.h"
 
 class CPortSupport;
 

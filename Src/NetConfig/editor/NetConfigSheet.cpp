@@ -6,19 +6,19 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "toolkit/ControlIds.h"
-#include "toolkit/DiscardChanges.h"
-#include "transmit/ModelNameRule.h"
-#include "toolkit/MessageBox.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
 #include "editor/SettingsChangeRules.h"
+#include "editor/TcpipProp.h"
+#include "editor/WirelessProp.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/DiscardChanges.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
-#include "editor/TcpipProp.h"
 #include "toolkit/WindowCaptions.h"
-#include "editor/WirelessProp.h"
+#include "transmit/ModelNameRule.h"
 
 namespace {
 
@@ -208,10 +208,7 @@ void CNetConfigSheet::EndTransmitted()
     QDialog::accept();
 }
 
-bool CNetConfigSheet::RunTransmit(const TRANSMIT_REQUEST& request)
-{
-    return m_transmit && m_transmit(this, request);
-}
+bool CNetConfigSheet::RunTransmit(const TRANSMIT_REQUEST& request) { return m_transmit && m_transmit(this, request); }
 
 // ---- Window ----
 
@@ -288,10 +285,7 @@ void CNetConfigSheet::accept()
     EndTransmitted();
 }
 
-bool CNetConfigSheet::MayDiscard()
-{
-    return GetChangeMask() == 0 || kestrone::ConfirmDiscardChanges(this, m_pTable);
-}
+bool CNetConfigSheet::MayDiscard() { return GetChangeMask() == 0 || kestrone::ConfirmDiscardChanges(this, m_pTable); }
 
 void CNetConfigSheet::reject()
 {

@@ -16,10 +16,10 @@
 
 #include <cstdint>
 
-#include "model/PrinterInfo.h"
 #include "editor/SheetValues.h"
-#include "toolkit/StringEntries.h"
 #include "editor/TransmitRequest.h"
+#include "model/PrinterInfo.h"
+#include "toolkit/StringEntries.h"
 
 class CPrinterProp;
 class CPrinterServerProp;

@@ -7,19 +7,19 @@
 #include <memory>
 #include <optional>
 
-#include "toolkit/BusyInputBlock.h"
-#include "toolkit/ComPortTexts.h"
 #include "editor/DeviceReads.h"
-#include "model/MainWindowLink.h"
-#include "toolkit/MessageBox.h"
-#include "model/NCFFunc.h"
 #include "editor/NetConfigSheet.h"
-#include "model/PrinterList.h"
 #include "editor/PrinterProp.h"
 #include "editor/PrinterServerProp.h"
-#include "toolkit/StringTable.h"
 #include "editor/TcpipProp.h"
 #include "editor/WirelessProp.h"
+#include "model/MainWindowLink.h"
+#include "model/NCFFunc.h"
+#include "model/PrinterList.h"
+#include "toolkit/BusyInputBlock.h"
+#include "toolkit/ComPortTexts.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/StringTable.h"
 
 namespace editor {
 namespace {
@@ -175,8 +175,7 @@ void FillValues(SheetValues& v, const SETTINGS_SHEET_CONTEXT& context, const SHE
 void ShowSheet(const SETTINGS_SHEET_CONTEXT& context, SHEET_OPENING& o)
 {
     if (!o.bRead) {
-        kestrone::ShowMessageBox(context.parent, context.table->GetString(kMsgReadFailed),
-                                 kestrone::MessageIcon::Stop);
+        kestrone::ShowMessageBox(context.parent, context.table->GetString(kMsgReadFailed), kestrone::MessageIcon::Stop);
         return;
     }
     CNetConfigSheet sheet(context.table, context.parent);
@@ -193,7 +192,7 @@ void ShowSheet(const SETTINGS_SHEET_CONTEXT& context, SHEET_OPENING& o)
     // write has not restarted yet.
     if (sheet.m_transmit)
         sheet.m_transmit = [step = sheet.m_transmit, tcp = o.tcpip, wl = o.wireless](QWidget* parent,
-                                                                                   const TRANSMIT_REQUEST& request) {
+                                                                                     const TRANSMIT_REQUEST& request) {
             TRANSMIT_REQUEST withBefore = request;
             withBefore.bBeforeKnown = true;
             withBefore.tcpipBefore = tcp;

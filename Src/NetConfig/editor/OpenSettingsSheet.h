@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "ports/PortTypes.h"
 #include "editor/TransmitRequest.h"
+#include "ports/PortTypes.h"
 
 class CPrinterList;
 class CStringTable;
@@ -21,12 +21,12 @@ namespace editor {
 // What the sheet needs of the main window.
 struct SETTINGS_SHEET_CONTEXT {
     QWidget* parent = nullptr;
-    const CStringTable* table = nullptr;             // the main string table; null: nothing opens
-    CPrinterList* store = nullptr;                   // the device list; null: nothing opens
-    const COM_SETTINGS* comSettings = nullptr;       // the main frame's serial-port settings
-    std::function<void(int pathType)> refreshList;   // the main frame's RefreshList
-    TransmitStep transmit;                           // empty: the sheet sends nothing
-    std::function<void()> finished;                  // called once the opening has ended
+    const CStringTable* table = nullptr;            // the main string table; null: nothing opens
+    CPrinterList* store = nullptr;                  // the device list; null: nothing opens
+    const COM_SETTINGS* comSettings = nullptr;      // the main frame's serial-port settings
+    std::function<void(int pathType)> refreshList;  // the main frame's RefreshList
+    TransmitStep transmit;                          // empty: the sheet sends nothing
+    std::function<void()> finished;                 // called once the opening has ended
 };
 
 // Message shown when a read fails while the sheet is being opened.

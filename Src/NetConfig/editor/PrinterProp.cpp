@@ -1,11 +1,11 @@
 #include "editor/PrinterProp.h"
 
 #include "editor/PageTexts.h"
-#include "model/PrinterList.h"
-#include "transmit/SettingsValidation.h"
 #include "editor/SheetValues.h"
+#include "model/PrinterList.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
+#include "transmit/SettingsValidation.h"
 #include "ui_IDD_PRINTER_DLG.h"
 
 CPrinterProp::CPrinterProp(QWidget* parent)
@@ -17,7 +17,7 @@ CPrinterProp::CPrinterProp(QWidget* parent)
     m_printerId = m_ui->ctl1036;
     m_printerType = m_ui->ctl1037;
     m_printerVersion = m_ui->ctl1038;
-    m_identityRows = {m_ui->ctl1111, m_ui->colon1108, m_printerId,       m_ui->ctl1113, m_ui->colon1109,
+    m_identityRows = {m_ui->ctl1111, m_ui->colon1108, m_printerId,     m_ui->ctl1113,   m_ui->colon1109,
                       m_printerType, m_ui->ctl1114,   m_ui->colon1112, m_printerVersion};
 }
 

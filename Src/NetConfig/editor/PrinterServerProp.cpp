@@ -8,15 +8,15 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/PageTexts.h"
+#include "editor/SheetValues.h"
 #include "toolkit/BusyInputBlock.h"
 #include "toolkit/MessageBox.h"
-#include "editor/PageTexts.h"
-#include "transmit/SettingsValidation.h"
-#include "editor/SheetValues.h"
 #include "toolkit/StringEntries.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
+#include "transmit/SettingsValidation.h"
 #include "ui_IDD_PRINTER_SERVER_DLG.h"
 
 namespace {
@@ -39,8 +39,7 @@ using kestrone::MessageIcon;
 }  // namespace
 
 CPrinterServerProp::CPrinterServerProp(editor::WiFiStatusRead readStatus, QWidget* parent)
-    : CPropertyPage(kestrone::sections::kPrintServerPage, parent),
-      m_ui(std::make_unique<Ui::IDD_PRINTER_SERVER_DLG>()),
+    : CPropertyPage(kestrone::sections::kPrintServerPage, parent), m_ui(std::make_unique<Ui::IDD_PRINTER_SERVER_DLG>()),
       m_readStatus(std::move(readStatus))
 {
     m_ui->setupUi(Body());

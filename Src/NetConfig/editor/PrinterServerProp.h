@@ -13,8 +13,8 @@
 #include <QString>
 
 #include "editor/DeviceReads.h"
-#include "protocol/NCFLib.h"
 #include "editor/PropertyPage.h"
+#include "protocol/NCFLib.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,8 +9,7 @@
 // Manual mode the address, mask and gateway must be equal, in Auto, BOOTP and RARP mode the
 // mask and gateway, in DHCP mode no address; the set-by-ping bit must be equal in every
 // mode, the APIPA bit in every mode but Manual.
-bool TcpipUnchanged(const NCF_TCPIP_SETTINGS& fetched, const NCF_TCPIP_SETTINGS& collected, int modeAtOpen,
-                    int mode);
+bool TcpipUnchanged(const NCF_TCPIP_SETTINGS& fetched, const NCF_TCPIP_SETTINGS& collected, int modeAtOpen, int mode);
 
 // Wireless: the fields the user can change must be equal, a threshold or density only
 // where it is in force; a typed WEP key or passphrase is always a change, as the device

@@ -11,20 +11,20 @@
 #include <cstdint>
 
 #include "model/DeviceText.h"
-#include "protocol/NCFLib.h"
-#include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
+#include "ports/PortTypes.h"
+#include "protocol/NCFLib.h"
 
 struct SheetValues {
     // ---- The device (set by the opener) ----
     // The record as the store held it when the sheet opened: its identity, versions, MAC.
     STPRINTER_INFO record{};
     int nPathType = PATH_WIRED_LAN;
-    uint32_t dwAddress = 0;                     // the device, or the broadcast target when by MAC
-    const uint8_t* pMacAddress = nullptr;       // six bytes: reached by MAC; null: by IP
+    uint32_t dwAddress = 0;                // the device, or the broadcast target when by MAC
+    const uint8_t* pMacAddress = nullptr;  // six bytes: reached by MAC; null: by IP
     QString strPortName;
     const COM_SETTINGS* pComSettings = nullptr;  // the serial line's settings
-    uint16_t wDeviceFlags = 0;                  // PIF_* of the record after the opener's probe
+    uint16_t wDeviceFlags = 0;                   // PIF_* of the record after the opener's probe
     // The record the model name is written for; null: the model name cannot be changed.
     // The pointed-to MAC, serial settings and record outlive the sheet.
     const STPRINTER_INFO* pModelNameTarget = nullptr;

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
+#include "editor/SheetValues.h"
 #include "toolkit/IPAddressCtrlEx.h"
 #include "toolkit/MessageBox.h"
-#include "transmit/SettingsRecords.h"
-#include "editor/SheetValues.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
+#include "transmit/SettingsRecords.h"
 #include "ui_IDD_TCPIP_DLG.h"
 
 namespace {
@@ -213,8 +213,7 @@ void CTcpipProp::CollectSettings(NCF_TCPIP_SETTINGS& out)
         ReadCheckBoxes();
     out.wIPMethodCaps = m_fetched.wIPMethodCaps;
     out.wIPMethod = IpMethodFor(GetSelectedMode(), m_fetched.wIPMethodCaps, m_bApipa, m_bSetByPing);
-    IP_FIELDS address = FieldsOf(*m_ipAddress), mask = FieldsOf(*m_subnetMask),
-              gateway = FieldsOf(*m_gateway);
+    IP_FIELDS address = FieldsOf(*m_ipAddress), mask = FieldsOf(*m_subnetMask), gateway = FieldsOf(*m_gateway);
     out.dwIPAddress = NetworkOrder(address.octets);
     out.dwSubnetMask = NetworkOrder(mask.octets);
     out.dwGateway = NetworkOrder(gateway.octets);
@@ -232,8 +231,8 @@ bool CTcpipProp::ValidateInput()
     if (!StringTable() || !StringTable()->IsLoaded())
         return false;
     ReadCheckBoxes();
-    const int fault = CheckTcpip(GetSelectedMode(), FieldsOf(*m_ipAddress), FieldsOf(*m_subnetMask),
-                                 FieldsOf(*m_gateway), m_rules);
+    const int fault =
+        CheckTcpip(GetSelectedMode(), FieldsOf(*m_ipAddress), FieldsOf(*m_subnetMask), FieldsOf(*m_gateway), m_rules);
     if (fault == 0)
         return true;
     CIPAddressCtrlEx* control = fault == MSG_BAD_IP_ADDRESS    ? m_ipAddress

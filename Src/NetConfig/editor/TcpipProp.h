@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "protocol/NCFLib.h"
 #include "editor/PropertyPage.h"
+#include "protocol/NCFLib.h"
 #include "transmit/SettingsValidation.h"
 
 class CIPAddressCtrlEx;

@@ -9,10 +9,10 @@
 
 #include <QString>
 
-#include "transmit/ChangeMask.h"
-#include "protocol/NCFLib.h"
-#include "ports/PortTypes.h"
 #include "model/PrinterInfo.h"
+#include "ports/PortTypes.h"
+#include "protocol/NCFLib.h"
+#include "transmit/ChangeMask.h"
 
 class QWidget;
 
@@ -22,8 +22,8 @@ struct TRANSMIT_REQUEST {
     QString strAdminName;
     NCF_TCPIP_SETTINGS tcpip{};
     NCF_WIRELESS_SETTINGS wireless{};
-    uint32_t dwAddress = 0;                 // the device, or the broadcast target when by MAC
-    const uint8_t* pMacAddress = nullptr;   // six bytes: address the device by MAC; null: by IP
+    uint32_t dwAddress = 0;                // the device, or the broadcast target when by MAC
+    const uint8_t* pMacAddress = nullptr;  // six bytes: address the device by MAC; null: by IP
     QString strPortName;
     const COM_SETTINGS* pComSettings = nullptr;
     QString strModelName;

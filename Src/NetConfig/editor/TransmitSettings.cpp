@@ -9,16 +9,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "toolkit/ControlIds.h"
-#include "model/MainWindowLink.h"
-#include "toolkit/MessageBox.h"
 #include "editor/PasswordDialogs.h"
+#include "editor/UnverifiedSettings.h"
+#include "model/MainWindowLink.h"
 #include "model/PrinterList.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringTable.h"
-#include "transmit/TransmitStore.h"
-#include "editor/UnverifiedSettings.h"
 #include "toolkit/WindowCaptions.h"
+#include "transmit/TransmitStore.h"
 
 namespace {
 
@@ -152,11 +152,12 @@ void CTransmitSettings::OnTransmitDone()
     QString text = m_pTable ? m_pTable->GetString(message.nMessageId) : QString();
     // A device confirmed by the look after the whole wait may report other values than were
     // written: those are named.
-    const QString unverified = m_pTable && m_nResult == 0 ? UnverifiedSettingNames(m_sequence.m_verified, *m_pTable) : QString();
+    const QString unverified =
+        m_pTable && m_nResult == 0 ? UnverifiedSettingNames(m_sequence.m_verified, *m_pTable) : QString();
     if (!unverified.isEmpty())
         text += QLatin1Char('\n') + kestrone::FormatEntry(m_pTable->GetString(kUnverifiedEntry), {unverified});
-    kestrone::ShowMessageBox(this, text, message.bError ? kestrone::MessageIcon::Stop
-                                                         : kestrone::MessageIcon::Information);
+    kestrone::ShowMessageBox(this, text,
+                             message.bError ? kestrone::MessageIcon::Stop : kestrone::MessageIcon::Information);
     if (m_nResult != 0 && m_nResult != TRANSMIT_NOT_FOUND_AGAIN) {
         QCoreApplication::postEvent(this, new QEvent(TransmitEventType(WM_TRANSMIT_START)));
         return;

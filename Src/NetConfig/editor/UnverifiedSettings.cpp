@@ -16,9 +16,9 @@ struct FieldLabel {
 };
 
 constexpr FieldLabel kLabels[] = {
-    {"ip", "IDD_TCPIP_DLG", 1133},        {"mask", "IDD_TCPIP_DLG", 1134},
-    {"gateway", "IDD_TCPIP_DLG", 1143},   {"method", "IDD_TCPIP_DLG", 1142},
-    {"ssid", "IDD_WIRELESS_DLG", 1155},   {"mode", "IDD_WIRELESS_DLG", 1154},
+    {"ip", "IDD_TCPIP_DLG", 1133},         {"mask", "IDD_TCPIP_DLG", 1134},
+    {"gateway", "IDD_TCPIP_DLG", 1143},    {"method", "IDD_TCPIP_DLG", 1142},
+    {"ssid", "IDD_WIRELESS_DLG", 1155},    {"mode", "IDD_WIRELESS_DLG", 1154},
     {"channel", "IDD_WIRELESS_DLG", 1156}, {"security", "IDD_WIRELESS_DLG", 1157},
     {"location", "IDD_PRINTER_DLG", 1124}, {"admin", "IDD_PRINTER_SERVER_DLG", 1128},
 };

@@ -2,11 +2,11 @@
 
 #include "editor/ControlGroups.h"
 #include "toolkit/MessageBox.h"
-#include "transmit/SettingsValidation.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"
 #include "toolkit/WindowCaptions.h"
+#include "transmit/SettingsValidation.h"
 #include "ui_IDD_WIRELESS_DETAIL_DLG.h"
 
 namespace {
@@ -35,10 +35,10 @@ CWirelessDetail::CWirelessDetail(const CStringTable* table, QWidget* parent)
     m_fragmentThreshold = m_ui->ctl1058;
     m_density = m_ui->ctl1129;
     m_rts = {m_ui->ctl1001, m_rtsThreshold, m_ui->ctl1089, m_ui->colon1090, m_ui->ctl1094, kCapRts, kCapRtsThreshold};
-    m_roaming = {m_ui->ctl1128, m_density, m_ui->ctl1130, m_ui->colon1131, m_ui->ctl1132, kCapRoaming,
-                 kCapRoamingDensity};
-    m_fragment = {m_ui->ctl1002, m_fragmentThreshold, m_ui->ctl1091, m_ui->colon1092, m_ui->ctl1093, kCapFragment,
-                  kCapFragmentThreshold};
+    m_roaming = {m_ui->ctl1128, m_density,   m_ui->ctl1130,     m_ui->colon1131,
+                 m_ui->ctl1132, kCapRoaming, kCapRoamingDensity};
+    m_fragment = {m_ui->ctl1002, m_fragmentThreshold, m_ui->ctl1091,        m_ui->colon1092,
+                  m_ui->ctl1093, kCapFragment,        kCapFragmentThreshold};
 
     connect(m_okButton, &QPushButton::clicked, this, &CWirelessDetail::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &CWirelessDetail::reject);
@@ -174,8 +174,8 @@ bool CWirelessDetail::Collect(CWirelessDetailValues& values)
     }
     if (m_rtsThreshold->isEnabled() && !ReadThreshold(m_rtsThreshold, 0, kRtsThresholdMax, values.m_wRTSThreshold))
         return false;
-    if (m_fragmentThreshold->isEnabled() && !ReadThreshold(m_fragmentThreshold, kFragmentThresholdMin,
-                                                           kFragmentThresholdMax, values.m_wFragmentThreshold))
+    if (m_fragmentThreshold->isEnabled() &&
+        !ReadThreshold(m_fragmentThreshold, kFragmentThresholdMin, kFragmentThresholdMax, values.m_wFragmentThreshold))
         return false;
     if (m_density->isEnabled() && m_density->currentIndex() >= 0)
         values.m_bRoamingDensity = uint8_t(m_density->currentIndex());

@@ -32,9 +32,9 @@ class IDD_WIRELESS_DETAIL_DLG;
 
 // What the wireless page tells the dialog besides the values; the dialog only reads it.
 struct CWirelessDetailOffer {
-    int m_bWepSelected = 0;      // WEP is selected on the page
-    uint8_t m_bDetailCaps = 0;   // the interface's bDetailCaps
-    uint32_t m_dwTxRateCaps = 0; // the interface's dwTxRateCaps: bit i offers rate index i
+    int m_bWepSelected = 0;       // WEP is selected on the page
+    uint8_t m_bDetailCaps = 0;    // the interface's bDetailCaps
+    uint32_t m_dwTxRateCaps = 0;  // the interface's dwTxRateCaps: bit i offers rate index i
 };
 
 class CWirelessDetail : public QDialog {

@@ -7,16 +7,16 @@
 #include <cstring>
 
 #include "editor/ControlGroups.h"
-#include "toolkit/ControlIds.h"
-#include "model/DeviceText.h"
-#include "toolkit/MessageBox.h"
 #include "editor/PageTexts.h"
-#include "transmit/SettingsRecords.h"
-#include "transmit/SettingsValidation.h"
 #include "editor/SheetValues.h"
+#include "editor/WirelessDetail.h"
+#include "model/DeviceText.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
-#include "editor/WirelessDetail.h"
+#include "transmit/SettingsRecords.h"
+#include "transmit/SettingsValidation.h"
 #include "ui_IDD_WIRELESS_DLG.h"
 
 using kestrone::MessageAnswer;
@@ -56,8 +56,8 @@ CWirelessProp::CWirelessProp(QWidget* parent)
     m_passphraseTextRadio = m_ui->ctl1072;
     m_passphraseHexRadio = m_ui->ctl1073;
     m_detailButton = m_ui->ctl1060;
-    m_wepCaptions = {m_ui->ctl1077, m_ui->ctl1078, m_ui->ctl1079, m_ui->ctl1080, m_ui->ctl1081, m_ui->ctl1082,
-                     m_ui->ctl1083};
+    m_wepCaptions = {m_ui->ctl1077, m_ui->ctl1078, m_ui->ctl1079, m_ui->ctl1080,
+                     m_ui->ctl1081, m_ui->ctl1082, m_ui->ctl1083};
     m_wpaCaptions = {m_ui->ctl1084, m_ui->ctl1085, m_ui->ctl1087};
     for (QRadioButton* mode : {m_adhocRadio, m_infrastructureRadio})
         connect(mode, &QRadioButton::clicked, this, [this, mode] { OnModeClicked(kestrone::ControlId(mode)); });
@@ -117,24 +117,24 @@ void CWirelessProp::LoadFetched()
     m_adhocRadio->setEnabled(f.bCommModeCaps & 0x01);
     m_infrastructureRadio->setEnabled(f.bCommModeCaps & 0x02);
     editor::CheckOnly({m_adhocRadio, m_infrastructureRadio}, f.bCommMode == 0   ? m_adhocRadio
-                                                              : f.bCommMode == 1 ? m_infrastructureRadio
-                                                                                 : nullptr);
+                                                             : f.bCommMode == 1 ? m_infrastructureRadio
+                                                                                : nullptr);
     m_nCommMode = SelectedMode();
     FillChannels();
     m_fetchedSsid = kestrone::CDeviceText(kestrone::FieldBytes(f.szSSID, sizeof f.szSSID));
     editor::ShowInEdit(m_ssidEdit, m_fetchedSsid.Shown());
 
     switch (f.bSecurity) {
-        case 1:
-        case 2:
-            SelectSecurity(IDC_SEC_WEP);
-            // A key index outside 1-4 shows key 1, so the key in use is never an empty choice.
-            m_keyInUse->setCurrentIndex(f.bKeyIndex >= 1 && f.bKeyIndex <= 4 ? f.bKeyIndex - 1 : 0);
-            m_keyLength->setCurrentIndex(f.bSecurity == 2 ? 1 : 0);
-            break;
-        case 3:
-        case 4: SelectSecurity(IDC_SEC_WPA); break;
-        default: SelectSecurity(IDC_SEC_NONE); break;
+    case 1:
+    case 2:
+        SelectSecurity(IDC_SEC_WEP);
+        // A key index outside 1-4 shows key 1, so the key in use is never an empty choice.
+        m_keyInUse->setCurrentIndex(f.bKeyIndex >= 1 && f.bKeyIndex <= 4 ? f.bKeyIndex - 1 : 0);
+        m_keyLength->setCurrentIndex(f.bSecurity == 2 ? 1 : 0);
+        break;
+    case 3:
+    case 4: SelectSecurity(IDC_SEC_WPA); break;
+    default: SelectSecurity(IDC_SEC_NONE); break;
     }
     ForgetSecrets();
 
@@ -151,8 +151,7 @@ void CWirelessProp::ArrangeSecurity(bool onlyIfChanged)
     const bool wep = selected == IDC_SEC_WEP;
     const bool wpa = selected == IDC_SEC_WPA;
     editor::EnableAll({m_preSharedKey, m_passphraseTextRadio, m_passphraseHexRadio}, wpa);
-    editor::EnableAll(
-        {m_keys[0], m_keys[1], m_keys[2], m_keys[3], m_keyInUse, m_keyLength, m_hexKeyBox}, wep);
+    editor::EnableAll({m_keys[0], m_keys[1], m_keys[2], m_keys[3], m_keyInUse, m_keyLength, m_hexKeyBox}, wep);
     if (wep) {
         if (onlyIfChanged) {
             m_keyInUse->setCurrentIndex(0);
@@ -228,10 +227,10 @@ void CWirelessProp::OnModeClicked(int id)
     const MessageAnswer answer =
         kestrone::ShowMessageBox(this, String(kMsgModeChange), MessageIcon::Exclamation, MessageButtons::YesNo);
     if (answer != MessageAnswer::Yes) {
-        editor::CheckOnly({m_adhocRadio, m_infrastructureRadio},
-                          m_nCommMode == IDC_ADHOC            ? m_adhocRadio
-                          : m_nCommMode == IDC_INFRASTRUCTURE ? m_infrastructureRadio
-                                                              : nullptr);
+        editor::CheckOnly({m_adhocRadio, m_infrastructureRadio}, m_nCommMode == IDC_ADHOC ? m_adhocRadio
+                                                                 : m_nCommMode == IDC_INFRASTRUCTURE
+                                                                     ? m_infrastructureRadio
+                                                                     : nullptr);
         return;
     }
     m_nCommMode = id;
@@ -278,9 +277,9 @@ int CWirelessProp::SelectedMode() const
 uint8_t CWirelessProp::SelectedCommMode() const
 {
     switch (SelectedMode()) {
-        case IDC_ADHOC: return 0;
-        case IDC_INFRASTRUCTURE: return 1;
-        default: return 2;
+    case IDC_ADHOC: return 0;
+    case IDC_INFRASTRUCTURE: return 1;
+    default: return 2;
     }
 }
 
@@ -308,26 +307,26 @@ void CWirelessProp::CollectSettings(NCF_WIRELESS_SETTINGS& out)
     std::memcpy(out.szSSID, ssid.constData(), size_t(ssid.size()));
 
     switch (SelectedSecurity()) {
-        case IDC_SEC_WEP: {
-            const bool is128 = KeyIs128Bit();
-            out.bSecurity = is128 ? 2 : 1;
-            out.bKeyLength = is128 ? 13 : 5;
-            out.bKeyIndex = uint8_t(std::max(0, m_keyInUse->currentIndex()) + 1);
-            for (int slot = 0; slot < kWepSlots; ++slot)
-                PutWepKey(out, slot, KeyEdit(slot)->text(), m_bHexKey);
-            break;
-        }
-        case IDC_SEC_WPA:
-            out.bSecurity = PreSharedKeySecurity(m_fetched, out.bCommMode);
-            PutPassphrase(out, m_preSharedKey->text());
-            break;
-        default:
-            out.bSecurity = 0;
-            out.bKeyIndex = 1;
-            out.bKeyLength = 0;
-            for (int slot = 0; slot < kWepSlots; ++slot)
-                out.abKeyData[slot * kWepSlotBytes] = 0;
-            break;
+    case IDC_SEC_WEP: {
+        const bool is128 = KeyIs128Bit();
+        out.bSecurity = is128 ? 2 : 1;
+        out.bKeyLength = is128 ? 13 : 5;
+        out.bKeyIndex = uint8_t(std::max(0, m_keyInUse->currentIndex()) + 1);
+        for (int slot = 0; slot < kWepSlots; ++slot)
+            PutWepKey(out, slot, KeyEdit(slot)->text(), m_bHexKey);
+        break;
+    }
+    case IDC_SEC_WPA:
+        out.bSecurity = PreSharedKeySecurity(m_fetched, out.bCommMode);
+        PutPassphrase(out, m_preSharedKey->text());
+        break;
+    default:
+        out.bSecurity = 0;
+        out.bKeyIndex = 1;
+        out.bKeyLength = 0;
+        for (int slot = 0; slot < kWepSlots; ++slot)
+            out.abKeyData[slot * kWepSlotBytes] = 0;
+        break;
     }
 
     StoreDetails(out);

@@ -19,10 +19,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/DeviceText.h"
-#include "protocol/NCFLib.h"
 #include "editor/PropertyPage.h"
 #include "editor/WirelessDetailValues.h"
+#include "model/DeviceText.h"
+#include "protocol/NCFLib.h"
 #include "transmit/SettingsRecords.h"
 
 class QCheckBox;

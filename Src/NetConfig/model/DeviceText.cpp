@@ -24,7 +24,8 @@ bool ShownAsEscape(QChar c)
 QString DecodeDeviceText(std::string_view bytes)
 {
     // A leading U+FEFF is one of the device's characters too, not a mark to drop.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
     QString text = utf8.decode(view);
     if (utf8.hasError())

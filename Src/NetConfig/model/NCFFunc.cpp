@@ -5,8 +5,8 @@
 #include <QByteArray>
 
 #include "model/DeviceText.h"
-#include "protocol/NcfPorts.h"
 #include "platform/SecretMemory.h"
+#include "protocol/NcfPorts.h"
 
 namespace {
 

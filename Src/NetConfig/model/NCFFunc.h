@@ -46,8 +46,7 @@ public:
     int GetIFBStatusByIP(uint32_t address, NCF_IFB_STATUS* status);
     int GetIFBStatusByHndl(CPortSupport* port, NCF_IFB_STATUS* status);
 
-    int GetSettings(const uint8_t* mac, uint32_t address, NCF_TCPIP_SETTINGS* tcpip,
-                    NCF_WIRELESS_SETTINGS* wireless);
+    int GetSettings(const uint8_t* mac, uint32_t address, NCF_TCPIP_SETTINGS* tcpip, NCF_WIRELESS_SETTINGS* wireless);
     int GetSettingsByHndl(CPortSupport* port, NCF_TCPIP_SETTINGS* tcpip, NCF_WIRELESS_SETTINGS* wireless);
     int SetSettings(const uint8_t* mac, uint32_t address, const NCF_TCPIP_SETTINGS* tcpip,
                     const NCF_WIRELESS_SETTINGS* wireless, const QString& password, const QString& newPassword);

@@ -43,8 +43,8 @@ struct MODEL_INFO {
     uint16_t wInfoWord = 0x00FF;  // kept, not interpreted; 0x00FF until a reply is stored
     uint16_t wBlockLength = 0;    // length word of the first block
     uint8_t abData[MODEL_INFO_DATA]{};
-    uint16_t wFirstLength = 0;    // bytes of the first block in abData
-    uint16_t wModelOffset = 0;    // where the model text begins in abData
+    uint16_t wFirstLength = 0;  // bytes of the first block in abData
+    uint16_t wModelOffset = 0;  // where the model text begins in abData
 };
 
 struct STPRINTER_INFO {
@@ -54,6 +54,6 @@ struct STPRINTER_INFO {
     NCF_IFB_STATUS IfbStatus{};  // valid when nInfoKind is INFO_KIND_IFB
     MODEL_INFO ModelInfo{};      // valid when nInfoKind is INFO_KIND_MODEL
     int32_t nInfoKind = INFO_KIND_NONE;
-    QString strPortName;         // port name or device path (USB, serial); empty on the network
+    QString strPortName;  // port name or device path (USB, serial); empty on the network
     uint16_t wFlags = 0;
 };

@@ -9,10 +9,7 @@ CPrinterList g_printerList;
 
 namespace {
 
-bool SameMac(const uint8_t* a, const uint8_t* b)
-{
-    return memcmp(a, b, 6) == 0;
-}
+bool SameMac(const uint8_t* a, const uint8_t* b) { return memcmp(a, b, 6) == 0; }
 
 // A device that answered with another device's address no longer counts as reachable;
 // without the extended block its status was not its own, so it shows none.
@@ -115,10 +112,7 @@ void CPrinterList::GetPrinter(int index, int pathType, STPRINTER_INFO* out) cons
         *out = m_lists[pathType][size_t(index)];
 }
 
-void CPrinterList::GetSelectedPrinter(STPRINTER_INFO* out) const
-{
-    GetPrinter(m_nSelIndex, m_nSelPathType, out);
-}
+void CPrinterList::GetSelectedPrinter(STPRINTER_INFO* out) const { GetPrinter(m_nSelIndex, m_nSelPathType, out); }
 
 int CPrinterList::GetPrinterCount(int pathType) const
 {
@@ -133,10 +127,7 @@ void CPrinterList::MarkPrinter(int index, int pathType)
         m_lists[pathType][size_t(index)].wFlags |= PIF_MARKED;
 }
 
-void CPrinterList::MarkSelectedPrinter()
-{
-    MarkPrinter(m_nSelIndex, m_nSelPathType);
-}
+void CPrinterList::MarkSelectedPrinter() { MarkPrinter(m_nSelIndex, m_nSelPathType); }
 
 void CPrinterList::RemoveAll(unsigned pathMask)
 {

@@ -91,10 +91,7 @@ std::string PrivateRuntimeFolder()
     return PrivateRuntimeFolder(xdg ? xdg : "", "/tmp");
 }
 
-InstanceLock::~InstanceLock()
-{
-    Release();
-}
+InstanceLock::~InstanceLock() { Release(); }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
     : m_fd(other.m_fd), m_error(other.m_error), m_path(std::move(other.m_path))

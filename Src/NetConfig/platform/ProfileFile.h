@@ -40,10 +40,10 @@ class ProfileFile {
 public:
     // What Load found.
     enum class LoadStatus {
-        Loaded,    // the file was read
-        Missing,   // no file, or the path names something that is not a regular file
-        Unreadable,// the file exists but could not be read
-        TooLarge,  // the file is larger than kMaxFileBytes; nothing was read
+        Loaded,      // the file was read
+        Missing,     // no file, or the path names something that is not a regular file
+        Unreadable,  // the file exists but could not be read
+        TooLarge,    // the file is larger than kMaxFileBytes; nothing was read
     };
 
     // Files above this size are refused rather than read into memory.
@@ -117,7 +117,8 @@ private:
     void MakeRoomForAName();
     // Calls visit(raw, trimmed, start, end) for each line of [from, to): raw without its line
     // end, start and end its bytes in m_text; stops when visit returns false.
-    template <typename Visit> void ForEachLine(std::size_t from, std::size_t to, Visit visit) const;
+    template <typename Visit>
+    void ForEachLine(std::size_t from, std::size_t to, Visit visit) const;
     // Replaces m_text[at, at + length) by `text` and moves the sections after it.
     void Splice(std::size_t at, std::size_t length, std::string_view text);
 
@@ -139,15 +140,13 @@ std::size_t Utf16Length(std::string_view utf8);
 // result is cut to capacity - 1 UTF-16 code units, as a buffer of `capacity` characters
 // holds (never in the middle of a character). A value in matching quotes ("..." or '...') loses
 // them.
-std::string ReadProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view defaultValue,
-                              std::size_t capacity);
+std::string ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
+                              std::string_view defaultValue, std::size_t capacity);
 
 // The key's value read as a decimal integer (leading blanks and a sign accepted, conversion
 // stops at the first character that is not a digit, no digits give 0; values beyond 32 bits
 // are clamped). A missing file, section or key, or an empty value, gives `defaultValue`.
-int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key,
-                   int defaultValue);
+int ReadProfileInt(const std::string& path, std::string_view section, std::string_view key, int defaultValue);
 
 // Sets one key, keeping the rest of the file; creates the file when it does not exist.
 // False when the file could not be read or written or the names are refused (SetValue).

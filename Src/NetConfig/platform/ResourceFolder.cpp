@@ -35,9 +35,6 @@ std::string FindResourcesFolder(const std::string& exeFolder)
     return {};
 }
 
-std::string FindResourcesFolder()
-{
-    return FindResourcesFolder(ExecutableFolder());
-}
+std::string FindResourcesFolder() { return FindResourcesFolder(ExecutableFolder()); }
 
 }  // namespace platform

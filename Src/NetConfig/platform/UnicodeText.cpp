@@ -38,8 +38,11 @@ std::u32string DecodeUtf8(std::string_view text)
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = uint8_t(text[i]);
-        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2
-                        : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        const int extra = lead < 0x80             ? 0
+                          : (lead & 0xE0) == 0xC0 ? 1
+                          : (lead & 0xF0) == 0xE0 ? 2
+                          : (lead & 0xF8) == 0xF0 ? 3
+                                                  : -1;
         bool valid = extra >= 0 && i + size_t(extra) < text.size();
         char32_t c = 0;
         if (valid) {

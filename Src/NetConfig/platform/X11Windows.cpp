@@ -54,7 +54,7 @@ enum AtomIndex {
     kAtomCount,
 };
 const char* const kAtomNames[kAtomCount] = {
-    "_NET_CLIENT_LIST", "_NET_WM_NAME", "UTF8_STRING",         "COMPOUND_TEXT", "WM_STATE",
+    "_NET_CLIENT_LIST", "_NET_WM_NAME",         "UTF8_STRING",        "COMPOUND_TEXT",  "WM_STATE",
     "_NET_WM_STATE",    "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED",
 };
 
@@ -112,7 +112,7 @@ struct Property {
     Atom type = None;
     int format = 0;
     unsigned long items = 0;
-    bool complete = false;  // the whole value fitted into the length we asked for
+    bool complete = false;             // the whole value fitted into the length we asked for
     std::vector<unsigned char> bytes;  // format 8: the bytes; format 32: `items` longs
 };
 
@@ -222,10 +222,7 @@ bool RunsOnX11()
 
 X11Windows::X11Windows(bool onX11, std::string display) : m_onX11(onX11), m_display(std::move(display)) {}
 
-X11Windows X11Windows::ForThisProcess()
-{
-    return X11Windows(RunsOnX11());
-}
+X11Windows X11Windows::ForThisProcess() { return X11Windows(RunsOnX11()); }
 
 WindowHandle X11Windows::FindTopLevelWindow(const std::string& titleUtf8) const
 {
@@ -262,7 +259,7 @@ bool X11Windows::Activate(WindowHandle window) const
 
     const Atom activeWindow = connection.AtomOf(kNetActiveWindow);
     if (ManagerSupports(connection, activeWindow)) {
-        XEvent event {};
+        XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;
         event.xclient.message_type = activeWindow;

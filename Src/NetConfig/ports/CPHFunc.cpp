@@ -10,10 +10,7 @@ constexpr const char* kEntryNames[] = {"Open", "Close", "Lock", "Unlock", "SendR
 
 CPHFunc g_phFunc;
 
-std::vector<std::string> CPHFunc::DefaultCandidates()
-{
-    return {"/opt/NORVA/Parlow/libParlow.so", "libNorvaPH.so"};
-}
+std::vector<std::string> CPHFunc::DefaultCandidates() { return {"/opt/NORVA/Parlow/libParlow.so", "libNorvaPH.so"}; }
 
 CPHFunc::CPHFunc() : m_candidates(DefaultCandidates()) {}
 
@@ -82,8 +79,8 @@ PH_STATUS CPHFunc::SendReceive(PH_HANDLE handle, const void* send, uint32_t send
     return f ? f(handle, send, sendLength, sent, options, timeoutMs, receive, receiveSize, received) : PH_NOT_LOADED;
 }
 
-PH_STATUS CPHFunc::Ioctl(PH_HANDLE handle, uint32_t code, const void* in, uint32_t inSize, void* out,
-                         uint32_t outSize, uint32_t* returned)
+PH_STATUS CPHFunc::Ioctl(PH_HANDLE handle, uint32_t code, const void* in, uint32_t inSize, void* out, uint32_t outSize,
+                         uint32_t* returned)
 {
     auto f = reinterpret_cast<PH_IoctlFn>(Resolve(kIoctl));
     return f ? f(handle, code, in, inSize, out, outSize, returned) : PH_NOT_LOADED;

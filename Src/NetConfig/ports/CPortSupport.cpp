@@ -114,8 +114,8 @@ bool CPortSupport::ReadPort(void* buffer, uint32_t length, uint32_t* got)
 bool CPortSupport::ReadLine(int fd, uint8_t* buffer, uint32_t length, uint32_t* got)
 {
     const COMMTIMEOUTS& t = m_line;
-    const bool atOnce = t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 &&
-                        t.ReadTotalTimeoutConstant == 0;
+    const bool atOnce =
+        t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0;
     const uint64_t totalMs = uint64_t(t.ReadTotalTimeoutMultiplier) * length + t.ReadTotalTimeoutConstant;
     const Deadline deadline = atOnce ? After({}) : totalMs ? After(Milliseconds(totalMs)) : Deadline{};
     while (*got < length) {
@@ -161,9 +161,9 @@ bool CPortSupport::WritePort(const void* data, uint32_t length, uint32_t* put)
         errno = EBADF;
         return false;
     }
-    const uint64_t totalMs = m_lineTimeouts
-        ? uint64_t(m_line.WriteTotalTimeoutMultiplier) * length + m_line.WriteTotalTimeoutConstant
-        : uint64_t(m_node.dwWriteMultiplier) * length + m_node.dwWriteConstant;
+    const uint64_t totalMs =
+        m_lineTimeouts ? uint64_t(m_line.WriteTotalTimeoutMultiplier) * length + m_line.WriteTotalTimeoutConstant
+                       : uint64_t(m_node.dwWriteMultiplier) * length + m_node.dwWriteConstant;
     const Deadline deadline = totalMs ? After(Milliseconds(totalMs)) : Deadline{};
     const auto* bytes = static_cast<const uint8_t*>(data);
     while (*put < length) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ports/PortNode.h"
 #include "platform/UnicodeText.h"
+#include "ports/PortNode.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ PH_STATUS CUSBPortSupport::Transact(const void* send, uint32_t sendLength, uint3
 {
     if (!m_bPortHandler || !m_pPHFunc)
         return PH_NOT_LOADED;
-    return m_pPHFunc->SendReceive(PortHandlerHandle(), send, sendLength, sent, PH_EXCHANGE_OPTIONS, timeoutMs,
-                                  receive, receiveSize, received);
+    return m_pPHFunc->SendReceive(PortHandlerHandle(), send, sendLength, sent, PH_EXCHANGE_OPTIONS, timeoutMs, receive,
+                                  receiveSize, received);
 }
 
 void CUSBPortSupport::ClosePort()

@@ -20,7 +20,7 @@ constexpr uint32_t PH_IOCTL_LIST_PORTS = 0x40070002u;     // enumeration handle:
 constexpr uint32_t PH_IOCTL_PORT_PROPERTY = 0x4007000Bu;  // port handle: a named property
 constexpr uint32_t PH_IOCTL_SET_MODE = 0x60050002u;       // port handle: a 32-bit mode value
 constexpr uint32_t PH_MODE_VALUE = 2;
-constexpr uint32_t PH_EXCHANGE_OPTIONS = 0x00060002u;     // SendReceive option word
+constexpr uint32_t PH_EXCHANGE_OPTIONS = 0x00060002u;  // SendReceive option word
 
 // Names: the enumeration, a port ("pipe://QX/NAME/"), the property compared with the path.
 constexpr char16_t PH_ENUMERATION_NAME[] = u"pipe://QX/";

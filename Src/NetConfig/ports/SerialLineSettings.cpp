@@ -30,9 +30,9 @@ bool ComposeLineSettings(const COM_SETTINGS& settings, termios& line, uint32_t* 
 
     // Bytes pass unchanged: no break, CR/NL or case mapping, no stripping to 7 bits,
     // no marking of parity errors in the data.
-    line.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC |
-                              IXON | IXOFF | IXANY | IMAXBEL);
-    line.c_iflag |= INPCK;  // parity checking on (no effect while parity is none)
+    line.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | IGNPAR | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON |
+                              IXOFF | IXANY | IMAXBEL);
+    line.c_iflag |= INPCK;             // parity checking on (no effect while parity is none)
     line.c_oflag &= ~tcflag_t(OPOST);  // nothing is added to what we write
     // No echo, no line editing, no signals from control characters.
     line.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);

@@ -32,8 +32,8 @@ enum : int {
 const char* NCFErrorText(int code);
 
 constexpr int NCF_MAX_PASSWORD = 32;
-constexpr int NCF_TEXT_FIELD = 256;     // location and administrator texts, terminator included
-constexpr int NCF_MODEL_FIELD = 128;    // printer model name, terminator included
+constexpr int NCF_TEXT_FIELD = 256;   // location and administrator texts, terminator included
+constexpr int NCF_MODEL_FIELD = 128;  // printer model name, terminator included
 
 // ---- Records -------------------------------------------------------------------------
 struct NCF_NIC_INFO {
@@ -47,7 +47,7 @@ struct NCF_NIC_INFO {
 };
 
 struct NCF_TCPIP_SETTINGS {
-    uint16_t wIPMethod;      // bit 0 RARP, 1 BOOTP, 2 DHCP, 3 ping, 4 APIPA, 15 page flag; 0 read as 0x8000
+    uint16_t wIPMethod;  // bit 0 RARP, 1 BOOTP, 2 DHCP, 3 ping, 4 APIPA, 15 page flag; 0 read as 0x8000
     uint32_t dwIPAddress;
     uint32_t dwSubnetMask;
     uint32_t dwGateway;
@@ -58,11 +58,11 @@ struct NCF_WIRELESS_SETTINGS {
     uint8_t bChannel;
     char szSSID[33];
     uint8_t bAuthentication;
-    uint8_t bSecurity;     // 0 none, 1 WEP64, 2 WEP128, 3/4 pre-shared key
-    uint8_t bKeyIndex;     // 1-4
-    uint8_t bKeyLength;    // WEP 5/13, PSK 8-63, 0 no key given
-    uint8_t abKeyData[63]; // WEP: four 15-byte slots (flag + 14 key bytes); PSK: passphrase
-    uint8_t bCommMode;     // 0 ad hoc, 1 infrastructure
+    uint8_t bSecurity;      // 0 none, 1 WEP64, 2 WEP128, 3/4 pre-shared key
+    uint8_t bKeyIndex;      // 1-4
+    uint8_t bKeyLength;     // WEP 5/13, PSK 8-63, 0 no key given
+    uint8_t abKeyData[63];  // WEP: four 15-byte slots (flag + 14 key bytes); PSK: passphrase
+    uint8_t bCommMode;      // 0 ad hoc, 1 infrastructure
     int32_t bRTSEnable;
     uint16_t wRTSThreshold;
     int32_t bFragmentEnable;

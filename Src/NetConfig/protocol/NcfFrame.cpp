@@ -76,7 +76,11 @@ char BroadcastType(char type)
 char ReplyType(char sent)
 {
     switch (sent) {
-    case 'C': case 'I': case 'P': case 'Q': case 'S': return char(sent - 'A' + 'a');
+    case 'C':
+    case 'I':
+    case 'P':
+    case 'Q':
+    case 'S': return char(sent - 'A' + 'a');
     default: return 0;
     }
 }

@@ -54,9 +54,21 @@ private:
 class ByteWriter {
 public:
     ByteWriter(uint8_t* data, size_t length) : m_data(data), m_length(length) {}
-    void U8(size_t offset, uint8_t value) { if (offset < m_length) m_data[offset] = value; }
-    void Be16(size_t offset, uint16_t value) { U8(offset, uint8_t(value >> 8)); U8(offset + 1, uint8_t(value)); }
-    void Be32(size_t offset, uint32_t value) { Be16(offset, uint16_t(value >> 16)); Be16(offset + 2, uint16_t(value)); }
+    void U8(size_t offset, uint8_t value)
+    {
+        if (offset < m_length)
+            m_data[offset] = value;
+    }
+    void Be16(size_t offset, uint16_t value)
+    {
+        U8(offset, uint8_t(value >> 8));
+        U8(offset + 1, uint8_t(value));
+    }
+    void Be32(size_t offset, uint32_t value)
+    {
+        Be16(offset, uint16_t(value >> 16));
+        Be16(offset + 2, uint16_t(value));
+    }
     void Bytes(size_t offset, const void* source, size_t width);
 
 private:

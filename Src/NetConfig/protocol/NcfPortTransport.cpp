@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/Clock.h"
 #include "ports/CPortSupport.h"
 #include "ports/CUSBPortSupport.h"
-#include "platform/Clock.h"
 #include "protocol/NcfFrame.h"
 #include "protocol/NcfState.h"
 #include "protocol/NcfTrace.h"
@@ -83,8 +83,8 @@ int RewriteModeThroughPortHandler(CUSBPortSupport* port)
     LibraryState& s = State();
     for (int attempts = 0; port->IsReady();) {
         uint32_t sent = 0, received = 0;
-        const PH_STATUS status = port->Transact(kModeSwitch, sizeof kModeSwitch, &sent, MaxTimeoutMs(),
-                                                s.receiveArea, sizeof s.receiveArea, &received);
+        const PH_STATUS status = port->Transact(kModeSwitch, sizeof kModeSwitch, &sent, MaxTimeoutMs(), s.receiveArea,
+                                                sizeof s.receiveArea, &received);
         if (status != PH_OK)
             return NCF_ERR_SEND;
         if (received != sizeof kModeConfirmed)

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/UnicodeText.h"
 #include "ports/SerialPresence.h"
+#include "ports/UsbPrinterWalk.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfTrace.h"
-#include "ports/UsbPrinterWalk.h"
-#include "platform/UnicodeText.h"
 
 namespace {
 

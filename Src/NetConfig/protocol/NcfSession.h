@@ -29,9 +29,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     LibraryState state;
-    NCFTraceSink traceSink;          // null discards the trace
+    NCFTraceSink traceSink;  // null discards the trace
     void* traceContext = nullptr;
-    DatagramLink* link = nullptr;    // null: POSIX sockets
+    DatagramLink* link = nullptr;  // null: POSIX sockets
     // The wait for the device's restart after a write that restarts it. By default the
     // library sleeps it out on the clock. A front end that runs many sessions and takes the
     // wait itself, holding no thread meanwhile, sets deferRestartPause: the library then notes

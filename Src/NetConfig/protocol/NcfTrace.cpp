@@ -1,7 +1,7 @@
 #include "protocol/NcfTrace.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -38,10 +38,7 @@ void StandardOutputTrace(const char* text, size_t length, void*)
     fflush(stdout);
 }
 
-void TraceName(const char* name)
-{
-    Emit(std::string("\n ") + name + "()\n");
-}
+void TraceName(const char* name) { Emit(std::string("\n ") + name + "()\n"); }
 
 void Trace(const char* format, ...)
 {
@@ -102,10 +99,7 @@ void Dump(const uint8_t* data, size_t length, const char* prefix, MaskedField fi
 
 }  // namespace
 
-void HexDump(const uint8_t* data, size_t length, const char* prefix)
-{
-    Dump(data, length, prefix);
-}
+void HexDump(const uint8_t* data, size_t length, const char* prefix) { Dump(data, length, prefix); }
 
 void TraceDatagram(const uint8_t* data, size_t length, const char* prefix)
 {

@@ -4,8 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -103,8 +103,7 @@ int SendRecvNVCP(int socket, uint32_t address, int length, const uint8_t* mac, i
     }
 }
 
-Channel::Channel(uint32_t address, const uint8_t* mac, CPortSupport* port, bool broadcast)
-    : m_broadcast(broadcast)
+Channel::Channel(uint32_t address, const uint8_t* mac, CPortSupport* port, bool broadcast) : m_broadcast(broadcast)
 {
     m_target.address = address;
     m_target.mac = mac;

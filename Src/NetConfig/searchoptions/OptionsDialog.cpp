@@ -18,8 +18,7 @@ const CStringTable& NoStrings()
 
 COptionsDialog::COptionsDialog(const CStringTable* table, QWidget* parent)
     : QDialog(parent), m_pTable(table), m_pStrings(table ? table : &NoStrings())
-{
-}
+{}
 
 void COptionsDialog::setVisible(bool visible)
 {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using ports::kComNameEntry;                                  // "COM%d"
-constexpr int kParityEntries[] = {10600, 10601, 10602};      // none, odd, even
-constexpr int kFlowEntries[] = {10610, 10611, 10612};        // none, RTS/CTS, DTR/DSR
+using ports::kComNameEntry;                              // "COM%d"
+constexpr int kParityEntries[] = {10600, 10601, 10602};  // none, odd, even
+constexpr int kFlowEntries[] = {10610, 10611, 10612};    // none, RTS/CTS, DTR/DSR
 
 bool operator==(const COM_SETTINGS& a, const COM_SETTINGS& b)
 {

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "searchoptions/OptionsDialog.h"
 #include "ports/PortTypes.h"
+#include "searchoptions/OptionsDialog.h"
 
 class QComboBox;
 namespace Ui {

@@ -29,11 +29,11 @@ namespace {
 // "String Table" entries of this dialog.
 constexpr int kHeaderAddress = kestrone::entries::kListHeaderAddress;
 constexpr int kHeaderMask = kestrone::entries::kListHeaderMask;
-constexpr int kMsgNotValid = 20000;        // address or mask to add is not valid
-constexpr int kMsgListed = 20001;          // network already listed
-constexpr int kMsgHostAddress = 20002;     // the typed address and its network ("dddds")
-constexpr int kMsgAddNetwork = 20003;      // add the network instead?
-constexpr int kMsgNetworkZero = 20034;     // network 0.0.0.0 ("dddd")
+constexpr int kMsgNotValid = 20000;     // address or mask to add is not valid
+constexpr int kMsgListed = 20001;       // network already listed
+constexpr int kMsgHostAddress = 20002;  // the typed address and its network ("dddds")
+constexpr int kMsgAddNetwork = 20003;   // add the network instead?
+constexpr int kMsgNetworkZero = 20034;  // network 0.0.0.0 ("dddd")
 
 // Messages built of two entries put the second on a line of its own.
 const QString kLineBreak = QStringLiteral("\n");
@@ -199,7 +199,8 @@ void CSearchOptions::OnAdd()
     const bool typedNetwork = network == address;
 
     if (AllBytes(network, 0)) {
-        const QString zero = FormatEntry(Strings().GetString(kMsgNetworkZero), {network[0], network[1], network[2], network[3]});
+        const QString zero =
+            FormatEntry(Strings().GetString(kMsgNetworkZero), {network[0], network[1], network[2], network[3]});
         ShowMessageBox(this, zero + kLineBreak + notValid, MessageIcon::Exclamation);
         m_address->setFocus();
         return;
@@ -207,17 +208,16 @@ void CSearchOptions::OnAdd()
 
     const QString netText = DottedText(network);
     const QString maskText = DottedText(mask);
-    const QString hostAddress = FormatEntry(Strings().GetString(kMsgHostAddress),
-                                            {address[0], address[1], address[2], address[3], netText});
+    const QString hostAddress =
+        FormatEntry(Strings().GetString(kMsgHostAddress), {address[0], address[1], address[2], address[3], netText});
     if (IsListed(netText)) {
         const QString listed = Strings().GetString(kMsgListed);
         ShowMessageBox(this, typedNetwork ? listed : hostAddress + kLineBreak + listed, MessageIcon::Exclamation);
         m_address->setFocus();
         return;
     }
-    if (!typedNetwork &&
-        ShowMessageBox(this, hostAddress + kLineBreak + Strings().GetString(kMsgAddNetwork), MessageIcon::Information,
-                       MessageButtons::OkCancel) != MessageAnswer::Ok) {
+    if (!typedNetwork && ShowMessageBox(this, hostAddress + kLineBreak + Strings().GetString(kMsgAddNetwork),
+                                        MessageIcon::Information, MessageButtons::OkCancel) != MessageAnswer::Ok) {
         m_address->setFocus();
         return;
     }

@@ -39,8 +39,8 @@ class CSearchOptions : public COptionsDialog {
 public:
     static constexpr int IDD = 141;
     static constexpr int IDC_CHECK_SEARCH = 1077;
-    static constexpr int IDC_IPADDRESS = 1002;   // address to add
-    static constexpr int IDC_SUBNET_MASK = 1003; // mask to add
+    static constexpr int IDC_IPADDRESS = 1002;    // address to add
+    static constexpr int IDC_SUBNET_MASK = 1003;  // mask to add
     static constexpr int IDC_LIST = 1004;
     static constexpr int IDC_SEARCH_IP_ADD = 1061;
     static constexpr int IDC_SEARCH_IP_REMOVE = 1062;

@@ -1,7 +1,7 @@
 #include "searchoptions/Timeout.h"
 
-#include "toolkit/MessageBox.h"
 #include "platform/ProfileFile.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/StringFormat.h"
 #include "toolkit/StringKeys.h"
 #include "toolkit/StringTable.h"

@@ -1,8 +1,8 @@
 #include "toolkit/BusyInputBlock.h"
 
 #include <QApplication>
-#include <QVariant>
 #include <QShortcut>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -77,9 +77,7 @@ bool CBusyInputBlock::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
-    case QEvent::InputMethod:
-        return BelongsToWindow(watched);
-    default:
-        return false;
+    case QEvent::InputMethod: return BelongsToWindow(watched);
+    default: return false;
     }
 }

@@ -3,10 +3,7 @@
 #include <QPainter>
 #include <QStyle>
 
-CElidedLabel::CElidedLabel(QWidget* parent) : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-}
+CElidedLabel::CElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void CElidedLabel::paintEvent(QPaintEvent*)
 {

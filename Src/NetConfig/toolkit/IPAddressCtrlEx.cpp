@@ -42,7 +42,8 @@ int FieldValue(const QString& text)
 // Four groups of one to three digits joined by dots, with blanks around the whole.
 const QRegularExpression& DottedAddress()
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})$"));
     return pattern;
 }
 
@@ -184,8 +185,7 @@ bool CIPAddressCtrlEx::eventFilter(QObject* watched, QEvent* event)
     if (index < 0)
         return QFrame::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return OnFieldKey(index, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: return OnFieldKey(index, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonRelease: {
         // The X11 selection pastes with the middle button; it takes the same way as a paste.
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -196,8 +196,7 @@ bool CIPAddressCtrlEx::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -258,16 +257,15 @@ bool CIPAddressCtrlEx::OnFieldKey(int index, QKeyEvent* event)
         m_fields[0]->setFocus(Qt::BacktabFocusReason);
         focusNextPrevChild(false);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 void CIPAddressCtrlEx::OnFieldEdited(int index)
 {
     QLineEdit* field = m_fields[index];
-    if (index + 1 < kFieldCount && field->text().size() == kFieldDigits &&
-        field->cursorPosition() == kFieldDigits && field->hasFocus())
+    if (index + 1 < kFieldCount && field->text().size() == kFieldDigits && field->cursorPosition() == kFieldDigits &&
+        field->hasFocus())
         MoveTo(index + 1, Cursor::SelectAll);
 }
 
@@ -278,7 +276,8 @@ void CIPAddressCtrlEx::ShowContextMenu(int index, const QPoint& position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         paste->disconnect();
-        connect(paste, &QAction::triggered, this, [this, index] { Paste(index, QGuiApplication::clipboard()->text()); });
+        connect(paste, &QAction::triggered, this,
+                [this, index] { Paste(index, QGuiApplication::clipboard()->text()); });
     }
     menu->popup(field->mapToGlobal(position));
 }

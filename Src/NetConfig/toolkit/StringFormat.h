@@ -27,7 +27,8 @@ namespace kestrone {
 class FormatArg {
 public:
     template <std::integral T>
-    FormatArg(T value) : m_isText(false), m_integer(static_cast<int64_t>(value)) {}
+    FormatArg(T value) : m_isText(false), m_integer(static_cast<int64_t>(value))
+    {}
     FormatArg(const QString& text) : m_isText(true), m_text(text) {}
     FormatArg(const char* utf8) : m_isText(true), m_text(QString::fromUtf8(utf8)) {}
 

@@ -19,13 +19,16 @@ const QString kNumberedSection = QStringLiteral("String Table");
 int ParseKey(QStringView key)
 {
     qsizetype i = 0;
-    while (i < key.size() && key[i].isSpace()) ++i;
+    while (i < key.size() && key[i].isSpace())
+        ++i;
     bool negative = false;
-    if (i < key.size() && (key[i] == u'+' || key[i] == u'-')) negative = key[i++] == u'-';
+    if (i < key.size() && (key[i] == u'+' || key[i] == u'-'))
+        negative = key[i++] == u'-';
     long long value = 0;
     for (; i < key.size() && key[i] >= u'0' && key[i] <= u'9'; ++i)
         value = std::min<long long>(value * 10 + (key[i].unicode() - u'0'), (long long)INT_MAX + 1);
-    if (negative) value = -value;
+    if (negative)
+        value = -value;
     return int(std::min<long long>(value, INT_MAX));
 }
 
@@ -34,7 +37,8 @@ int ParseKey(QStringView key)
 std::optional<QString> ParseValue(const QString& line, qsizetype equals)
 {
     const qsizetype quote = line.indexOf(u'"', equals + 1);
-    if (quote < 0) return std::nullopt;
+    if (quote < 0)
+        return std::nullopt;
     QString value = line.mid(quote);
     value.remove(u'"');
     value.replace(QLatin1String("\\r"), QStringLiteral("\r"));
@@ -50,8 +54,7 @@ bool FitsBuffer(std::size_t listLength) { return listLength + 2 < CStringTable::
 constexpr std::uint32_t kNumbered = 0xFFFFFFFFu;
 
 template <typename Item, typename Key>
-const Item* FindSorted(const std::vector<Item>& items, std::size_t first, std::size_t count, const Key& key,
-                       auto keyOf)
+const Item* FindSorted(const std::vector<Item>& items, std::size_t first, std::size_t count, const Key& key, auto keyOf)
 {
     const auto begin = items.begin() + qsizetype(first), end = begin + qsizetype(count);
     const auto it = std::lower_bound(begin, end, key, [&](const Item& item, const Key& k) { return keyOf(item) < k; });
@@ -81,7 +84,8 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
 {
     std::size_t listLength = 0;
     file.ForEachSectionName([&](std::string_view name) { listLength += kestrone::Utf16Length(name) + 1; });
-    if (!FitsBuffer(listLength)) return false;
+    if (!FitsBuffer(listLength))
+        return false;
 
     // Every entry in file order, with its section: an index into `names`, or kNumbered.
     struct Found {
@@ -93,7 +97,8 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
     file.ForEachSectionName([&](std::string_view name) {
         std::size_t length = 0;
         file.ForEachSectionLine(name, [&](std::string_view line) { length += kestrone::Utf16Length(line) + 1; });
-        if (!FitsBuffer(length)) return;  // a section that fits no buffer is skipped
+        if (!FitsBuffer(length))
+            return;  // a section that fits no buffer is skipped
         const QString sectionName = QString::fromUtf8(name.data(), qsizetype(name.size()));
         std::uint32_t section = kNumbered;
         if (sectionName.compare(kNumberedSection, Qt::CaseInsensitive) != 0) {
@@ -103,7 +108,8 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
         file.ForEachSectionLine(name, [&](std::string_view raw) {
             const QString line = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
             const qsizetype equals = line.indexOf(u'=');
-            if (equals < 0) return;
+            if (equals < 0)
+                return;
             if (auto value = ParseValue(line, equals))
                 found.push_back({section, {ParseKey(QStringView(line).left(equals)), Keep(value->toUtf8())}});
         });
@@ -112,7 +118,8 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
     // Sections whose names read as the same text are one: the first in the file stands for
     // the others.
     std::vector<std::uint32_t> byName(names.size());
-    for (std::uint32_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    for (std::uint32_t i = 0; i < byName.size(); ++i)
+        byName[i] = i;
     std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int order = View(names[a]).compare(View(names[b]));
         return order != 0 ? order < 0 : a < b;
@@ -122,7 +129,8 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
         standsFor[byName[i]] =
             i > 0 && View(names[byName[i]]) == View(names[byName[i - 1]]) ? standsFor[byName[i - 1]] : byName[i];
     for (Found& f : found)
-        if (f.section != kNumbered) f.section = standsFor[f.section];
+        if (f.section != kNumbered)
+            f.section = standsFor[f.section];
 
     // By section and id, file order kept among equals: the first occurrence of a key wins.
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
@@ -131,18 +139,21 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(names.size());  // first, count
     for (std::size_t i = 0; i < found.size(); ++i) {
         const Found& f = found[i];
-        if (i > 0 && found[i - 1].section == f.section && found[i - 1].entry.id == f.entry.id) continue;
+        if (i > 0 && found[i - 1].section == f.section && found[i - 1].entry.id == f.entry.id)
+            continue;
         if (f.section == kNumbered) {
             m_entries.push_back(f.entry);
             continue;
         }
         auto& range = ranges[f.section];
-        if (range.second == 0) range.first = std::uint32_t(m_dialogEntries.size());
+        if (range.second == 0)
+            range.first = std::uint32_t(m_dialogEntries.size());
         ++range.second;
         m_dialogEntries.push_back(f.entry);
     }
     for (const std::uint32_t i : byName)
-        if (standsFor[i] == i) m_sections.push_back(Section{names[i], ranges[i].first, ranges[i].second});
+        if (standsFor[i] == i)
+            m_sections.push_back(Section{names[i], ranges[i].first, ranges[i].second});
     m_pool.shrink_to_fit();
     m_entries.shrink_to_fit();
     m_dialogEntries.shrink_to_fit();
@@ -151,17 +162,18 @@ bool CStringTable::Build(const kestrone::ProfileFile& file)
 
 int CStringTable::Load(const QString& path)
 {
-    if (path.isEmpty()) return kMissingFile;
+    if (path.isEmpty())
+        return kMissingFile;
     kestrone::ProfileFile file;
     const auto status = file.Load(QFile::encodeName(path).toStdString());
     // A file that is not there or cannot be read leaves the table as it was.
-    if (status == kestrone::ProfileFile::LoadStatus::Missing ||
-        status == kestrone::ProfileFile::LoadStatus::Unreadable)
+    if (status == kestrone::ProfileFile::LoadStatus::Missing || status == kestrone::ProfileFile::LoadStatus::Unreadable)
         return kMissingFile;
 
     m_filePath = path;
     Clear();
-    if (status == kestrone::ProfileFile::LoadStatus::TooLarge) return kNoMemory;
+    if (status == kestrone::ProfileFile::LoadStatus::TooLarge)
+        return kNoMemory;
     try {
         if (!Build(file)) {
             Clear();
@@ -187,7 +199,8 @@ QString CStringTable::GetDlgString(const QString& section, int id) const
     const std::string_view key(name.constData(), std::size_t(name.size()));
     const Section* s =
         FindSorted(m_sections, 0, m_sections.size(), key, [this](const Section& x) { return View(x.name); });
-    if (!s) return {};
+    if (!s)
+        return {};
     const Entry* entry = FindSorted(m_dialogEntries, s->first, s->count, id, [](const Entry& e) { return e.id; });
     return entry ? QString::fromUtf8(View(entry->text).data(), qsizetype(entry->text.size)) : QString();
 }

@@ -92,4 +92,3 @@ private:
     QString m_filePath;
     bool m_loaded = false;
 };
-

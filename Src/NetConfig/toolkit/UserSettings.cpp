@@ -1,7 +1,7 @@
 #include "toolkit/UserSettings.h"
 
-#include "ports/ComPortNaming.h"
 #include "model/NCFFunc.h"
+#include "ports/ComPortNaming.h"
 #include "toolkit/UserSettingsFile.h"
 #include "toolkit/UserSettingsPath.h"
 
@@ -32,8 +32,8 @@ constexpr const char* kWindow = "Window";  // written last: files from before it
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 constexpr std::string_view kAddressKeyPrefix = "Address";
@@ -50,10 +50,12 @@ std::optional<int> AddressKeyNumber(const std::string& key, int count)
     const std::string digits = key.substr(prefix);
     long long n = 0;
     for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         n = n * 10 + (c - '0');
     }
-    if (n >= count || std::to_string(n) != digits) return std::nullopt;
+    if (n >= count || std::to_string(n) != digits)
+        return std::nullopt;
     return int(n);
 }
 
@@ -62,7 +64,8 @@ std::optional<int> AddressKeyNumber(const std::string& key, int count)
 std::optional<uint32_t> ParseAddress(const std::string& text)
 {
     const in_addr_t value = inet_addr(text.c_str());
-    if (value == INADDR_NONE) return std::nullopt;
+    if (value == INADDR_NONE)
+        return std::nullopt;
     return uint32_t(value);
 }
 
@@ -86,19 +89,20 @@ int StoredIndex(int stored, int count) { return stored >= 1 && stored <= count ?
 CUserSettings::CUserSettings(int startupLanguage, std::string executablePath)
     : m_nLanguage(startupLanguage), m_nStartupLanguage(startupLanguage),
       m_executablePath(executablePath.empty() ? RunningExecutablePath() : std::move(executablePath))
-{
-}
+{}
 
 const char* CUserSettings::LanguageCode(int languageIndex)
 {
-    if (languageIndex < 1 || languageIndex > int(kLanguageCodes.size())) return "0409";
+    if (languageIndex < 1 || languageIndex > int(kLanguageCodes.size()))
+        return "0409";
     return kLanguageCodes[std::size_t(languageIndex - 1)];
 }
 
 int CUserSettings::LanguageFromCode(const std::string& code)
 {
     for (std::size_t i = 0; i < kLanguageCodes.size(); ++i)
-        if (EqualNoCase(code, kLanguageCodes[i])) return int(i) + 1;
+        if (EqualNoCase(code, kLanguageCodes[i]))
+            return int(i) + 1;
     return kLanguageEnglish;
 }
 
@@ -112,7 +116,8 @@ SettingsFileLocation CUserSettings::LocateSettingsFile() const { return ::Locate
 void CUserSettings::LoadLanguageSetting()
 {
     std::string path;
-    if (!GetSettingsFilePath(path)) return;
+    if (!GetSettingsFilePath(path))
+        return;
     const std::string code = CUserSettingsFile(path).ReadString(kView, "Lang", "", kLangCapacity);
     m_nLanguage = code.empty() ? m_nStartupLanguage : LanguageFromCode(code);
 }
@@ -155,23 +160,28 @@ void CUserSettings::ReadAddressList(const CUserSettingsFile& file)
     const int count = file.ReadInt(kUdpIp, "Count", 0);
     std::set<int> numbers;
     for (const std::string& key : file.Keys(kUdpIp))
-        if (const std::optional<int> n = AddressKeyNumber(key, count)) numbers.insert(*n);
+        if (const std::optional<int> n = AddressKeyNumber(key, count))
+            numbers.insert(*n);
 
     for (const int n : numbers) {
-        if (m_addressList.size() >= kMaxSearchAddresses) break;
+        if (m_addressList.size() >= kMaxSearchAddresses)
+            break;
         const std::string value = file.ReadString(kUdpIp, AddressKey(n), "", kTextCapacity);
         const std::size_t comma = value.find(',');
-        if (comma == std::string::npos) continue;
+        if (comma == std::string::npos)
+            continue;
         const std::optional<uint32_t> address = ParseAddress(value.substr(0, comma));
         const std::optional<uint32_t> mask = ParseAddress(value.substr(comma + 1));
-        if (!address || !mask) continue;
+        if (!address || !mask)
+            continue;
         m_addressList.append(SEARCH_ADDRESS{*address, *mask});
     }
 }
 
 void CUserSettings::CheckComPort(const ports::ComPortNames& comNames)
 {
-    if (IsComPortPresent(m_comSettings.nPort, comNames)) return;
+    if (IsComPortPresent(m_comSettings.nPort, comNames))
+        return;
     if (const int first = FindFirstComPort(comNames); first >= kMinComPort) {
         m_comSettings.nPort = first;
         return;
@@ -184,13 +194,16 @@ void CUserSettings::CheckComPort(const ports::ComPortNames& comNames)
 bool CUserSettings::SaveSettings() const
 {
     std::string path;
-    if (!GetSettingsFilePath(path)) return false;
+    if (!GetSettingsFilePath(path))
+        return false;
     CUserSettingsFile file(path);
     file.Write(kUdpIp, "Enable", m_bListSearch ? "true" : "false");
     int written = 0;
     for (const SEARCH_ADDRESS& entry : m_addressList) {
-        if (written == kMaxSearchAddresses) break;
-        file.Write(kUdpIp, AddressKey(written), DottedDecimal(entry.dwAddress) + "," + DottedDecimal(entry.dwSubnetMask));
+        if (written == kMaxSearchAddresses)
+            break;
+        file.Write(kUdpIp, AddressKey(written),
+                   DottedDecimal(entry.dwAddress) + "," + DottedDecimal(entry.dwSubnetMask));
         ++written;
     }
     file.WriteInt(kUdpIp, "Count", written);
@@ -205,6 +218,7 @@ bool CUserSettings::SaveSettings() const
         file.WriteInt(kWindow, "Width", m_nWindowWidth);
         file.WriteInt(kWindow, "Height", m_nWindowHeight);
     }
-    if (m_nSplitterPosition > 0) file.WriteInt(kWindow, "Splitter", m_nSplitterPosition);
+    if (m_nSplitterPosition > 0)
+        file.WriteInt(kWindow, "Splitter", m_nSplitterPosition);
     return file.Save();
 }

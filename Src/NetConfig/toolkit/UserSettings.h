@@ -81,13 +81,13 @@ public:
     static const char* LanguageCode(int languageIndex);
     static int LanguageFromCode(const std::string& code);
 
-    int m_nLanguage;                      // 1-11
-    bool m_bListSearch = false;           // the search also visits the subnets of m_addressList
-    QList<SEARCH_ADDRESS> m_addressList;  // at most kMaxSearchAddresses, in file order
-    int m_nTimeout = kMinTimeout;         // reply timeout in seconds, kMinTimeout-kMaxTimeout
+    int m_nLanguage;                           // 1-11
+    bool m_bListSearch = false;                // the search also visits the subnets of m_addressList
+    QList<SEARCH_ADDRESS> m_addressList;       // at most kMaxSearchAddresses, in file order
+    int m_nTimeout = kMinTimeout;              // reply timeout in seconds, kMinTimeout-kMaxTimeout
     int m_nSearchPaths = kDefaultSearchPaths;  // bit set of the searched paths
-    int m_nUnavailablePaths = 0;          // paths this computer cannot offer; never stored
-    COM_SETTINGS m_comSettings{1, 0, 0, 0};  // port 1-256, baud 0-5, parity 0-2, flow 0-2
+    int m_nUnavailablePaths = 0;               // paths this computer cannot offer; never stored
+    COM_SETTINGS m_comSettings{1, 0, 0, 0};    // port 1-256, baud 0-5, parity 0-2, flow 0-2
     // The main window's normal size and the width of its left pane when it last closed, in
     // pixels; 0 when not known (a file from before these keys, or a value below 1). The
     // window bounds them by its minimum size and the screen.

@@ -23,8 +23,8 @@ public:
 
     // The key's value with matching quotes removed, cut to capacity - 1 UTF-16 code units
     // (never inside a character); `defaultValue` when the key is missing.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue, std::size_t capacity) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                           std::size_t capacity) const;
 
     // The key's value as a decimal integer (kestrone::ParseProfileInt: no digits give 0);
     // `defaultValue` when the key is missing or its value empty.

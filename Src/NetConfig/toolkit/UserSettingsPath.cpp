@@ -36,7 +36,8 @@ std::optional<std::string> ConfigFolder()
 bool MakeFolder(const std::string& folder, std::optional<fs::perms> created = std::nullopt)
 {
     std::error_code error;
-    if (fs::create_directories(folder, error) && created) fs::permissions(folder, *created, error);
+    if (fs::create_directories(folder, error) && created)
+        fs::permissions(folder, *created, error);
     return fs::is_directory(folder, error);
 }
 
@@ -45,18 +46,23 @@ bool MakeFolder(const std::string& folder, std::optional<fs::perms> created = st
 std::optional<std::string> ConfigFilePath(const std::string& executablePath, std::string& formed)
 {
     const std::string baseName = fs::path(executablePath).stem().string();
-    if (baseName.empty()) return std::nullopt;
+    if (baseName.empty())
+        return std::nullopt;
     std::optional<std::string> folder = ConfigFolder();
-    if (!folder) return std::nullopt;
+    if (!folder)
+        return std::nullopt;
     formed = *folder + "/NORVA/Kestrone V3/" + baseName + ".ini";
     // A configuration folder that has to be made is the user's own, as the base directory
     // rules ask.
-    if (!Fits(*folder) || !MakeFolder(*folder, fs::perms::owner_all)) return std::nullopt;
+    if (!Fits(*folder) || !MakeFolder(*folder, fs::perms::owner_all))
+        return std::nullopt;
     for (const char* step : {"/NORVA", "/Kestrone V3"}) {
         *folder += step;
-        if (!Fits(*folder) || !MakeFolder(*folder)) return std::nullopt;
+        if (!Fits(*folder) || !MakeFolder(*folder))
+            return std::nullopt;
     }
-    if (!Fits(formed)) return std::nullopt;
+    if (!Fits(formed))
+        return std::nullopt;
     return formed;
 }
 
@@ -78,9 +84,11 @@ bool IsOwnWritableFolder(const fs::path& folder)
 
 std::optional<std::string> BesideExecutable(const std::string& executablePath, std::vector<std::string>& tried)
 {
-    if (executablePath.empty() || !fs::path(executablePath).has_filename()) return std::nullopt;
+    if (executablePath.empty() || !fs::path(executablePath).has_filename())
+        return std::nullopt;
     const fs::path folder = fs::path(executablePath).parent_path();
-    if (!IsUnpackedCopy(folder)) return std::nullopt;
+    if (!IsUnpackedCopy(folder))
+        return std::nullopt;
     std::string file = fs::path(executablePath).replace_extension(".ini").string();
     if (!Fits(file) || !IsOwnWritableFolder(folder)) {
         tried.push_back(std::move(file));
@@ -95,10 +103,12 @@ std::string RunningExecutablePath()
 {
     std::error_code error;
     std::string exe = fs::read_symlink("/proc/self/exe", error).string();
-    if (error) return {};
+    if (error)
+        return {};
     // A program replaced on disk while it runs still has its settings under its own name.
     constexpr std::string_view kDeleted = " (deleted)";
-    if (exe.ends_with(kDeleted)) exe.resize(exe.size() - kDeleted.size());
+    if (exe.ends_with(kDeleted))
+        exe.resize(exe.size() - kDeleted.size());
     return exe;
 }
 
@@ -108,7 +118,8 @@ SettingsFileLocation LocateSettingsFile(const std::string& executablePath)
     std::string formed;
     std::optional<std::string> file = ConfigFilePath(executablePath, formed);
     if (!file) {
-        if (!formed.empty()) location.tried.push_back(formed);
+        if (!formed.empty())
+            location.tried.push_back(formed);
         file = BesideExecutable(executablePath, location.tried);
     }
     if (file) {
@@ -121,7 +132,8 @@ SettingsFileLocation LocateSettingsFile(const std::string& executablePath)
 bool FindSettingsFilePath(const std::string& executablePath, std::string& path)
 {
     SettingsFileLocation location = LocateSettingsFile(executablePath);
-    if (location.path.empty()) return false;
+    if (location.path.empty())
+        return false;
     path = std::move(location.path);
     return true;
 }

@@ -83,10 +83,7 @@ int CheckTcpip(int mode, const IP_FIELDS& address, const IP_FIELDS& mask, const 
 
 int CheckDeviceText(const QString& text) { return AllAscii(text) ? 0 : MSG_NOT_ASCII; }
 
-int CheckSsid(const QString& ssid)
-{
-    return !ssid.isEmpty() && ssid.size() <= 32 && AllAscii(ssid) ? 0 : MSG_BAD_SSID;
-}
+int CheckSsid(const QString& ssid) { return !ssid.isEmpty() && ssid.size() <= 32 && AllAscii(ssid) ? 0 : MSG_BAD_SSID; }
 
 int WepKeyChars(bool is128Bit, bool hex) { return (is128Bit ? 13 : 5) * (hex ? 2 : 1); }
 

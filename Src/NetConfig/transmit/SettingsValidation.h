@@ -39,7 +39,7 @@ struct TCPIP_RULES {
     uint16_t wHardwareVersion = 0;  // as handed over by the opener; 0 when not known
     bool bQLN = false;              // its model name starts with "QL-N"
     bool bWireless = false;
-    uint16_t wDeviceFlags = 0;      // the record's wFlags (PIF_OLD_WIRED)
+    uint16_t wDeviceFlags = 0;  // the record's wFlags (PIF_OLD_WIRED)
 };
 
 // An address as the page's control reads it: four octets, first octet first, and whether

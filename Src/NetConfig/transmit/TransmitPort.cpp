@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "model/NCFFunc.h"
+#include "model/PrinterInfo.h"
 #include "ports/CComPortSupport.h"
 #include "ports/CPHFunc.h"
 #include "ports/CUSBPortSupport.h"
-#include "model/NCFFunc.h"
-#include "model/PrinterInfo.h"
 
 namespace {
 

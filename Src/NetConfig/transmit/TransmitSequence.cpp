@@ -3,29 +3,29 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/SecretMemory.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfSession.h"
-#include "platform/SecretMemory.h"
 #include "transmit/TransmitPort.h"
 
 namespace {
 
-constexpr uint32_t kUnitMs = 100;             // one unit of the bar
+constexpr uint32_t kUnitMs = 100;  // one unit of the bar
 constexpr uint32_t kBeforeWriteUnits = 100;
 constexpr uint32_t kFactoryWaitUnits = 400;   // 40 s for a factory default
 constexpr uint32_t kSettingsWaitUnits = 200;  // 20 s after a TCP/IP or wireless write
 constexpr uint32_t kNetworkConfirmUnits = 120;
 constexpr uint32_t kPortTryUnits = 30;
 constexpr int kPortTries = 4;
-constexpr uint64_t kPortTryMs = 3000;        // a try's stability window, and the spacing of tries
+constexpr uint64_t kPortTryMs = 3000;  // a try's stability window, and the spacing of tries
 constexpr uint64_t kPortTriesBudgetMs = 12000;
 constexpr int kStableReadings = 5;
 constexpr int kConfirmTimeoutSeconds = 3;
 constexpr int kNetworkConfirmRetries = 4;
 constexpr int kPortConfirmRetries = 1;
 constexpr uint32_t kShownPollMs = 500;
-constexpr uint64_t kLookEveryMs = 500;       // looks for a restarting device begin this far apart
-constexpr int kLookWaitSeconds = 1;          // a look's wait for one reply, sent once
+constexpr uint64_t kLookEveryMs = 500;  // looks for a restarting device begin this far apart
+constexpr int kLookWaitSeconds = 1;     // a look's wait for one reply, sent once
 constexpr uint64_t kLookWaitMs = 1000;
 
 bool IsNetworkPath(int pathType) { return pathType == PATH_WIRED_LAN || pathType == PATH_WIRELESS_LAN; }
@@ -37,8 +37,7 @@ bool SameMac(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 6) =
 void RaiseTo(std::atomic<uint32_t>& value, uint32_t floor)
 {
     uint32_t seen = value.load();
-    while (seen < floor && !value.compare_exchange_weak(seen, floor)) {
-    }
+    while (seen < floor && !value.compare_exchange_weak(seen, floor)) {}
 }
 
 // The interface-board status that a record without the extended NIC block shows while it
@@ -156,8 +155,9 @@ std::vector<TRANSMIT_STEP> CTransmitSequence::PlanWrites(int pathType) const
             const uint8_t* requestMac = m_pModelNameTarget ? m_pModelNameTarget->NicInfo.abMACAddress : nullptr;
             steps.push_back({"SetModelName", true, [this, mac, address, requestMac](CNCFFunc& a, CPortSupport*) {
                                  // Without a record to name the printer there is nothing to address.
-                                 return requestMac ? a.SetModelName(mac, address, m_strModelName, requestMac, m_strPassword)
-                                                   : int(NCF_ERR_SHORT);
+                                 return requestMac
+                                            ? a.SetModelName(mac, address, m_strModelName, requestMac, m_strPassword)
+                                            : int(NCF_ERR_SHORT);
                              }});
         }
         if (tcp || wl)
@@ -228,15 +228,9 @@ std::optional<TRANSMIT_WAIT> CTransmitSequence::Advance()
     for (;;) {
         std::optional<TRANSMIT_WAIT> wait;
         switch (run.phase) {
-        case Phase::Writes:
-            wait = AdvanceWrites(run);
-            break;
-        case Phase::RestartWait:
-            wait = AdvanceRestartWait(run);
-            break;
-        case Phase::Confirm:
-            wait = AdvanceConfirm(run);
-            break;
+        case Phase::Writes: wait = AdvanceWrites(run); break;
+        case Phase::RestartWait: wait = AdvanceRestartWait(run); break;
+        case Phase::Confirm: wait = AdvanceConfirm(run); break;
         case Phase::Ended:
             m_bAnimating = 0;
             m_nResult = run.result;

@@ -41,12 +41,12 @@
 
 #include <QString>
 
-#include "transmit/ChangeMask.h"
-#include "platform/Clock.h"
 #include "model/NCFFunc.h"
+#include "model/PrinterInfo.h"
+#include "platform/Clock.h"
 #include "ports/ComPortNaming.h"
 #include "ports/PortTypes.h"
-#include "model/PrinterInfo.h"
+#include "transmit/ChangeMask.h"
 #include "transmit/TransmitReadBack.h"
 #include "transmit/TransmitResult.h"
 #include "transmit/TransmitSignals.h"
@@ -95,13 +95,13 @@ public:
     QString m_strAdminName;
     NCF_TCPIP_SETTINGS m_tcpip{};
     NCF_WIRELESS_SETTINGS m_wireless{};
-    uint32_t m_dwAddress = 0;                 // the device, or the broadcast target when by MAC
-    const uint8_t* m_pMacAddress = nullptr;   // six bytes: address the device by MAC; null: by IP
-    QString m_strPortName;                    // USB and serial devices
+    uint32_t m_dwAddress = 0;                // the device, or the broadcast target when by MAC
+    const uint8_t* m_pMacAddress = nullptr;  // six bytes: address the device by MAC; null: by IP
+    QString m_strPortName;                   // USB and serial devices
     const COM_SETTINGS* m_pComSettings = nullptr;
     QString m_strModelName;
     const STPRINTER_INFO* m_pModelNameTarget = nullptr;  // its MAC goes into the model-name request
-    QString m_strPassword;     // the current administrator password
+    QString m_strPassword;                               // the current administrator password
     QString m_strNewPassword;  // the one the device keeps; equal to m_strPassword when unchanged
     TRANSMIT_TARGET m_target;
     // The library's maximum wait for the writes (the window's search timeout); none: the

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "DeviceSim/SimDevice.h"
+#include "DeviceSim/SimPortSession.h"
 #include "EngineHarness.h"
 #include "FuzzConstants.h"
 #include "FuzzInput.h"
 #include "LibraryOperations.h"
 #include "protocol/NCFLib.h"
-#include "DeviceSim/SimDevice.h"
-#include "DeviceSim/SimPortSession.h"
 
 namespace fs = std::filesystem;
 using fuzz::Datagram;
@@ -33,8 +33,8 @@ void Write(const std::string& target, const std::string& name, const std::vector
 {
     const fs::path folder = g_root / target;
     fs::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void WriteSeed(const std::string& target, const std::string& name, bool ok, const std::vector<uint8_t>& bytes)
@@ -131,8 +131,10 @@ const Mutation kShortTcpip = [](sim::DeviceConfig& d) {
 Mutation Both(Mutation a, Mutation b)
 {
     return [a, b](sim::DeviceConfig& d) {
-        if (a) a(d);
-        if (b) b(d);
+        if (a)
+            a(d);
+        if (b)
+            b(d);
     };
 }
 
@@ -147,10 +149,9 @@ int Record(OperationMaker make, const std::vector<uint8_t>& options, const Mutat
     Recorder* recorder = keep.back().get();
     fuzz::FuzzInput input(options.data(), options.size());
     const fuzz::Operation op = make(input);
-    const int rc = fuzz::RunOnce(fuzz::UdpResponder([recorder](const Datagram& request, uint32_t) {
-                                     return recorder->Answer(request);
-                                 }),
-                                 op.retries, op.call);
+    const int rc = fuzz::RunOnce(
+        fuzz::UdpResponder([recorder](const Datagram& request, uint32_t) { return recorder->Answer(request); }),
+        op.retries, op.call);
     out = recorder;
     return rc;
 }
@@ -248,33 +249,31 @@ std::vector<uint8_t> FormatSeed(uint8_t kinds, std::vector<int64_t> integers, co
     return Cat(Cat(input, Bytes(text)), Bytes(pattern));
 }
 
-const char kEdgeCases[] =
-    "; lines the string table reads in its own way\n"
-    "[string table]\n"
-    "20035=\"Quoted \"\"inner\"\" text\"\n"
-    "20035=\"second one is ignored\"\n"
-    "  +10700 = \"COM%d\"\n"
-    "=\"key zero\"\n"
-    "10400=no quote here\n"
-    "10401=\"Escapes:\\r\\n\\t and \\\\n\" tail\n"
-    "[IDD_ABOUTBOX]\n"
-    "0=\"About\"\n"
-    "[idd_aboutbox]\n"
-    "1000=\"same section, other case\"\n";
+const char kEdgeCases[] = "; lines the string table reads in its own way\n"
+                          "[string table]\n"
+                          "20035=\"Quoted \"\"inner\"\" text\"\n"
+                          "20035=\"second one is ignored\"\n"
+                          "  +10700 = \"COM%d\"\n"
+                          "=\"key zero\"\n"
+                          "10400=no quote here\n"
+                          "10401=\"Escapes:\\r\\n\\t and \\\\n\" tail\n"
+                          "[IDD_ABOUTBOX]\n"
+                          "0=\"About\"\n"
+                          "[idd_aboutbox]\n"
+                          "1000=\"same section, other case\"\n";
 
-const char kSettingsFile[] =
-    "[Settings]\r\n"
-    "Language=2\r\n"
-    "Timeout = 6\r\n"
-    "SearchPath=7\r\n"
-    "; a comment\r\n"
-    "\r\n"
-    "[IPSearch]\r\n"
-    "Count=1\r\n"
-    "Address0=\"198.18.1.0\"\r\n"
-    "Mask0='255.255.255.0'\r\n"
-    "[settings]\r\n"
-    "Extra=continues the first section\r\n";
+const char kSettingsFile[] = "[Settings]\r\n"
+                             "Language=2\r\n"
+                             "Timeout = 6\r\n"
+                             "SearchPath=7\r\n"
+                             "; a comment\r\n"
+                             "\r\n"
+                             "[IPSearch]\r\n"
+                             "Count=1\r\n"
+                             "Address0=\"198.18.1.0\"\r\n"
+                             "Mask0='255.255.255.0'\r\n"
+                             "[settings]\r\n"
+                             "Extra=continues the first section\r\n";
 
 }  // namespace
 
@@ -285,9 +284,9 @@ int main(int argc, char** argv)
         return 2;
     }
     g_root = argv[1];
-    for (const char* target : {"reply_acceptance", "nic_info", "settings_read", "settings_write", "status_queries",
-                               "identity_texts", "port_frames", "search_answer", "model_info", "string_file",
-                               "string_format", "profile_file"})
+    for (const char* target :
+         {"reply_acceptance", "nic_info", "settings_read", "settings_write", "status_queries", "identity_texts",
+          "port_frames", "search_answer", "model_info", "string_file", "string_format", "profile_file"})
         fs::remove_all(g_root / target);
     printf("fuzz-seeds: writing into %s\n", g_root.c_str());
 

@@ -6,9 +6,9 @@
 
 #include "FakeMainWindowLink.h"
 #include "FuzzConstants.h"
-#include "model/PrinterList.h"
 #include "discovery/SearchFunc.h"
 #include "discovery/SearchPrnPos.h"
+#include "model/PrinterList.h"
 
 namespace fuzz {
 namespace {

@@ -72,8 +72,7 @@ FUZZ_PH_ENTRY PH_STATUS Ioctl(PH_HANDLE handle, uint32_t code, const void*, uint
 }
 
 FUZZ_PH_ENTRY PH_STATUS SendReceive(PH_HANDLE handle, const void* send, uint32_t sendLength, uint32_t* sent,
-                                    uint32_t options, uint32_t, void* receive, uint32_t receiveSize,
-                                    uint32_t* received)
+                                    uint32_t options, uint32_t, void* receive, uint32_t receiveSize, uint32_t* received)
 {
     if (handle != &g_port || !g_exchange || !sent || !received || options != PH_EXCHANGE_OPTIONS)
         return kInvalid;

@@ -149,9 +149,11 @@ Operation StatusOperation(FuzzInput& options)
     op.retries = Sends(options);
     op.call = [query](Peer&, Record& out) {
         if (query == 2)
-            return ReadInto<NCF_IFB_STATUS>(out, [](NCF_IFB_STATUS* s) { return NCFGetIFBStatusByIP(kLibraryAddress, s); });
+            return ReadInto<NCF_IFB_STATUS>(out,
+                                            [](NCF_IFB_STATUS* s) { return NCFGetIFBStatusByIP(kLibraryAddress, s); });
         return ReadInto<NCF_WIFI_STATUS>(out, [query](NCF_WIFI_STATUS* s) {
-            return query == 1 ? NCFGetWiFiStatusByMAC(kDeviceMac, kByMacAddress, s) : NCFGetWiFiStatus(kLibraryAddress, s);
+            return query == 1 ? NCFGetWiFiStatusByMAC(kDeviceMac, kByMacAddress, s)
+                              : NCFGetWiFiStatus(kLibraryAddress, s);
         });
     };
     return op;

@@ -10,8 +10,8 @@
 namespace fuzz {
 
 struct Operation {
-    int retries = 2;             // sends of one request
-    bool portHandler = false;    // port operations: through the port-handler library
+    int retries = 2;           // sends of one request
+    bool portHandler = false;  // port operations: through the port-handler library
     LibraryCall call;
 };
 

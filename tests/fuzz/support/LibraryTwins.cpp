@@ -4,9 +4,9 @@
 
 #include "FuzzConstants.h"
 #include "InstantClock.h"
+#include "ScriptedDatagramLink.h"
 #include "protocol/NCFLib.h"
 #include "protocol/NcfState.h"
-#include "ScriptedDatagramLink.h"
 
 namespace fuzz {
 namespace {

@@ -20,8 +20,8 @@ namespace fuzz {
 namespace {
 
 constexpr uint16_t kNvcpPort = 3289;
-constexpr int kArrivalMs = 2000;          // loopback delivers in microseconds; this only bounds a fault
-constexpr uint64_t kJumpMs = 86400000;    // beyond any time-out the engine may use
+constexpr int kArrivalMs = 2000;        // loopback delivers in microseconds; this only bounds a fault
+constexpr uint64_t kJumpMs = 86400000;  // beyond any time-out the engine may use
 
 struct FoundSocket {
     int fd = -1;
@@ -81,8 +81,8 @@ LoopbackDevice::LoopbackDevice()
     const uint32_t base = uint32_t(getpid());
     for (uint32_t attempt = 0; attempt < 256; ++attempt) {
         const uint32_t n = base * 257 + attempt * 7919;
-        const uint32_t host = (127u << 24) | ((0xC0u | ((n >> 16) & 0x3F)) << 16) | ((n >> 8) & 0xFF) << 8 |
-                              (1 + (n & 0xFF) % 254);
+        const uint32_t host =
+            (127u << 24) | ((0xC0u | ((n >> 16) & 0x3F)) << 16) | ((n >> 8) & 0xFF) << 8 | (1 + (n & 0xFF) % 254);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_port = htons(kNvcpPort);
@@ -114,8 +114,7 @@ void LoopbackDevice::SetScript(std::deque<Answer> answers)
 void LoopbackDevice::Forget()
 {
     uint8_t scratch[2048];
-    while (recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT) >= 0) {
-    }
+    while (recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT) >= 0) {}
     m_requests.clear();
     m_pending.clear();
     m_exchange = Exchange{};
@@ -172,8 +171,8 @@ bool LoopbackDevice::TakeRequest(int waitMs)
     Datagram request(2048);
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const ssize_t n = recvfrom(m_fd, request.data(), request.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
-                               &length);
+    const ssize_t n =
+        recvfrom(m_fd, request.data(), request.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
     if (n < 0)
         return false;
     request.resize(size_t(n));

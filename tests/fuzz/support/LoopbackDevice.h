@@ -20,8 +20,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "FuzzInput.h"
+#include "platform/Clock.h"
 
 namespace fuzz {
 

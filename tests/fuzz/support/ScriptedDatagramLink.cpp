@@ -13,13 +13,11 @@ testsupport::ScriptedLink::Responder ScriptResponder(std::deque<Answer> answers)
 
 ScriptedDatagramLink::ScriptedDatagramLink(std::deque<Answer> answers, uint8_t filling)
     : ScriptedDatagramLink(ScriptResponder(std::move(answers)), filling)
-{
-}
+{}
 
 ScriptedDatagramLink::ScriptedDatagramLink(Responder responder, uint8_t filling)
     : testsupport::ScriptedLink(std::move(responder)), m_filling(filling)
-{
-}
+{}
 
 ssize_t ScriptedDatagramLink::ReceiveFrom(int socket, uint8_t* buffer, size_t capacity, uint32_t* source)
 {

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
+#include "FuzzPortHandler.h"
 #include "ports/CPHFunc.h"
 #include "ports/CPortSupport.h"
 #include "ports/CUSBPortSupport.h"
-#include "FuzzPortHandler.h"
 #include "protocol/NcfState.h"
 
 namespace fuzz {
@@ -18,10 +18,7 @@ namespace {
 
 constexpr uint8_t kNotReady = 0x04;
 
-void FillReceiveArea(uint8_t filling)
-{
-    memset(ncf::State().receiveArea, filling, sizeof ncf::State().receiveArea);
-}
+void FillReceiveArea(uint8_t filling) { memset(ncf::State().receiveArea, filling, sizeof ncf::State().receiveArea); }
 
 std::vector<uint8_t> Joined(const Answer& answer)
 {

@@ -111,7 +111,8 @@ public:
         int x = 0, y = 0;
         Window child = 0;
         XTranslateCoordinates(m_display, top, root, 0, 0, &x, &y, &child);
-        return QRect(x, y, attributes.width + 2 * attributes.border_width, attributes.height + 2 * attributes.border_width);
+        return QRect(x, y, attributes.width + 2 * attributes.border_width,
+                     attributes.height + 2 * attributes.border_width);
     }
 
     Window ActiveWindow() const
@@ -123,7 +124,8 @@ public:
         unsigned char* data = nullptr;
         Window window = 0;
         if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success && data) {
+                               &count, &after, &data) == Success &&
+            data) {
             if (count == 1)
                 window = *reinterpret_cast<Window*>(data);
             XFree(data);

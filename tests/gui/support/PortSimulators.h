@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "FixtureTree.h"
 #include "DeviceSim/SimDevice.h"
 #include "DeviceSim/SimPtyServer.h"
+#include "FixtureTree.h"
 
 namespace kestrone::testing {
 

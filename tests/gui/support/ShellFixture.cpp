@@ -12,8 +12,8 @@
 
 #include "EmptyNetworkNamespace.h"
 #include "app/LeftView.h"
-#include "toolkit/StringTable.h"
 #include "app/UtilSplitterWidth.h"
+#include "toolkit/StringTable.h"
 
 namespace fs = std::filesystem;
 

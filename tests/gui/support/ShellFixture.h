@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "app/MainFrame.h"
 #include "app/NetConfigApp.h"
 #include "app/ShellServices.h"
-#include "TempFolder.h"
 
 namespace kestrone::testing {
 
@@ -42,8 +42,8 @@ private:
 
 // Records what the program asks of the desktop and answers as the test says.
 struct FakeDesktop {
-    HostFirewallResult firewall;                         // what the firewall probe answers
-    std::map<QString, platform::WindowHandle> windows;   // other programs' windows by title
+    HostFirewallResult firewall;                        // what the firewall probe answers
+    std::map<QString, platform::WindowHandle> windows;  // other programs' windows by title
     bool openSucceeds = true;
     bool raiseAcknowledged = false;
     bool windowsByTitle = true;  // false: as on Wayland, no window can be looked up by its title
@@ -52,8 +52,8 @@ struct FakeDesktop {
     std::vector<QUrl> opened;
     std::vector<platform::WindowHandle> activated;
     QStringList raiseRequests;
-    QStringList handedTokens;  // the tokens handed on with the raise requests
-    QStringList usedTokens;    // the tokens this copy's window activation was given
+    QStringList handedTokens;            // the tokens handed on with the raise requests
+    QStringList usedTokens;              // the tokens this copy's window activation was given
     std::atomic<int> firewallProbes{0};  // the probe runs on a worker
 
     ShellServices Services();

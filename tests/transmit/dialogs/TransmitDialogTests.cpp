@@ -8,22 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <signal.h>
 #include <unistd.h>
-#include <arpa/inet.h>
 
 #include <atomic>
 #include <thread>
 
-#include "toolkit/ControlIds.h"
 #include "ExpectedMessageBoxes.h"
-#include "editor/PasswordDialogs.h"
 #include "ScriptedReadingsDevice.h"
-#include "toolkit/StringFormat.h"
-#include "toolkit/StringTable.h"
 #include "SignalAtUnlock.h"
 #include "TransmitFixture.h"
+#include "editor/PasswordDialogs.h"
 #include "editor/TransmitSettings.h"
+#include "toolkit/ControlIds.h"
+#include "toolkit/StringFormat.h"
+#include "toolkit/StringTable.h"
 
 using namespace testsupport;
 using namespace transmittest;
@@ -328,7 +328,8 @@ TEST_F(TransmitDialog, TerminationDuringTheWriteActsOnceTheDeviceIsClosed)
     DelayLockReplies(config);
     StartDevices({config});
     SelectRecord(NetworkRecord(config, ToNetwork(config.address)), PATH_WIRED_LAN);
-    struct sigaction act {}, saved {};
+    struct sigaction act {
+    }, saved{};
     act.sa_handler = ActOnTermination;
     sigaction(SIGTERM, &act, &saved);
     g_terminationActed = false;
