@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib/as-root.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
+# The layout of the C++ files first: it takes seconds and names each file to lay out.
+"$top/scripts/check-format.sh"
 "$top/scripts/build.sh" "$top/build"
 cd "$top/build"
 ctest -j "$(nproc)" --output-on-failure --timeout 300
